@@ -1,0 +1,51 @@
+#include "balance/models.h"
+
+namespace {
+
+constexpr BalanceModel PrintKey(const char* name) {
+    return {name,         kPrintKeyDefaults, nullptr, nullptr,
+            LabelPrinter, kPrintKeyMaxHeaderLength};
+}
+
+constexpr BalanceModel Command(const char* name) {
+    return {name,         kCommandDefaults, nullptr, nullptr,
+            LabelPrinter, kCommandMaxHeaderLength};
+}
+
+bool EqualNoCase(const char* a, const std::string& b) {
+    std::size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        // Model names are ASCII; other bytes must match exactly, as they would in any ANSI page.
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y) {
+            return false;
+        }
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+}  // namespace
+
+bool LabelPrinter(const std::string& /*text*/) { return true; }
+
+const BalanceModel BalanceModels[] = {
+    PrintKey("317"),  PrintKey("RA"),  PrintKey("LUV"),  PrintKey("LRA"),   PrintKey("VOQ"),
+    PrintKey("VHQ_Y"), PrintKey("WRA"), PrintKey("ZOQ"), Command("MYD"),    Command("MYR"),
+    Command("SYD"),   Command("SYY"),  Command("SYP"),   Command("OLPN"),   Command("OLDN"),
+    Command("OLYN"),
+    {"END", {0, 0, 0, 0, 0}, nullptr, nullptr, nullptr, 0},
+};
+
+const std::size_t kBalanceModelRows = sizeof(BalanceModels) / sizeof(BalanceModels[0]) - 1;
+
+const BalanceModel* FindModel(const std::string& name) {
+    for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row) {
+        if (EqualNoCase(row->Name, name)) {
+            return row;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// CSerialPort: the one COM port to a balance, opened for exclusive synchronous byte I/O.
+// Operations never throw: they return 0 or an error code and keep it in LastError.
+
+#include <cstdint>
+#include <string>
+
+#include "serial/clock.h"
+#include "serial/platform.h"
+
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorInvalidHandle = 6;
+inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
+inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
+
+// Results of CSerialPort::Probe.
+inline constexpr int kProbeFree = 0;
+inline constexpr int kProbeMissing = 1;
+inline constexpr int kProbeInUse = 2;
+inline constexpr int kProbeOther = -1;
+
+class CSerialPort {
+public:
+    CSerialPort() = default;
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    virtual std::uint32_t Open(const std::string& portName, std::uint32_t receiveQueue,
+                               std::uint32_t transmitQueue);
+    virtual std::uint32_t Close();
+    virtual std::uint32_t SetLine(std::int32_t baudrate, std::int32_t databits,
+                                  std::int32_t parity, std::int32_t stopbits);
+    virtual std::uint32_t SetHandshake(std::int32_t mode);
+    virtual std::uint32_t SetReadTimeouts(std::int32_t mode);
+    virtual std::uint32_t WriteTextPaced(const char* text, std::uint32_t* countOut,
+                                         std::uint32_t pauseMs, std::uint32_t chunkSize);
+    virtual std::uint32_t WritePaced(const void* bytes, std::uint32_t length,
+                                     std::uint32_t* countOut, std::uint32_t pauseMs,
+                                     std::uint32_t chunkSize);
+    virtual std::uint32_t WriteText(const char* text, std::uint32_t* countOut = nullptr);
+    virtual std::uint32_t Write(const void* bytes, std::uint32_t length,
+                                std::uint32_t* countOut = nullptr);
+    virtual std::uint32_t Read(void* buffer, std::uint32_t length,
+                               std::uint32_t* countOut = nullptr);
+
+    bool Flush();
+    // Reads up to and including the first line feed; false when timeoutMs passed first.
+    bool ReadLine(std::string& line, std::uint32_t timeoutMs);
+
+    static int Probe(const std::string& portName);
+
+    // Why the last Open failed, finer than LastError: tells "held" from "permission denied".
+    ardevo::serialio::OpenFailure LastOpenFailure() const { return m_openFailure; }
+    bool IsOpen() const { return Handle != ardevo::serialio::kNoHandle; }
+
+    // Seams: the clock for every wait, and an optional hook run during long waits.
+    void SetClock(ardevo::Clock* clock) { m_clock = clock ? clock : &ardevo::SystemClock(); }
+    ardevo::Clock& GetClock() const { return *m_clock; }
+    void SetIdleHook(ardevo::IdleHook hook) { m_idle = std::move(hook); }
+    const ardevo::IdleHook& GetIdleHook() const { return m_idle; }
+
+    // Longest line ReadLine keeps; a device that never sends a line feed cannot grow it further.
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+    std::uint32_t LastError = 0;
+    ardevo::serialio::Handle Handle = ardevo::serialio::kNoHandle;
+
+private:
+    ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
+    ardevo::Clock* m_clock = &ardevo::SystemClock();
+    ardevo::IdleHook m_idle;
+};

@@ -1,0 +1,140 @@
+#include "settings/settings.h"
+
+#include "app/texts.h"
+
+namespace {
+
+constexpr const char* kEntryModel = "BalanceModel";
+constexpr const char* kEntryMaxHeaderLength = "MaxHeaderLength";
+constexpr const char* kEntryPort = "COMPort";
+constexpr const char* kEntryBaudrate = "Baudrate";
+constexpr const char* kEntryDatabits = "Databits";
+constexpr const char* kEntryParity = "Parity";
+constexpr const char* kEntryStopbits = "Stopbits";
+constexpr const char* kEntryHandshake = "Handshake";
+
+constexpr std::int32_t kDefaultMaxHeaderLength = 24;
+
+struct LineEntry {
+    const char* entry;
+    std::int32_t defaultValue;
+    std::int32_t LineSettings::*field;
+};
+
+// In the order the profile is read and written.
+constexpr LineEntry kLineEntries[] = {
+    {kEntryBaudrate, 1200, &LineSettings::Baudrate},
+    {kEntryDatabits, 8, &LineSettings::Databits},
+    {kEntryParity, 0, &LineSettings::Parity},
+    {kEntryStopbits, 0, &LineSettings::Stopbits},
+    {kEntryHandshake, 0, &LineSettings::Handshake},
+};
+
+[[noreturn]] void Fail(TextId id) { throw id; }
+
+}  // namespace
+
+CSettings::CSettings(Profile& profile) : m_profile(profile) {}
+
+void CSettings::Load() {
+    const std::string model = m_profile.GetProfileString(kSectionBalance, kEntryModel, "");
+    if (!model.empty()) {
+        StoreModel(model, false);
+    }
+    StorePort(m_profile.GetProfileString(kSectionCom, kEntryPort, "COM1"));
+    for (const LineEntry& e : kLineEntries) {
+        StoreLineValue(e.entry, m_profile.GetProfileInt(kSectionCom, e.entry, e.defaultValue),
+                       e.field);
+    }
+    const std::int32_t maxLength =
+        m_profile.GetProfileInt(kSectionBalance, kEntryMaxHeaderLength, kDefaultMaxHeaderLength);
+    m_profile.WriteProfileInt(kSectionBalance, kEntryMaxHeaderLength, maxLength);
+    MaxHeaderLength = maxLength;
+}
+
+void CSettings::StoreModel(const std::string& name, bool adoptModelDefaults) {
+    m_profile.WriteProfileString(kSectionBalance, kEntryModel, name);
+    ModelName = name;
+    const BalanceModel* row = CurrentModel();
+    if (row == nullptr) {
+        return;
+    }
+    m_profile.WriteProfileInt(kSectionBalance, kEntryMaxHeaderLength, row->MaxHeaderLength);
+    MaxHeaderLength = row->MaxHeaderLength;
+    if (adoptModelDefaults) {
+        for (const LineEntry& e : kLineEntries) {
+            StoreLineValue(e.entry, row->Defaults.*e.field, e.field);
+        }
+    }
+}
+
+void CSettings::StorePort(const std::string& name) {
+    m_profile.WriteProfileString(kSectionCom, kEntryPort, name);
+    COMPort = name;
+}
+
+void CSettings::StoreLineValue(const char* entry, std::int32_t value,
+                               std::int32_t LineSettings::*field) {
+    m_profile.WriteProfileInt(kSectionCom, entry, value);
+    Line.*field = value;
+}
+
+void CSettings::StoreBaudrate(std::int32_t v) { StoreLineValue(kEntryBaudrate, v, &LineSettings::Baudrate); }
+void CSettings::StoreDatabits(std::int32_t v) { StoreLineValue(kEntryDatabits, v, &LineSettings::Databits); }
+void CSettings::StoreParity(std::int32_t v) { StoreLineValue(kEntryParity, v, &LineSettings::Parity); }
+void CSettings::StoreStopbits(std::int32_t v) { StoreLineValue(kEntryStopbits, v, &LineSettings::Stopbits); }
+void CSettings::StoreHandshake(std::int32_t v) { StoreLineValue(kEntryHandshake, v, &LineSettings::Handshake); }
+
+const BalanceModel* CSettings::CurrentModel() const { return FindModel(ModelName); }
+
+bool CSettings::GetHeader(HeaderLines& lines) {
+    const BalanceModel* row = CurrentModel();
+    if (row == nullptr || row->GetHeader == nullptr) {
+        return false;
+    }
+    return row->GetHeader(*this, lines);
+}
+
+bool CSettings::SetHeader(const HeaderLines& lines) {
+    const BalanceModel* row = CurrentModel();
+    if (row == nullptr || row->SetHeader == nullptr) {
+        return false;
+    }
+    return row->SetHeader(*this, lines);
+}
+
+void CSettings::OpenWithSettings() {
+    // A failed Open leaves the port as it was: closed, or open by a transfer that is still
+    // running and must go on undisturbed.
+    if (SerialPort.Open(COMPort, 0, 0) != 0) {
+        Fail(105);
+    }
+    if (SerialPort.SetLine(Line.Baudrate, Line.Databits, Line.Parity, Line.Stopbits) != 0) {
+        SerialPort.Close();
+        Fail(106);
+    }
+    if (SerialPort.SetHandshake(Line.Handshake) != 0) {
+        SerialPort.Close();
+        Fail(107);
+    }
+}
+
+std::string CSettings::GetTemplateModelName() const {
+    static const std::string kLabel = " (Label)";
+    std::string result;
+    std::size_t pos = 0;
+    while (pos < ModelName.size()) {
+        if (ModelName.compare(pos, kLabel.size(), kLabel) == 0) {
+            pos += kLabel.size();
+        } else {
+            result += ModelName[pos++];
+        }
+    }
+    return result;
+}
+
+void CSettings::ReportProgress(std::int32_t position) {
+    if (ProgressSink != nullptr) {
+        ProgressSink->SetProgress(position);
+    }
+}
