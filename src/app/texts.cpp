@@ -37,6 +37,8 @@ std::string GetTextUtf8(TextId id, std::int32_t language) {
     return text;
 }
 
+std::string GetTextUtf8(TextId id) { return GetTextUtf8(id, g_languageId); }
+
 std::string GetText(TextId id) { return ardevo::NarrowFromUtf8(GetTextUtf8(id, g_languageId)); }
 
 bool HasText(TextId id, std::int32_t language) {

@@ -19,7 +19,8 @@ extern std::int32_t g_languageId;
 // resource lookup would.
 std::string GetText(TextId id);
 
-// The same lookup in a given language, as UTF-8, with no conversion.
+// The same lookup as UTF-8, with no conversion: in g_languageId, or in a given language.
+std::string GetTextUtf8(TextId id);
 std::string GetTextUtf8(TextId id, std::int32_t language);
 
 // The language the desktop's locale picks among the two: German for a German locale,
