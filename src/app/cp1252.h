@@ -9,8 +9,8 @@
 namespace ardevo::cp1252 {
 
 struct Encoded {
-    std::string bytes;            // Windows-1252; '?' stands where a character could not be held
-    std::size_t unmappable = 0;   // characters Windows-1252 cannot hold, or invalid UTF-8 sequences
+    std::string bytes;           // Windows-1252; '?' stands where a character could not be held
+    std::size_t unmappable = 0;  // characters Windows-1252 cannot hold, or invalid UTF-8 sequences
     std::size_t firstUnmappable = std::string_view::npos;  // byte offset in the input
     bool complete() const { return unmappable == 0; }
 };

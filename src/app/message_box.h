@@ -11,9 +11,9 @@ enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
 struct BoxRequest {
-    bool owned = true;     // owned by the main window; false leaves the window usable
-    std::string caption;   // UTF-8; empty means the application's name
-    std::string text;      // UTF-8
+    bool owned = true;    // owned by the main window; false leaves the window usable
+    std::string caption;  // UTF-8; empty means the application's name
+    std::string text;     // UTF-8
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
 };

@@ -37,9 +37,13 @@ std::string GetTextUtf8(TextId id, std::int32_t language) {
     return text;
 }
 
-std::string GetTextUtf8(TextId id) { return GetTextUtf8(id, g_languageId); }
+std::string GetTextUtf8(TextId id) {
+    return GetTextUtf8(id, g_languageId);
+}
 
-std::string GetText(TextId id) { return ardevo::NarrowFromUtf8(GetTextUtf8(id, g_languageId)); }
+std::string GetText(TextId id) {
+    return ardevo::NarrowFromUtf8(GetTextUtf8(id, g_languageId));
+}
 
 bool HasText(TextId id, std::int32_t language) {
     const char* text = Find(id, static_cast<std::uint16_t>(language & 0xFFFF));
@@ -49,8 +53,8 @@ bool HasText(TextId id, std::int32_t language) {
 std::int32_t DesktopLanguage() {
     const std::string locale = ardevo::PreferredLocaleName();
     if (locale.size() >= 2 && (locale[0] == 'd' || locale[0] == 'D') &&
-        (locale[1] == 'e' || locale[1] == 'E') && (locale.size() == 2 || locale[2] == '_' ||
-                                                  locale[2] == '-' || locale[2] == '.')) {
+        (locale[1] == 'e' || locale[1] == 'E') &&
+        (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '.')) {
         return kLanguageGerman;
     }
     return kLanguageEnglish;

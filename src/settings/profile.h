@@ -18,4 +18,3 @@ public:
     virtual bool WriteProfileInt(const std::string& section, const std::string& entry,
                                  std::int32_t value) = 0;
 };
-

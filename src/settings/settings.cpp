@@ -23,14 +23,14 @@ struct LineEntry {
 
 // In the order the profile is read and written.
 constexpr LineEntry kLineEntries[] = {
-    {kEntryBaudrate, 1200, &LineSettings::Baudrate},
-    {kEntryDatabits, 8, &LineSettings::Databits},
-    {kEntryParity, 0, &LineSettings::Parity},
-    {kEntryStopbits, 0, &LineSettings::Stopbits},
+    {kEntryBaudrate, 1200, &LineSettings::Baudrate}, {kEntryDatabits, 8, &LineSettings::Databits},
+    {kEntryParity, 0, &LineSettings::Parity},        {kEntryStopbits, 0, &LineSettings::Stopbits},
     {kEntryHandshake, 0, &LineSettings::Handshake},
 };
 
-[[noreturn]] void Fail(TextId id) { throw id; }
+[[noreturn]] void Fail(TextId id) {
+    throw id;
+}
 
 }  // namespace
 
@@ -79,13 +79,25 @@ void CSettings::StoreLineValue(const char* entry, std::int32_t value,
     Line.*field = value;
 }
 
-void CSettings::StoreBaudrate(std::int32_t v) { StoreLineValue(kEntryBaudrate, v, &LineSettings::Baudrate); }
-void CSettings::StoreDatabits(std::int32_t v) { StoreLineValue(kEntryDatabits, v, &LineSettings::Databits); }
-void CSettings::StoreParity(std::int32_t v) { StoreLineValue(kEntryParity, v, &LineSettings::Parity); }
-void CSettings::StoreStopbits(std::int32_t v) { StoreLineValue(kEntryStopbits, v, &LineSettings::Stopbits); }
-void CSettings::StoreHandshake(std::int32_t v) { StoreLineValue(kEntryHandshake, v, &LineSettings::Handshake); }
+void CSettings::StoreBaudrate(std::int32_t v) {
+    StoreLineValue(kEntryBaudrate, v, &LineSettings::Baudrate);
+}
+void CSettings::StoreDatabits(std::int32_t v) {
+    StoreLineValue(kEntryDatabits, v, &LineSettings::Databits);
+}
+void CSettings::StoreParity(std::int32_t v) {
+    StoreLineValue(kEntryParity, v, &LineSettings::Parity);
+}
+void CSettings::StoreStopbits(std::int32_t v) {
+    StoreLineValue(kEntryStopbits, v, &LineSettings::Stopbits);
+}
+void CSettings::StoreHandshake(std::int32_t v) {
+    StoreLineValue(kEntryHandshake, v, &LineSettings::Handshake);
+}
 
-const BalanceModel* CSettings::CurrentModel() const { return FindModel(ModelName); }
+const BalanceModel* CSettings::CurrentModel() const {
+    return FindModel(ModelName);
+}
 
 bool CSettings::GetHeader(HeaderLines& lines) {
     const BalanceModel* row = CurrentModel();

@@ -16,6 +16,8 @@ std::string PreferredLocaleName() {
 }
 
 // Linux has no ANSI code page: its narrow encoding is UTF-8.
-std::string NarrowFromUtf8(const std::string& utf8) { return utf8; }
+std::string NarrowFromUtf8(const std::string& utf8) {
+    return utf8;
+}
 
 }  // namespace ardevo

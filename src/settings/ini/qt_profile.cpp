@@ -55,7 +55,9 @@ std::unique_ptr<QtProfile> QtProfile::AtPath(const std::string& filePath) {
 
 QtProfile::~QtProfile() = default;
 
-std::string QtProfile::FilePath() const { return m_settings->fileName().toStdString(); }
+std::string QtProfile::FilePath() const {
+    return m_settings->fileName().toStdString();
+}
 
 std::string QtProfile::GetProfileString(const std::string& section, const std::string& entry,
                                         const std::string& defaultValue) {

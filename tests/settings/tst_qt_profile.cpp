@@ -1,0 +1,163 @@
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
+#include "settings/ini/qt_profile.h"
+#include "settings/settings.h"
+
+class QtProfileTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+
+    QString Path(const QString& name) const { return m_home.filePath(name); }
+
+    static void WriteFile(const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        // Before the first QSettings, so the per-user location lands in the temporary folder.
+        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+    }
+
+    void perUserFileIsNamedAfterTheApplication() {
+        QtProfile profile("Tool2");
+        QVERIFY(profile.WriteProfileInt("Locale", "LanguageID", 1031));
+        const QString expected = m_home.filePath("ZOLM/Tool2.conf");
+        QCOMPARE(QString::fromStdString(profile.FilePath()), expected);
+        QVERIFY(QFile::exists(expected));
+        QtProfile other("Ardevo");
+        QCOMPARE(other.GetProfileInt("Locale", "LanguageID", 0), 0);
+    }
+
+    void handEditedIntegers_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << QByteArray("9600") << 9600;
+        QTest::newRow("minus one") << QByteArray("-1") << -1;
+        QTest::newRow("most negative")
+            << QByteArray("-2147483648") << std::numeric_limits<int>::min();
+        QTest::newRow("DWORD all bits is -1") << QByteArray("4294967295") << -1;
+        QTest::newRow("DWORD high bit")
+            << QByteArray("2147483648") << std::numeric_limits<int>::min();
+        QTest::newRow("beyond 32 bits is no integer") << QByteArray("4294967296") << 77;
+        QTest::newRow("below -2^31 is no integer") << QByteArray("-2147483649") << 77;
+        QTest::newRow("text is no integer") << QByteArray("fast") << 77;
+        QTest::newRow("trailing garbage") << QByteArray("12x") << 77;
+        QTest::newRow("empty") << QByteArray("") << 77;
+        QTest::newRow("fraction") << QByteArray("1.5") << 77;
+        QTest::newRow("blanks around") << QByteArray("  42 ") << 42;
+        QTest::newRow("plus sign") << QByteArray("+5") << 5;
+    }
+
+    void handEditedIntegers() {
+        QFETCH(QByteArray, stored);
+        const QString path = Path("ints.conf");
+        WriteFile(path, "[COMSettings]\nBaudrate=" + stored + "\n");
+        auto profile = QtProfile::AtPath(path.toStdString());
+        QTEST(profile->GetProfileInt("COMSettings", "Baudrate", 77), "expected");
+    }
+
+    void integersRoundTrip_data() {
+        QTest::addColumn<int>("value");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("minus one") << -1;
+        QTest::newRow("most negative") << std::numeric_limits<int>::min();
+        QTest::newRow("most positive") << std::numeric_limits<int>::max();
+        QTest::newRow("code -1000") << -1000;
+    }
+
+    void integersRoundTrip() {
+        QFETCH(int, value);
+        const std::string path = Path("round.conf").toStdString();
+        QVERIFY(QtProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
+        QCOMPARE(QtProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345), value);
+    }
+
+    void textsRoundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("port") << "COM1";
+        QTest::newRow("umlauts") << QString::fromUtf8("Größe");
+        QTest::newRow("comma is not a list") << "a, b";
+        QTest::newRow("leading at sign") << "@Variant(x)";
+        QTest::newRow("equals and semicolon") << "x=y;z";
+        QTest::newRow("backslash and quote") << "C:\\dir \"q\"";
+        QTest::newRow("blanks kept") << "  spaced  ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("looks like a number") << "0042";
+    }
+
+    void textsRoundTrip() {
+        QFETCH(QString, value);
+        const std::string path = Path("texts.conf").toStdString();
+        QVERIFY(QtProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
+                                                            value.toStdString()));
+        QCOMPARE(QString::fromStdString(
+                     QtProfile::AtPath(path)->GetProfileString("Balance", "BalanceModel", "dflt")),
+                 value);
+    }
+
+    void missingEntriesGiveDefaults() {
+        auto profile = QtProfile::AtPath(Path("missing.conf").toStdString());
+        QCOMPARE(profile->GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
+        QCOMPARE(profile->GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
+    }
+
+    // A write is on disk when the call returns: another reader sees it at once.
+    void writesArePersistentOnReturn() {
+        const std::string path = Path("through.conf").toStdString();
+        auto writer = QtProfile::AtPath(path);
+        CSettings settings(*writer);
+        settings.Load();
+        settings.StoreModel("MYD", true);
+        auto reader = QtProfile::AtPath(path);
+        QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+        QCOMPARE(reader->GetProfileInt("COMSettings", "Baudrate", 0), 2400);
+        QCOMPARE(reader->GetProfileInt("COMSettings", "Handshake", 0), 2);
+        QCOMPARE(reader->GetProfileString("COMSettings", "COMPort", ""), std::string("COM1"));
+    }
+
+    void aFailedWriteIsReported() {
+        const QString blocker = Path("not-a-folder");
+        WriteFile(blocker, "x");
+        auto profile = QtProfile::AtPath((blocker + "/ardevo.conf").toStdString());
+        QVERIFY(!profile->WriteProfileInt("Locale", "LanguageID", 1033));
+        QVERIFY(!profile->WriteProfileString("Balance", "BalanceModel", "RA"));
+    }
+
+    // Killing a writer at any moment leaves the old file or the new one, never a broken one.
+    void aKilledWriterNeverLeavesAHalfFile() {
+        const std::string path = Path("killed.conf").toStdString();
+        const std::string pad(4096, 'x');
+        QVERIFY(QtProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
+        for (int round = 0; round < 12; ++round) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                auto profile = QtProfile::AtPath(path);
+                for (int i = 1;; ++i) {
+                    profile->WriteProfileString("Balance", "Blob",
+                                                "v" + std::to_string(i) + "-" + pad);
+                }
+            }
+            usleep(static_cast<useconds_t>(2000 + round * 1700));
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            const std::string blob =
+                QtProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
+            QVERIFY2(blob.size() > pad.size() && blob[0] == 'v' &&
+                         blob.compare(blob.size() - pad.size(), pad.size(), pad) == 0,
+                     "the settings file was left incomplete");
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(QtProfileTest)
+#include "tst_qt_profile.moc"
