@@ -2,7 +2,7 @@
 // UTF-8 <-> UTF-16 for the edges where the core's UTF-8 text meets the wide Windows API.
 // Invalid sequences become U+FFFD rather than cutting the text short.
 
-#include <windows.h>
+#include "app/win32/windows_api.h"
 
 #include <string>
 

@@ -1,0 +1,14 @@
+#pragma once
+// <windows.h> for the program's own Windows files. The old INI-file API's names would turn the
+// profile interface's GetProfileString, GetProfileInt and WriteProfileString into their A
+// variants in this file only; the program never calls that API, so the names go. min and max
+// stay the standard library's.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#undef GetProfileString
+#undef GetProfileInt
+#undef WriteProfileString

@@ -1,0 +1,211 @@
+// The serial platform layer over the Win32 communications API: one function per step of
+// CSerialPort, each a thin call with the arguments the port has always been opened with.
+
+#include <algorithm>
+
+#include "app/win32/windows_api.h"
+#include "serial/platform.h"
+#include "serial/port_names.h"
+#include "serial/serial_port.h"
+
+namespace ardevo::serialio {
+namespace {
+
+// The whole structure, driver-specific tail excluded; the same on 32- and 64-bit Windows since
+// every member is a fixed-width integer.
+static_assert(sizeof(COMMCONFIG) == 52, "COMMCONFIG as the communications API defines it");
+static_assert(sizeof(DCB) == 28, "DCB as the communications API defines it");
+
+// Polling step while waiting for input: short enough that a reply is picked up at once,
+// long enough that a silent balance costs next to nothing.
+constexpr DWORD kPollSliceMs = 1;
+
+HANDLE AsHandle(Handle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::uint32_t LastSystemError() {
+    return static_cast<std::uint32_t>(GetLastError());
+}
+
+std::uint32_t ResultOf(BOOL ok) {
+    return ok ? 0 : LastSystemError();
+}
+
+OpenFailure FailureOf(std::uint32_t error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+            return OpenFailure::NotFound;
+        case ERROR_ACCESS_DENIED:
+            return OpenFailure::Held;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+bool ReadState(HANDLE handle, DCB& dcb) {
+    dcb = DCB{};
+    dcb.DCBlength = sizeof(DCB);
+    return GetCommState(handle, &dcb) != 0;
+}
+
+// The flow-control fields of each handshake mode: off, hardware (RTS/CTS with DTR/DSR),
+// software (XON/XOFF).
+struct FlowFields {
+    bool outxCts;
+    bool outxDsr;
+    DWORD dtrControl;
+    DWORD rtsControl;
+    bool outX;
+    bool inX;
+    bool setLimits;
+};
+
+constexpr FlowFields kFlow[] = {
+    {false, false, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false, true},
+    {true, true, DTR_CONTROL_HANDSHAKE, RTS_CONTROL_HANDSHAKE, false, false, false},
+    {false, false, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, true, true, false},
+};
+
+void ApplyFlow(DCB& dcb, const FlowFields& flow) {
+    dcb.fOutxCtsFlow = flow.outxCts;
+    dcb.fOutxDsrFlow = flow.outxDsr;
+    dcb.fDtrControl = flow.dtrControl;
+    dcb.fRtsControl = flow.rtsControl;
+    dcb.fOutX = flow.outX;
+    dcb.fInX = flow.inX;
+    if (flow.setLimits) {
+        dcb.XonLim = 2048;
+        dcb.XoffLim = 512;
+    }
+}
+
+}  // namespace
+
+std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure) {
+    handle = kNoHandle;
+    failure = OpenFailure::None;
+    const std::string device = ResolvePortDevice(portName);
+    if (device.empty()) {
+        failure = OpenFailure::NotFound;
+        return kErrorFileNotFound;
+    }
+    HANDLE h = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::uint32_t error = LastSystemError();
+        failure = FailureOf(error);
+        return error;
+    }
+    handle = reinterpret_cast<Handle>(h);
+    return 0;
+}
+
+void ClosePort(Handle handle) {
+    if (handle == kNoHandle) {
+        return;
+    }
+    CloseHandle(AsHandle(handle));
+}
+
+std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue) {
+    return ResultOf(SetupComm(AsHandle(handle), receiveQueue, transmitQueue));
+}
+
+// GetDefaultCommConfigA wants the bare name ("COM10"), not the device path.
+void ApplyDefaultConfig(const std::string& portName, Handle handle) {
+    COMMCONFIG config{};
+    config.dwSize = sizeof(COMMCONFIG);
+    DWORD size = sizeof(COMMCONFIG);
+    if (GetDefaultCommConfigA(portName.c_str(), &config, &size)) {
+        SetCommConfig(AsHandle(handle), &config, size);
+    }
+}
+
+std::uint32_t SetLine(Handle handle, std::int32_t baudrate, std::int32_t databits,
+                      std::int32_t parity, std::int32_t stopbits) {
+    DCB dcb;
+    if (!ReadState(AsHandle(handle), dcb)) {
+        return LastSystemError();
+    }
+    // The codes are the DCB's own (NOPARITY..SPACEPARITY, ONESTOPBIT..TWOSTOPBITS).
+    dcb.BaudRate = static_cast<DWORD>(baudrate);
+    dcb.ByteSize = static_cast<BYTE>(databits);
+    dcb.Parity = static_cast<BYTE>(parity);
+    dcb.StopBits = static_cast<BYTE>(stopbits);
+    dcb.fParity = parity != 0;
+    return ResultOf(SetCommState(AsHandle(handle), &dcb));
+}
+
+std::uint32_t SetHandshake(Handle handle, std::int32_t mode) {
+    DCB dcb;
+    if (!ReadState(AsHandle(handle), dcb)) {
+        return LastSystemError();
+    }
+    if (mode < 0 || mode > 2) {
+        return kEInvalidArg;
+    }
+    ApplyFlow(dcb, kFlow[mode]);
+    return ResultOf(SetCommState(AsHandle(handle), &dcb));
+}
+
+std::uint32_t SetReadTimeouts(Handle handle, std::int32_t mode) {
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(AsHandle(handle), &timeouts)) {
+        return LastSystemError();
+    }
+    if (mode < 0 || mode > 1) {
+        return kEInvalidArg;
+    }
+    // MAXDWORD with zero totals: a read returns at once with whatever has arrived.
+    timeouts.ReadIntervalTimeout = mode == 0 ? MAXDWORD : 0;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    return ResultOf(SetCommTimeouts(AsHandle(handle), &timeouts));
+}
+
+std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
+                         std::uint32_t& count) {
+    DWORD written = 0;
+    const BOOL ok = WriteFile(AsHandle(handle), bytes, length, &written, nullptr);
+    count = written;
+    return ResultOf(ok);
+}
+
+std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::uint32_t& count) {
+    DWORD read = 0;
+    const BOOL ok = ReadFile(AsHandle(handle), buffer, length, &read, nullptr);
+    count = read;
+    return ResultOf(ok);
+}
+
+bool Drain(Handle handle) {
+    if (handle == kNoHandle) {
+        return false;
+    }
+    return FlushFileBuffers(AsHandle(handle)) != 0;
+}
+
+// Polls the driver's input count in short sleeps. A driver that cannot tell (or a line that
+// has gone) gets one slice and "readable", so the caller's next read decides without spinning.
+bool WaitReadable(Handle handle, std::uint32_t ms) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(AsHandle(handle), &errors, &status)) {
+            Sleep(std::min<DWORD>(kPollSliceMs, ms));
+            return true;
+        }
+        if (status.cbInQue > 0) {
+            return true;
+        }
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        if (elapsed >= ms) {
+            return false;
+        }
+        Sleep(static_cast<DWORD>(std::min<ULONGLONG>(kPollSliceMs, ms - elapsed)));
+    }
+}
+
+}  // namespace ardevo::serialio

@@ -1,0 +1,142 @@
+#include "settings/registry/registry_profile.h"
+
+#include "app/win32/windows_api.h"
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "app/win32/utf16.h"
+
+using ardevo::win32::Utf8FromWide;
+using ardevo::win32::WideFromUtf8;
+
+namespace {
+
+// Closes the key when the function that opened it returns.
+class Key {
+public:
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    ~Key() {
+        if (m_key != nullptr) {
+            RegCloseKey(m_key);
+        }
+    }
+    HKEY* Out() { return &m_key; }
+    HKEY Get() const { return m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+std::wstring SectionPath(const std::string& keyPath, const std::string& section) {
+    return WideFromUtf8(keyPath + "\\" + section);
+}
+
+bool OpenForReading(const std::string& keyPath, const std::string& section, Key& key) {
+    return RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(keyPath, section).c_str(), 0,
+                         KEY_QUERY_VALUE, key.Out()) == ERROR_SUCCESS;
+}
+
+bool OpenForWriting(const std::string& keyPath, const std::string& section, Key& key) {
+    return RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath(keyPath, section).c_str(), 0, nullptr,
+                           REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.Out(),
+                           nullptr) == ERROR_SUCCESS;
+}
+
+// The raw value and its type; false when it is missing or cannot be read.
+bool QueryValue(HKEY key, const std::wstring& name, DWORD& type, std::vector<BYTE>& data) {
+    // The value may grow between asking for its size and reading it; ask again then.
+    for (;;) {
+        DWORD size = 0;
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+            return false;
+        }
+        data.assign(size, 0);
+        const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size);
+        if (result == ERROR_SUCCESS) {
+            data.resize(size);
+            return true;
+        }
+        if (result != ERROR_MORE_DATA) {
+            return false;
+        }
+    }
+}
+
+// A REG_SZ need not end with its terminator, and may carry more than one; the text ends at
+// the first.
+std::string TextOf(const std::vector<BYTE>& data) {
+    std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+    const auto end = text.find(L'\0');
+    if (end != std::wstring::npos) {
+        text.resize(end);
+    }
+    return Utf8FromWide(text);
+}
+
+}  // namespace
+
+RegistryProfile::RegistryProfile(const std::string& applicationName)
+    : m_keyPath("Software\\ZOLM\\" + applicationName) {}
+
+RegistryProfile::RegistryProfile(AtKeyTag, std::string keyPath) : m_keyPath(std::move(keyPath)) {}
+
+std::unique_ptr<RegistryProfile> RegistryProfile::AtKey(const std::string& keyPath) {
+    return std::unique_ptr<RegistryProfile>(new RegistryProfile(AtKeyTag{}, keyPath));
+}
+
+std::string RegistryProfile::GetProfileString(const std::string& section, const std::string& entry,
+                                              const std::string& defaultValue) {
+    Key key;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    if (!OpenForReading(m_keyPath, section, key) ||
+        !QueryValue(key.Get(), WideFromUtf8(entry), type, data) || type != REG_SZ) {
+        return defaultValue;
+    }
+    return TextOf(data);
+}
+
+std::int32_t RegistryProfile::GetProfileInt(const std::string& section, const std::string& entry,
+                                            std::int32_t defaultValue) {
+    Key key;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    if (!OpenForReading(m_keyPath, section, key) ||
+        !QueryValue(key.Get(), WideFromUtf8(entry), type, data) || type != REG_DWORD ||
+        data.size() != sizeof(DWORD)) {
+        return defaultValue;
+    }
+    DWORD value = 0;
+    std::memcpy(&value, data.data(), sizeof(value));
+    return static_cast<std::int32_t>(value);
+}
+
+bool RegistryProfile::WriteProfileString(const std::string& section, const std::string& entry,
+                                         const std::string& value) {
+    Key key;
+    if (!OpenForWriting(m_keyPath, section, key)) {
+        return false;
+    }
+    const std::wstring text = WideFromUtf8(value);
+    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key.Get(), WideFromUtf8(entry).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+}
+
+// A negative number is kept as its 32-bit two's complement, as a DWORD holds it.
+bool RegistryProfile::WriteProfileInt(const std::string& section, const std::string& entry,
+                                      std::int32_t value) {
+    Key key;
+    if (!OpenForWriting(m_keyPath, section, key)) {
+        return false;
+    }
+    const auto dword = static_cast<DWORD>(static_cast<std::uint32_t>(value));
+    return RegSetValueExW(key.Get(), WideFromUtf8(entry).c_str(), 0, REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&dword), sizeof(dword)) == ERROR_SUCCESS;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The Windows profile: HKEY_CURRENT_USER\Software\ZOLM\<application name>, one key per section,
+// texts as REG_SZ (UTF-8 in the core, UTF-16 in the registry), integers as REG_DWORD.
+
+#include <memory>
+#include <string>
+
+#include "settings/profile.h"
+
+class RegistryProfile : public Profile {
+public:
+    // The per-user profile of the application under the maker's key "ZOLM".
+    explicit RegistryProfile(const std::string& applicationName);
+    // A profile kept under another key below HKEY_CURRENT_USER (tests, tools).
+    static std::unique_ptr<RegistryProfile> AtKey(const std::string& keyPath);
+
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue) override;
+    std::int32_t GetProfileInt(const std::string& section, const std::string& entry,
+                               std::int32_t defaultValue) override;
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override;
+    bool WriteProfileInt(const std::string& section, const std::string& entry,
+                         std::int32_t value) override;
+
+    // The key below HKEY_CURRENT_USER, e.g. "Software\ZOLM\Ardevo".
+    std::string KeyPath() const { return m_keyPath; }
+
+private:
+    struct AtKeyTag {};
+    RegistryProfile(AtKeyTag, std::string keyPath);
+
+    std::string m_keyPath;
+};

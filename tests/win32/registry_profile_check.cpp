@@ -1,0 +1,261 @@
+// The registry profile: what lands in the registry, what comes back, and what a value of the
+// wrong type reads as. Every case works under its own key below HKCU and removes it again.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/win32/utf16.h"
+#include "app/win32/windows_api.h"
+#include "check.h"
+#include "settings/registry/registry_profile.h"
+#include "settings/settings.h"
+
+namespace {
+
+using ardevo::win32::WideFromUtf8;
+
+// A key of its own below HKCU\Software\ZOLM for one case; removed when the case ends.
+class ScratchKey {
+public:
+    explicit ScratchKey(const std::string& what)
+        : m_name("ardevo-check-" + what + "-" + std::to_string(GetCurrentProcessId())),
+          m_path("Software\\ZOLM\\" + m_name) {
+        Remove();
+    }
+    ~ScratchKey() { Remove(); }
+    const std::string& Name() const { return m_name; }
+    const std::string& Path() const { return m_path; }
+
+    void Remove() { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(m_path).c_str()); }
+
+    // Writes a raw value as another program (or a hand edit) might have left it.
+    void Put(const std::string& section, const std::string& entry, DWORD type, const void* data,
+             DWORD size) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
+                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+        RegSetValueExW(key, WideFromUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
+                       size);
+        RegCloseKey(key);
+    }
+
+    // The raw value: its type and bytes; false when it is not there.
+    bool Get(const std::string& section, const std::string& entry, DWORD& type,
+             std::vector<BYTE>& data) const {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
+                          KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+            return false;
+        }
+        DWORD size = 0;
+        LONG result =
+            RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &type, nullptr, &size);
+        data.assign(size, 0);
+        if (result == ERROR_SUCCESS) {
+            result = RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &type, data.data(),
+                                      &size);
+        }
+        RegCloseKey(key);
+        return result == ERROR_SUCCESS;
+    }
+
+private:
+    std::string m_name;
+    std::string m_path;
+};
+
+std::vector<BYTE> BytesOf(const std::wstring& text) {
+    const auto* p = reinterpret_cast<const BYTE*>(text.c_str());
+    return std::vector<BYTE>(p, p + (text.size() + 1) * sizeof(wchar_t));
+}
+
+}  // namespace
+
+CHECK_CASE("registry: the application name picks the key under Software\\ZOLM") {
+    ScratchKey scratch("name");
+    RegistryProfile profile(scratch.Name());
+    EXPECT_EQ(profile.KeyPath(), scratch.Path());
+    EXPECT(profile.WriteProfileString("COMSettings", "COMPort", "COM7"));
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT(scratch.Get("COMSettings", "COMPort", type, data));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT(data == BytesOf(L"COM7"));
+}
+
+CHECK_CASE("registry: a missing entry, section or key reads as the default") {
+    ScratchKey scratch("missing");
+    RegistryProfile profile(scratch.Name());
+    ROW("no key at all");
+    EXPECT_EQ(profile.GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
+    EXPECT_EQ(profile.GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
+    profile.WriteProfileInt("Balance", "MaxHeaderLength", 30);
+    ROW("section there, entry missing");
+    EXPECT_EQ(profile.GetProfileString("Balance", "BalanceModel", ""), std::string());
+    EXPECT_EQ(profile.GetProfileInt("Balance", "Other", -5), -5);
+    ROW("entry in another section");
+    EXPECT_EQ(profile.GetProfileInt("COMSettings", "MaxHeaderLength", 24), 24);
+}
+
+CHECK_CASE("registry: texts come back as written, stored as UTF-16 REG_SZ") {
+    ScratchKey scratch("text");
+    RegistryProfile profile(scratch.Name());
+    struct Row {
+        const char* name;
+        std::string utf8;
+        std::wstring wide;
+    };
+    const Row rows[] = {
+        {"plain ASCII", "MYD 5", L"MYD 5"},
+        {"empty text", "", L""},
+        {"German letters",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e \xC3\x84rger",
+         L"Gr\u00F6\u00DFe \u00C4rger"},
+        {"outside any ANSI code page", "\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x98\x80",
+         L"\u20AC \u65E5 \U0001F600"},
+        {"backslashes and quotes", "C:\\a \"b\"", L"C:\\a \"b\""},
+        {"long text", std::string(5000, 'x'), std::wstring(5000, L'x')},
+    };
+    for (const Row& row : rows) {
+        ROW(row.name);
+        EXPECT(profile.WriteProfileString("Balance", "BalanceModel", row.utf8));
+        EXPECT_EQ(profile.GetProfileString("Balance", "BalanceModel", "default"), row.utf8);
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        EXPECT(scratch.Get("Balance", "BalanceModel", type, data));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT(data == BytesOf(row.wide));
+    }
+}
+
+CHECK_CASE("registry: integers are REG_DWORD, negatives as two's complement") {
+    ScratchKey scratch("int");
+    RegistryProfile profile(scratch.Name());
+    struct Row {
+        const char* name;
+        std::int32_t value;
+        DWORD stored;
+    };
+    const Row rows[] = {
+        {"zero", 0, 0},
+        {"baud rate", 1200, 1200},
+        {"minus one", -1, 0xFFFFFFFFu},
+        {"unknown parity", -1000, 0xFFFFFC18u},
+        {"largest", INT32_MAX, 0x7FFFFFFFu},
+        {"smallest", INT32_MIN, 0x80000000u},
+    };
+    for (const Row& row : rows) {
+        ROW(row.name);
+        EXPECT(profile.WriteProfileInt("COMSettings", "Parity", row.value));
+        EXPECT_EQ(profile.GetProfileInt("COMSettings", "Parity", 77), row.value);
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        EXPECT(scratch.Get("COMSettings", "Parity", type, data));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        DWORD stored = 0;
+        EXPECT_EQ(data.size(), sizeof stored);
+        if (data.size() == sizeof stored) {
+            std::memcpy(&stored, data.data(), sizeof stored);
+        }
+        EXPECT_EQ(stored, row.stored);
+    }
+    ROW("a DWORD written by hand above 2^31 reads as its two's complement");
+    const DWORD big = 4294967295u;
+    scratch.Put("COMSettings", "Baudrate", REG_DWORD, &big, sizeof big);
+    EXPECT_EQ(profile.GetProfileInt("COMSettings", "Baudrate", 1200), -1);
+}
+
+CHECK_CASE("registry: a value of the wrong type reads as the default") {
+    ScratchKey scratch("type");
+    RegistryProfile profile(scratch.Name());
+    const std::wstring text = L"1200";
+    const DWORD dword = 9600;
+    const unsigned long long qword = 9600;
+    const BYTE binary[4] = {0x80, 0x25, 0, 0};
+    const std::wstring expand = L"%TEMP%";
+    scratch.Put("S", "text", REG_SZ, text.c_str(), 10);
+    scratch.Put("S", "dword", REG_DWORD, &dword, sizeof dword);
+    scratch.Put("S", "qword", REG_QWORD, &qword, sizeof qword);
+    scratch.Put("S", "binary", REG_BINARY, binary, sizeof binary);
+    scratch.Put("S", "expand", REG_EXPAND_SZ, expand.c_str(), 14);
+    scratch.Put("S", "short dword", REG_DWORD, &dword, 2);
+    ROW("number stored as text, read as integer");
+    EXPECT_EQ(profile.GetProfileInt("S", "text", 24), 24);
+    ROW("integer read as text");
+    EXPECT_EQ(profile.GetProfileString("S", "dword", "COM1"), std::string("COM1"));
+    ROW("64-bit integer read as integer");
+    EXPECT_EQ(profile.GetProfileInt("S", "qword", 24), 24);
+    ROW("four binary bytes read as integer");
+    EXPECT_EQ(profile.GetProfileInt("S", "binary", 24), 24);
+    ROW("expandable text read as text");
+    EXPECT_EQ(profile.GetProfileString("S", "expand", "x"), std::string("x"));
+    ROW("DWORD of two bytes read as integer");
+    EXPECT_EQ(profile.GetProfileInt("S", "short dword", 24), 24);
+    ROW("the right type still reads");
+    EXPECT_EQ(profile.GetProfileString("S", "text", "x"), std::string("1200"));
+    EXPECT_EQ(profile.GetProfileInt("S", "dword", 24), 9600);
+}
+
+CHECK_CASE("registry: a text stored without its terminator, or with two, reads to the first") {
+    ScratchKey scratch("term");
+    RegistryProfile profile(scratch.Name());
+    const wchar_t bare[] = {L'C', L'O', L'M', L'3'};
+    const wchar_t twoTexts[] = {L'A', L'\0', L'B', L'\0'};
+    const wchar_t odd[] = {L'C', L'O', L'M', L'4'};
+    scratch.Put("S", "bare", REG_SZ, bare, sizeof bare);
+    scratch.Put("S", "two", REG_SZ, twoTexts, sizeof twoTexts);
+    scratch.Put("S", "odd", REG_SZ, odd, sizeof odd - 1);
+    ROW("no terminator");
+    EXPECT_EQ(profile.GetProfileString("S", "bare", ""), std::string("COM3"));
+    ROW("two texts");
+    EXPECT_EQ(profile.GetProfileString("S", "two", ""), std::string("A"));
+    ROW("odd byte count drops the half character");
+    EXPECT_EQ(profile.GetProfileString("S", "odd", ""), std::string("COM"));
+}
+
+CHECK_CASE("registry: a write is there for the next profile object at once") {
+    ScratchKey scratch("persist");
+    {
+        RegistryProfile first(scratch.Name());
+        EXPECT(first.WriteProfileString("Locale", "Note",
+                                        "Gr\xC3\xB6\xC3\x9F"
+                                        "e"));
+        EXPECT(first.WriteProfileInt("Locale", "LanguageID", 1031));
+    }
+    RegistryProfile second(scratch.Name());
+    EXPECT_EQ(second.GetProfileString("Locale", "Note", ""), std::string("Gr\xC3\xB6\xC3\x9F"
+                                                                         "e"));
+    EXPECT_EQ(second.GetProfileInt("Locale", "LanguageID", 0), 1031);
+}
+
+CHECK_CASE("registry: first start of the settings store writes every entry but the model") {
+    ScratchKey scratch("settings");
+    RegistryProfile profile(scratch.Name());
+    CSettings settings(profile);
+    settings.Load();
+    EXPECT_EQ(settings.GetPort(), std::string("COM1"));
+    EXPECT_EQ(settings.GetBaudrate(), 1200);
+    EXPECT_EQ(settings.GetMaxHeaderLength(), 24);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    for (const char* entry : {"Baudrate", "Databits", "Parity", "Stopbits", "Handshake"}) {
+        ROW(entry);
+        EXPECT(scratch.Get("COMSettings", entry, type, data));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    }
+    ROW("port and length");
+    EXPECT(scratch.Get("COMSettings", "COMPort", type, data));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT(scratch.Get("Balance", "MaxHeaderLength", type, data));
+    EXPECT(!scratch.Get("Balance", "BalanceModel", type, data));
+
+    ROW("a stored negative parity survives the write-back");
+    profile.WriteProfileInt("COMSettings", "Parity", -1);
+    CSettings again(profile);
+    again.Load();
+    EXPECT_EQ(again.GetParity(), -1);
+    EXPECT_EQ(profile.GetProfileInt("COMSettings", "Parity", 0), -1);
+}
