@@ -2,8 +2,10 @@
 // CSerialPort: the one COM port to a balance, opened for exclusive synchronous byte I/O.
 // Operations never throw: they return 0 or an error code and keep it in LastError.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "serial/clock.h"
 #include "serial/platform.h"
@@ -13,6 +15,8 @@ inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
 inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
+// ERROR_IO_DEVICE: a device I/O failure (errno EIO), kept apart from 5, "held by another".
+inline constexpr std::uint32_t kErrorIoDevice = 1117;
 
 // Results of CSerialPort::Probe.
 inline constexpr int kProbeFree = 0;
@@ -30,8 +34,8 @@ public:
     virtual std::uint32_t Open(const std::string& portName, std::uint32_t receiveQueue,
                                std::uint32_t transmitQueue);
     virtual std::uint32_t Close();
-    virtual std::uint32_t SetLine(std::int32_t baudrate, std::int32_t databits,
-                                  std::int32_t parity, std::int32_t stopbits);
+    virtual std::uint32_t SetLine(std::int32_t baudrate, std::int32_t databits, std::int32_t parity,
+                                  std::int32_t stopbits);
     virtual std::uint32_t SetHandshake(std::int32_t mode);
     virtual std::uint32_t SetReadTimeouts(std::int32_t mode);
     virtual std::uint32_t WriteTextPaced(const char* text, std::uint32_t* countOut,
@@ -68,6 +72,12 @@ public:
     ardevo::serialio::Handle Handle = ardevo::serialio::kNoHandle;
 
 private:
+    std::uint32_t Fail(std::uint32_t code);
+    // Closes the half-opened port after a failed preparation step.
+    std::uint32_t FailOpen(std::uint32_t code);
+    void IdleIfDue(std::uint32_t& lastIdle);
+    void WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle);
+
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;

@@ -59,7 +59,8 @@ private slots:
 
     void handEditedIntegers() {
         QFETCH(QByteArray, stored);
-        const QString path = Path("ints.conf");
+        // A file per row: QSettings caches a file by path, size and modification time.
+        const QString path = Path(QString("ints-%1.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[COMSettings]\nBaudrate=" + stored + "\n");
         auto profile = QtProfile::AtPath(path.toStdString());
         QTEST(profile->GetProfileInt("COMSettings", "Baudrate", 77), "expected");

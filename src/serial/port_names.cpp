@@ -1,0 +1,23 @@
+#include "serial/port_names.h"
+
+namespace ardevo {
+
+int ParseComNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "COM") != 0 || name[3] == '0') {
+        return 0;
+    }
+    int number = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return 0;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return number >= kFirstComNumber && number <= kLastComNumber ? number : 0;
+}
+
+std::string ComName(int number) {
+    return "COM" + std::to_string(number);
+}
+
+}  // namespace ardevo

@@ -1,0 +1,321 @@
+// The serial platform layer over termios, ioctl, flock and poll.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "serial/platform.h"
+#include "serial/port_names.h"
+#include "serial/posix/errors.h"
+#include "serial/posix/line_settings.h"
+#include "serial/serial_port.h"
+
+namespace ardevo::serialio {
+namespace {
+
+int Fd(Handle handle) {
+    return static_cast<int>(handle);
+}
+
+OpenFailure FailureOf(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return OpenFailure::NotFound;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return OpenFailure::Held;
+        case EACCES:
+        case EPERM:
+            return OpenFailure::PermissionDenied;
+        case ENOTTY:
+            return OpenFailure::NotATerminal;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+std::uint32_t CodeOf(OpenFailure failure, int error) {
+    switch (failure) {
+        case OpenFailure::NotFound:
+            return kErrorFileNotFound;
+        case OpenFailure::Held:
+            return kErrorAccessDenied;
+        default:
+            return ErrnoCode(error);
+    }
+}
+
+// Only a terminal may be opened: a hand-edited setting must never make the program write
+// header lines into a file or a FIFO.
+bool IsTerminalNode(const struct stat& st) {
+    return S_ISCHR(st.st_mode);
+}
+
+// Held means held by anyone. TIOCEXCL keeps later opens out but lets root through, so the flock
+// and a look at the exclusive flag catch the rest: a root holder, a second open in this
+// process or under a symlinked name, a program that only flocks.
+int TakeExclusive(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EINTR ? EWOULDBLOCK : errno;
+    }
+    int exclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        return EBUSY;
+    }
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+int OpenDevice(const std::string& path, int& fdOut) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return errno;
+    }
+    if (!IsTerminalNode(st)) {
+        return ENOTTY;
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    if (fstat(fd, &st) != 0 || !IsTerminalNode(st) || !isatty(fd)) {
+        error = ENOTTY;
+    } else {
+        error = TakeExclusive(fd);
+    }
+    if (error != 0) {
+        close(fd);  // closing drops the flock; TIOCEXCL was not set by us
+        return error;
+    }
+    fdOut = fd;
+    return 0;
+}
+
+int GetAttributes(int fd, termios& t) {
+    return tcgetattr(fd, &t) == 0 ? 0 : errno;
+}
+
+std::uint32_t PutAttributes(int fd, const termios& t) {
+    return tcsetattr(fd, TCSANOW, &t) == 0 ? 0 : ErrnoCode(errno);
+}
+
+// Lines without modem control (a pseudo-terminal) refuse these ioctls; that is no failure.
+void SetModemLines(int fd, int lines, bool on) {
+    ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &lines);
+}
+
+}  // namespace
+
+std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure) {
+    handle = kNoHandle;
+    failure = OpenFailure::None;
+    const std::string path = ResolvePortDevice(portName);
+    int fd = -1;
+    const int error = path.empty() ? ENOENT : OpenDevice(path, fd);
+    if (error != 0) {
+        failure = FailureOf(error);
+        return CodeOf(failure, error);
+    }
+    handle = fd;
+    return 0;
+}
+
+void ClosePort(Handle handle) {
+    if (handle == kNoHandle) {
+        return;
+    }
+    const int fd = Fd(handle);
+    ioctl(fd, TIOCNXCL);
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
+std::uint32_t SetupQueues(Handle, std::uint32_t, std::uint32_t) {
+    // A Linux tty sizes its buffers itself; there is nothing to ask for.
+    return 0;
+}
+
+void ApplyDefaultConfig(const std::string&, Handle handle) {
+    // Linux keeps no per-port default; what a previous user left (echo, canonical input, CR/LF
+    // translation) would corrupt the exchange, so the line is made raw and keeps its framing.
+    termios t{};
+    if (GetAttributes(Fd(handle), t) != 0) {
+        return;
+    }
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXANY);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag |= CLOCAL | CREAD;
+    tcsetattr(Fd(handle), TCSANOW, &t);
+    // What arrived before the port was opened belongs to nobody. Only here, not in OpenPort:
+    // a probe must not eat the input of a port that someone else reads without a lock.
+    tcflush(Fd(handle), TCIFLUSH);
+}
+
+std::uint32_t SetLine(Handle handle, std::int32_t baudrate, std::int32_t databits,
+                      std::int32_t parity, std::int32_t stopbits) {
+    const int error = ApplyLineSettings(Fd(handle), baudrate, databits, parity, stopbits);
+    return error == 0 ? 0 : ErrnoCode(error);
+}
+
+std::uint32_t SetHandshake(Handle handle, std::int32_t mode) {
+    const int fd = Fd(handle);
+    termios t{};
+    if (const int error = GetAttributes(fd, t); error != 0) {
+        return ErrnoCode(error);
+    }
+    if (mode < 0 || mode > 2) {
+        return kEInvalidArg;
+    }
+    t.c_cflag &= ~CRTSCTS;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (mode == 1) {
+        // RTS/CTS only: Linux has no DTR/DSR flow control, so DTR is simply held on.
+        t.c_cflag |= CRTSCTS;
+    } else if (mode == 2) {
+        t.c_iflag |= IXON | IXOFF;
+    }
+    if (const std::uint32_t code = PutAttributes(fd, t); code != 0) {
+        return code;
+    }
+    // Without hardware handshake DTR and RTS are dropped, as the balance expects them.
+    SetModemLines(fd, TIOCM_DTR | TIOCM_RTS, mode == 1);
+    return 0;
+}
+
+std::uint32_t SetReadTimeouts(Handle handle, std::int32_t mode) {
+    const int fd = Fd(handle);
+    termios t{};
+    if (const int error = GetAttributes(fd, t); error != 0) {
+        return ErrnoCode(error);
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) {
+        return ErrnoCode(errno);
+    }
+    if (mode != 0 && mode != 1) {
+        return kEInvalidArg;
+    }
+    // Mode 0: a read returns at once with what is there. Mode 1: a read blocks, and ReadBytes
+    // goes on until the whole count has come.
+    t.c_cc[VMIN] = mode == 0 ? 0 : 1;
+    t.c_cc[VTIME] = 0;
+    if (const std::uint32_t code = PutAttributes(fd, t); code != 0) {
+        return code;
+    }
+    const int wanted = mode == 0 ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    if (fcntl(fd, F_SETFL, wanted) != 0) {
+        return ErrnoCode(errno);
+    }
+    return 0;
+}
+
+std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
+                         std::uint32_t& count) {
+    const int fd = Fd(handle);
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    count = 0;
+    while (count < length) {
+        const ssize_t n = write(fd, p + count, length - count);
+        if (n > 0) {
+            count += static_cast<std::uint32_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A write is synchronous: wait until the driver takes more.
+            pollfd pfd{fd, POLLOUT, 0};
+            if (poll(&pfd, 1, -1) < 0 && errno != EINTR) {
+                return ErrnoCode(errno);
+            }
+            continue;
+        }
+        return n == 0 ? kErrorIoDevice : ErrnoCode(errno);
+    }
+    return 0;
+}
+
+std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::uint32_t& count) {
+    const int fd = Fd(handle);
+    auto* p = static_cast<unsigned char*>(buffer);
+    count = 0;
+    const int flags = fcntl(fd, F_GETFL);
+    const bool waitForAll = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    while (count < length) {
+        const ssize_t n = read(fd, p + count, length - count);
+        if (n > 0) {
+            count += static_cast<std::uint32_t>(n);
+            if (!waitForAll) {
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+            break;  // nothing there (or the line hung up): a read that moved `count` bytes
+        }
+        return ErrnoCode(errno);
+    }
+    return 0;
+}
+
+bool Drain(Handle handle) {
+    if (handle == kNoHandle) {
+        return false;
+    }
+    while (tcdrain(Fd(handle)) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WaitReadable(Handle handle, std::uint32_t ms) {
+    pollfd pfd{handle == kNoHandle ? -1 : Fd(handle), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    auto remaining = [&] {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 0x7fffffff));
+    };
+    int n = 0;
+    do {
+        n = poll(&pfd, 1, remaining());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0 && (pfd.revents & (POLLIN | POLLHUP)) == POLLIN) {
+        return true;
+    }
+    if (n > 0 && (pfd.revents & POLLHUP) != 0) {
+        int queued = 0;
+        if (ioctl(pfd.fd, FIONREAD, &queued) == 0 && queued > 0) {
+            return true;
+        }
+    }
+    if (n > 0) {
+        // A hung-up line reports itself at once and forever; waiting out the time keeps a
+        // reader that treats it as silence from spinning.
+        while (poll(nullptr, 0, remaining()) < 0 && errno == EINTR) {
+        }
+    }
+    return false;
+}
+
+}  // namespace ardevo::serialio

@@ -1,0 +1,224 @@
+#include "serial/serial_port.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace io = ardevo::serialio;
+
+CSerialPort::~CSerialPort() {
+    Close();
+}
+
+std::uint32_t CSerialPort::Fail(std::uint32_t code) {
+    LastError = code;
+    return LastError;
+}
+
+std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t receiveQueue,
+                                std::uint32_t transmitQueue) {
+    LastError = 0;
+    if (IsOpen()) {
+        return Fail(kErrorAlreadyInitialized);
+    }
+    io::Handle opened = io::kNoHandle;
+    m_openFailure = io::OpenFailure::None;
+    if (const std::uint32_t code = io::OpenPort(portName, opened, m_openFailure); code != 0) {
+        return Fail(code);
+    }
+    Handle = opened;
+    if (receiveQueue != 0 || transmitQueue != 0) {
+        if (const std::uint32_t code = io::SetupQueues(Handle, receiveQueue, transmitQueue);
+            code != 0) {
+            return FailOpen(code);
+        }
+    }
+    if (const std::uint32_t code = SetReadTimeouts(0); code != 0) {
+        return FailOpen(code);
+    }
+    io::ApplyDefaultConfig(portName, Handle);
+    return LastError;
+}
+
+std::uint32_t CSerialPort::FailOpen(std::uint32_t code) {
+    Close();
+    m_openFailure = io::OpenFailure::Other;
+    return Fail(code);
+}
+
+std::uint32_t CSerialPort::Close() {
+    if (IsOpen()) {
+        io::ClosePort(Handle);
+        Handle = io::kNoHandle;
+    }
+    return 0;
+}
+
+std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
+                                   std::int32_t parity, std::int32_t stopbits) {
+    LastError = 0;
+    if (!IsOpen()) {
+        return Fail(kErrorInvalidHandle);
+    }
+    return Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits));
+}
+
+std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
+    LastError = 0;
+    if (!IsOpen()) {
+        return Fail(kErrorInvalidHandle);
+    }
+    return Fail(io::SetHandshake(Handle, mode));
+}
+
+std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
+    LastError = 0;
+    if (!IsOpen()) {
+        return Fail(kErrorInvalidHandle);
+    }
+    return Fail(io::SetReadTimeouts(Handle, mode));
+}
+
+std::uint32_t CSerialPort::WriteTextPaced(const char* text, std::uint32_t* countOut,
+                                          std::uint32_t pauseMs, std::uint32_t chunkSize) {
+    return WritePaced(text, static_cast<std::uint32_t>(std::strlen(text)), countOut, pauseMs,
+                      chunkSize);
+}
+
+std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
+                                      std::uint32_t* countOut, std::uint32_t pauseMs,
+                                      std::uint32_t chunkSize) {
+    LastError = 0;
+    std::uint32_t total = 0;
+    std::uint32_t& written = countOut != nullptr ? *countOut : total;
+    written = 0;
+    if (length == 0) {
+        return 0;
+    }
+    // A chunk size of 0 would never move on through the bytes.
+    if (chunkSize == 0) {
+        return Fail(kEInvalidArg);
+    }
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    ardevo::Clock& clock = *m_clock;
+    std::uint32_t lastIdle = clock.TickCount();
+    for (std::uint64_t offset = 0; offset < length; offset += chunkSize) {
+        const auto n =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSize, length - offset));
+        std::uint32_t moved = 0;
+        Write(p + offset, n, &moved);
+        written += moved;
+        const std::uint32_t passResult = LastError;
+        Flush();
+        clock.Sleep(pauseMs);
+        // The idle hook may let a window handler run, which may touch this port's LastError.
+        IdleIfDue(lastIdle);
+        LastError = passResult;
+    }
+    return LastError;
+}
+
+std::uint32_t CSerialPort::WriteText(const char* text, std::uint32_t* countOut) {
+    return Write(text, static_cast<std::uint32_t>(std::strlen(text)), countOut);
+}
+
+std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
+    LastError = 0;
+    std::uint32_t internal = 0;
+    std::uint32_t& count = countOut != nullptr ? *countOut : internal;
+    count = 0;
+    if (!IsOpen()) {
+        return Fail(kErrorInvalidHandle);
+    }
+    return Fail(io::WriteBytes(Handle, bytes, length, count));
+}
+
+std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_t* countOut) {
+    LastError = 0;
+    std::uint32_t internal = 0;
+    std::uint32_t& count = countOut != nullptr ? *countOut : internal;
+    count = 0;
+    if (!IsOpen()) {
+        return Fail(kErrorInvalidHandle);
+    }
+    return Fail(io::ReadBytes(Handle, buffer, length, count));
+}
+
+bool CSerialPort::Flush() {
+    return IsOpen() && io::Drain(Handle);
+}
+
+void CSerialPort::IdleIfDue(std::uint32_t& lastIdle) {
+    if (!m_idle) {
+        return;
+    }
+    const std::uint32_t now = m_clock->TickCount();
+    if (now - lastIdle >= ardevo::kIdleIntervalMs) {
+        lastIdle = now;
+        m_idle();
+    }
+}
+
+// One byte per read, so the first line feed ends the line and what follows it stays queued.
+// Between bytes the wait sleeps in poll() until input comes, the time is up or the idle hook
+// is due; a line longer than kMaxLineLength keeps its start and drops the rest.
+bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
+    line.clear();
+    ardevo::Clock& clock = *m_clock;
+    const std::uint32_t start = clock.TickCount();
+    std::uint32_t lastIdle = start;
+    SetReadTimeouts(0);
+    bool lineFeed = false;
+    for (;;) {
+        unsigned char byte = 0;
+        std::uint32_t got = 0;
+        const bool arrived = Read(&byte, 1, &got) == 0 && got == 1;
+        if (arrived) {
+            if (line.size() < kMaxLineLength) {
+                line.push_back(static_cast<char>(byte));
+            }
+            lineFeed = byte == '\n';
+        }
+        const std::uint32_t elapsed = clock.TickCount() - start;
+        if (elapsed > timeoutMs) {
+            return false;
+        }
+        if (lineFeed) {
+            return true;
+        }
+        IdleIfDue(lastIdle);
+        if (!arrived) {
+            WaitForByte(timeoutMs - elapsed, lastIdle);
+        }
+    }
+}
+
+void CSerialPort::WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle) {
+    // One past the time-out, so the next pass sees it as passed.
+    std::uint64_t wait = static_cast<std::uint64_t>(untilTimeoutMs) + 1;
+    if (m_idle) {
+        const std::uint32_t sinceIdle = m_clock->TickCount() - lastIdle;
+        wait = std::min<std::uint64_t>(
+            wait, sinceIdle >= ardevo::kIdleIntervalMs ? 0 : ardevo::kIdleIntervalMs - sinceIdle);
+    }
+    const auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, 0xffffffffu));
+    const io::Handle handle = Handle;
+    m_clock->WaitForInput(ms, [handle](std::uint32_t t) { return io::WaitReadable(handle, t); });
+}
+
+int CSerialPort::Probe(const std::string& portName) {
+    io::Handle handle = io::kNoHandle;
+    io::OpenFailure failure = io::OpenFailure::None;
+    if (io::OpenPort(portName, handle, failure) == 0) {
+        io::ClosePort(handle);
+        return kProbeFree;
+    }
+    switch (failure) {
+        case io::OpenFailure::NotFound:
+            return kProbeMissing;
+        case io::OpenFailure::Held:
+        case io::OpenFailure::PermissionDenied:
+            return kProbeInUse;
+        default:
+            return kProbeOther;
+    }
+}

@@ -1,0 +1,307 @@
+// Exclusive use of a port: held by this process, by another one, by root; permission denied told
+// apart from held; devices that are not terminals refused without being written to.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <functional>
+
+#include "serial/serial_port.h"
+#include "serial_fixture.h"
+
+using ardevo::serialio::OpenFailure;
+using ardevo::test::PtyPort;
+
+Q_DECLARE_METATYPE(OpenFailure)
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child process and gives back the small number it returns; -100 when the
+// child did not end normally.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body() & 0xff);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -100;
+    }
+    return static_cast<signed char>(WEXITSTATUS(status));
+}
+
+// A child process that holds a port open until told to let go.
+class HoldingChild {
+public:
+    explicit HoldingChild(const std::string& comName) {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            CSerialPort port;
+            const char opened = port.Open(comName, 0, 0) == 0 ? 'y' : 'n';
+            (void)!write(ready[1], &opened, 1);
+            char go = 0;
+            (void)!read(release[0], &go, 1);
+            port.Close();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char opened = 0;
+        m_holding = read(ready[0], &opened, 1) == 1 && opened == 'y';
+        close(ready[0]);
+    }
+    ~HoldingChild() { Release(); }
+    bool Holding() const { return m_holding; }
+    void Release() {
+        if (m_release >= 0) {
+            close(m_release);  // end of file tells the child to close and exit
+            m_release = -1;
+        }
+        if (m_pid > 0) {
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+// Packs an Open result and its failure kind into one exit status.
+int Encode(std::uint32_t code, OpenFailure failure) {
+    return static_cast<int>(code) * 8 + static_cast<int>(failure);
+}
+
+}  // namespace
+
+class TestPortLock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
+
+    void secondPortOfThisProcessIsRefused() {
+        PtyPort bench;
+        CSerialPort first;
+        CSerialPort second;
+        QCOMPARE(first.Open("COM7", 0, 0), 0u);
+        QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
+        QVERIFY(!second.IsOpen());
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        QVERIFY(first.IsOpen());
+        first.Close();
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(second.Open("COM7", 0, 0), 0u);
+    }
+
+    // Other programs lock a port one way or the other; either one counts as held.
+    void portLockedByAnotherProgramsWay_data() {
+        QTest::addColumn<bool>("useFlock");
+        QTest::newRow("flock only") << true;
+        QTest::newRow("TIOCEXCL only") << false;
+    }
+    void portLockedByAnotherProgramsWay() {
+        QFETCH(bool, useFlock);
+        PtyPort bench;
+        const int holder = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(useFlock ? flock(holder, LOCK_EX | LOCK_NB) : ioctl(holder, TIOCEXCL), 0);
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
+        if (!useFlock) {
+            ioctl(holder, TIOCNXCL);
+        }
+        close(holder);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    void sameDeviceUnderAnotherNameIsRefused() {
+        PtyPort bench;
+        QTemporaryDir dir;
+        const std::string link = dir.filePath("balance-link").toStdString();
+        QCOMPARE(symlink(bench.pty.SlavePath().c_str(), link.c_str()), 0);
+        ardevo::test::ScopedEnv env(ardevo::serialio::kPortsVariable,
+                                    "COM7=" + bench.pty.SlavePath() + ";COM8=" + link);
+        CSerialPort first;
+        CSerialPort second;
+        QCOMPARE(first.Open("COM7", 0, 0), 0u);
+        QCOMPARE(second.Open("COM8", 0, 0), kErrorAccessDenied);
+        QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
+        QCOMPARE(CSerialPort::Probe("COM8"), kProbeInUse);
+    }
+
+    void portHeldByAnotherProcess() {
+        PtyPort bench;
+        HoldingChild child("COM7");
+        QVERIFY(child.Holding());
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
+        child.Release();
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    // Root passes TIOCEXCL; the lock must still hold. Run unprivileged, the same holder keeps an
+    // unprivileged prober out through TIOCEXCL as well.
+    void heldPortRefusesUnprivilegedProcessToo() {
+        if (geteuid() != 0) {
+            QSKIP("needs root to start a child as an unprivileged user");
+        }
+        PtyPort bench;
+        QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0666), 0);
+        CSerialPort holder;
+        QCOMPARE(holder.Open("COM7", 0, 0), 0u);
+        const int result = InChild([] {
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+                return -1;
+            }
+            CSerialPort port;
+            const std::uint32_t code = port.Open("COM7", 0, 0);
+            return CSerialPort::Probe("COM7") == kProbeInUse ? Encode(code, port.LastOpenFailure())
+                                                             : -2;
+        });
+        QCOMPARE(result, Encode(kErrorAccessDenied, OpenFailure::Held));
+    }
+
+    void permissionDeniedIsNotHeld() {
+        PtyPort bench;
+        int result = 0;
+        if (geteuid() == 0) {
+            QCOMPARE(chown(bench.pty.SlavePath().c_str(), 0, 0), 0);
+            QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0600), 0);
+            result = InChild([] {
+                if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+                    return -1;
+                }
+                CSerialPort port;
+                const std::uint32_t code = port.Open("COM7", 0, 0);
+                return CSerialPort::Probe("COM7") == kProbeInUse
+                           ? Encode(code, port.LastOpenFailure())
+                           : -2;
+            });
+        } else {
+            QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0000), 0);
+            CSerialPort port;
+            const std::uint32_t code = port.Open("COM7", 0, 0);
+            QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+            result = Encode(code, port.LastOpenFailure());
+        }
+        QCOMPARE(result, Encode(EACCES, OpenFailure::PermissionDenied));
+    }
+
+    void closeReleasesEveryLock() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        int exclusive = 0;
+        QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
+        QCOMPARE(exclusive, 1);
+        port.Close();
+        QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
+        QCOMPARE(exclusive, 0);
+        const int other = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+        QVERIFY(other >= 0);
+        QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
+        close(other);
+    }
+
+    void destructorClosesThePort() {
+        PtyPort bench;
+        {
+            CSerialPort port;
+            QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        }
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+    }
+
+    void probeLeavesThePortFreeAndUnlocked() {
+        PtyPort bench;
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        int exclusive = 1;
+        QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
+        QCOMPARE(exclusive, 0);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    // A probe must not eat what another reader of the line has not read yet.
+    void probeLeavesWaitingInputAlone() {
+        PtyPort bench;
+        QVERIFY(bench.pty.Send("keep"));
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        pollfd pfd{bench.pty.Slave(), POLLIN, 0};
+        QCOMPARE(poll(&pfd, 1, 1000), 1);
+        char buffer[8] = {};
+        QCOMPARE(read(bench.pty.Slave(), buffer, sizeof buffer), ssize_t(4));
+        QCOMPARE(std::string(buffer, 4), std::string("keep"));
+    }
+
+    void deviceThatIsNoTerminalIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("regular file") << "file";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("character device that is no tty (/dev/null)") << "null";
+        QTest::newRow("directory") << "dir";
+    }
+    void deviceThatIsNoTerminalIsRefused() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::string path = dir.filePath("device").toStdString();
+        int fifoReader = -1;
+        if (kind == "file") {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        } else if (kind == "fifo") {
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+            fifoReader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(fifoReader >= 0);
+        } else if (kind == "null") {
+            path = "/dev/null";
+        } else {
+            QCOMPARE(mkdir(path.c_str(), 0700), 0);
+        }
+        ardevo::test::ScopedEnv env(ardevo::serialio::kPortsVariable, "COM3=" + path);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM3", 0, 0), std::uint32_t(ENOTTY));
+        QCOMPARE(port.LastOpenFailure(), OpenFailure::NotATerminal);
+        QVERIFY(!port.IsOpen());
+        QCOMPARE(port.WriteText("header"), kErrorInvalidHandle);
+        QCOMPARE(CSerialPort::Probe("COM3"), kProbeOther);
+        if (kind == "file") {
+            QFile file(QString::fromStdString(path));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("keep"));
+        } else if (kind == "fifo") {
+            char buffer[8];
+            QCOMPARE(read(fifoReader, buffer, sizeof buffer), ssize_t(0));  // no writer came
+            close(fifoReader);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortLock)
+#include "tst_port_lock.moc"

@@ -1,0 +1,239 @@
+// What a COM name means on Linux: exact names only; ARDEVO_PORTS before the profile's "Ports"
+// section before automatic assignment; descriptions; the machine's own device listings.
+
+#include <QtTest>
+#include <regex>
+
+#include "pty_pair.h"
+#include "serial/port_names.h"
+#include "serial/posix/device_list.h"
+#include "serial/posix/port_map.h"
+#include "serial/serial_port.h"
+#include "settings/memory_profile.h"
+
+using ardevo::serialio::SerialDevice;
+using ardevo::test::ScopedEnv;
+
+namespace {
+
+const char* const kPorts = ardevo::serialio::kPortsVariable;
+const char* const kSection = ardevo::serialio::kSectionPorts;
+
+void UseDevices(std::vector<SerialDevice> devices) {
+    ardevo::serialio::SetDeviceSourceForTesting([devices] { return devices; });
+}
+
+SerialDevice Usb(const std::string& node, const std::string& byId) {
+    return {node, byId, "FT232R USB UART", "A1B2C3"};
+}
+
+}  // namespace
+
+class TestPortNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        ardevo::SetPortProfile(nullptr);
+        UseDevices({});
+        unsetenv(kPorts);
+    }
+    void cleanupTestCase() { init(); }
+
+    void onlyExactNamesHaveANumber_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::newRow("COM1") << "COM1" << 1;
+        QTest::newRow("COM42") << "COM42" << 42;
+        QTest::newRow("COM100") << "COM100" << 100;
+        QTest::newRow("COM0 is below the range") << "COM0" << 0;
+        QTest::newRow("COM101 is above the range") << "COM101" << 0;
+        QTest::newRow("COM1000") << "COM1000" << 0;
+        QTest::newRow("leading zero") << "COM01" << 0;
+        QTest::newRow("suffix") << "COM1x" << 0;
+        QTest::newRow("path behind the name") << "COM1/../x" << 0;
+        QTest::newRow("device path") << "/dev/ttyS0" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("bare COM") << "COM" << 0;
+        QTest::newRow("lowercase") << "com1" << 0;
+        QTest::newRow("mixed case") << "Com1" << 0;
+        QTest::newRow("sign") << "COM+1" << 0;
+        QTest::newRow("negative") << "COM-1" << 0;
+        QTest::newRow("leading space") << " COM1" << 0;
+        QTest::newRow("trailing space") << "COM1 " << 0;
+        QTest::newRow("device-namespace prefix") << "\\\\.\\COM1" << 0;
+    }
+    void onlyExactNamesHaveANumber() {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QCOMPARE(ardevo::ParseComNumber(name.toStdString()), number);
+        if (number != 0) {
+            QCOMPARE(ardevo::ComName(number), name.toStdString());
+        }
+    }
+
+    // Whatever the variable, the profile or the devices say, an inexact name opens nothing.
+    void inexactNamesNeverResolve_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name :
+             {"COM0", "COM101", "COM01", "COM1x", "COM1/../x", "/dev/ttyS0", "", "com1"}) {
+            QTest::newRow(*name ? name : "empty") << QString(name);
+        }
+    }
+    void inexactNamesNeverResolve() {
+        QFETCH(QString, name);
+        const std::string n = name.toStdString();
+        ardevo::test::PtyPair pty;
+        ScopedEnv env(kPorts, n + "=" + pty.SlavePath() + ";COM1=" + pty.SlavePath());
+        MemoryProfile profile;
+        profile.WriteProfileString(kSection, n, pty.SlavePath());
+        ardevo::SetPortProfile(&profile);
+        UseDevices({Usb("/dev/ttyUSB0", "")});
+        QCOMPARE(ardevo::ResolvePortDevice(n), std::string());
+        QCOMPARE(ardevo::DescribePort(n), std::string());
+        CSerialPort port;
+        QCOMPARE(port.Open(n, 0, 0), kErrorFileNotFound);
+        QCOMPARE(CSerialPort::Probe(n), kProbeMissing);
+    }
+
+    void variableAssignsForOneRun_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("first entry") << "COM7=/dev/pts/3;COM8=/dev/ttyUSB0"
+                                     << "COM7"
+                                     << "/dev/pts/3";
+        QTest::newRow("second entry") << "COM7=/dev/pts/3;COM8=/dev/ttyUSB0"
+                                      << "COM8"
+                                      << "/dev/ttyUSB0";
+        QTest::newRow("first of a repeated name wins") << "COM7=/dev/a;COM7=/dev/b"
+                                                       << "COM7"
+                                                       << "/dev/a";
+        QTest::newRow("empty entries are skipped") << ";;COM2=/dev/x;"
+                                                   << "COM2"
+                                                   << "/dev/x";
+        QTest::newRow("relative path is refused") << "COM2=dev/x"
+                                                  << "COM2"
+                                                  << "";
+        QTest::newRow("entry without a path") << "COM2="
+                                              << "COM2"
+                                              << "";
+        QTest::newRow("entry without =") << "COM2"
+                                         << "COM2"
+                                         << "";
+        QTest::newRow("inexact name in the variable") << "COM02=/dev/x"
+                                                      << "COM2"
+                                                      << "";
+        QTest::newRow("name not in the variable") << "COM7=/dev/pts/3"
+                                                  << "COM6"
+                                                  << "";
+        QTest::newRow("path with = in it") << "COM3=/dev/a=b"
+                                           << "COM3"
+                                           << "/dev/a=b";
+    }
+    void variableAssignsForOneRun() {
+        QFETCH(QString, variable);
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        ScopedEnv env(kPorts, variable.toStdString());
+        QCOMPARE(ardevo::ResolvePortDevice(name.toStdString()), path.toStdString());
+    }
+
+    void variableBeforeProfileBeforeAutomatic() {
+        MemoryProfile profile;
+        profile.WriteProfileString(kSection, "COM3", "/dev/from-profile");
+        ardevo::SetPortProfile(&profile);
+        UseDevices({Usb("/dev/ttyUSB9", "")});
+        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-profile"));
+        {
+            ScopedEnv env(kPorts, "COM3=/dev/from-variable");
+            QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-variable"));
+        }
+        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-profile"));
+        // The device takes the lowest number that neither names.
+        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/ttyUSB9"));
+        QCOMPARE(ardevo::ResolvePortDevice("COM2"), std::string());
+        profile.WriteProfileString(kSection, "COM1", "/dev/user-choice");
+        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/user-choice"));
+    }
+
+    void automaticAssignmentIsWrittenToTheProfile() {
+        MemoryProfile profile;
+        profile.WriteProfileString(kSection, "COM2", "/dev/absent-adapter");  // reserved, absent
+        ardevo::SetPortProfile(&profile);
+        ScopedEnv env(kPorts, "COM1=/dev/pts/77");
+        UseDevices({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
+                    {"/dev/ttyS0", "", "", ""},
+                    {"/dev/ttyACM0", "", "", ""}});
+        profile.ClearWrites();
+        QCOMPARE(ardevo::ResolvePortDevice("COM9"), std::string());
+        // Listed in node order: ttyACM0, ttyS0, ttyUSB1; COM1 and COM2 are taken.
+        QCOMPARE(profile.Writes(), (std::vector<std::string>{
+                                       "Ports/COM3=/dev/ttyACM0", "Ports/COM4=/dev/ttyS0",
+                                       "Ports/COM5=/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"}));
+        QCOMPARE(ardevo::ResolvePortDevice("COM5"),
+                 std::string("/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"));
+        // A device that the profile already names keeps its number and is not written again.
+        ardevo::SetPortProfile(&profile);
+        profile.ClearWrites();
+        UseDevices({{"/dev/ttyS0", "", "", ""}, {"/dev/ttyUSB4", "", "", ""}});
+        QCOMPARE(ardevo::ResolvePortDevice("COM4"), std::string("/dev/ttyS0"));
+        QCOMPARE(ardevo::ResolvePortDevice("COM6"), std::string("/dev/ttyUSB4"));
+        QCOMPARE(profile.Writes(), (std::vector<std::string>{"Ports/COM6=/dev/ttyUSB4"}));
+    }
+
+    void automaticAssignmentWithoutProfileStaysInMemory() {
+        UseDevices({{"/dev/ttyUSB10", "", "", ""}, {"/dev/ttyUSB2", "", "", ""}});
+        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/ttyUSB2"));
+        QCOMPARE(ardevo::ResolvePortDevice("COM2"), std::string("/dev/ttyUSB10"));
+        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string());
+    }
+
+    void deviceNamedByTheVariableGetsNoSecondName() {
+        ardevo::test::PtyPair pty;
+        ScopedEnv env(kPorts, "COM9=" + pty.SlavePath());
+        UseDevices({{pty.SlavePath(), "", "", ""}});
+        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string());
+        QCOMPARE(ardevo::ResolvePortDevice("COM9"), pty.SlavePath());
+    }
+
+    void descriptionsNameDeviceProductAndSerial() {
+        UseDevices({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
+                    {"/dev/ttyS0", "", "", ""}});
+        QCOMPARE(ardevo::DescribePort("COM1"), std::string("/dev/ttyS0"));
+        QCOMPARE(ardevo::DescribePort("COM2"),
+                 std::string("/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0 (/dev/ttyUSB1) - "
+                             "FT232R USB UART - S/N A1B2C3"));
+        QCOMPARE(ardevo::DescribePort("COM3"), std::string());
+        ScopedEnv env(kPorts, "COM3=/dev/pts/5");
+        QCOMPARE(ardevo::DescribePort("COM3"), std::string("/dev/pts/5"));
+    }
+
+    // The listing of this machine: no virtual console, no ptmx, no phantom 8250 port; the
+    // udev and /sys listings agree.
+    void machineListingsHoldOnlyRealPorts() {
+        const auto fromUdev = ardevo::serialio::ListSerialDevices();
+        const auto fromSysfs = ardevo::serialio::ListSerialDevicesFromSysfs();
+        const std::regex virtualTty("/dev/(tty[0-9]*|console|ptmx)");
+        QStringList nodes;
+        for (const SerialDevice& d : fromUdev) {
+            QVERIFY2(!std::regex_match(d.node, virtualTty), d.node.c_str());
+            nodes << QString::fromStdString(d.node);
+        }
+        QStringList sysfsNodes;
+        for (const SerialDevice& d : fromSysfs) {
+            sysfsNodes << QString::fromStdString(d.node);
+        }
+        QCOMPARE(nodes, sysfsNodes);
+        for (const SerialDevice& d : fromSysfs) {
+            const std::string name = d.node.substr(5);
+            QFile type(QString::fromStdString("/sys/class/tty/" + name + "/type"));
+            if (type.open(QIODevice::ReadOnly)) {
+                QVERIFY2(type.readAll().trimmed() != "0", d.node.c_str());
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPortNames)
+#include "tst_port_names.moc"

@@ -1,0 +1,671 @@
+// CSerialPort against a pseudo-terminal: result codes, line parameters as the kernel keeps
+// them, paced writes and the line reader on a fake clock.
+
+#include <fcntl.h>
+#include <termios.h>
+
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "app/texts.h"
+#include "fake_clock.h"
+#include "serial/serial_port.h"
+#include "serial_fixture.h"
+#include "settings/memory_profile.h"
+#include "settings/settings.h"
+#include "termios2_speed.h"
+
+using ardevo::test::FakeClock;
+using ardevo::test::PtyPort;
+
+namespace {
+
+// The parts of the line state that a refused call must leave as they were.
+struct LineState {
+    tcflag_t iflag = 0;
+    tcflag_t oflag = 0;
+    tcflag_t cflag = 0;
+    tcflag_t lflag = 0;
+    std::vector<cc_t> cc;
+    std::uint32_t speed = 0;
+    int fileFlags = 0;
+    bool operator==(const LineState&) const = default;
+};
+
+LineState StateOf(const PtyPort& bench, const CSerialPort& port) {
+    const termios t = bench.pty.SlaveTermios();
+    LineState s;
+    s.iflag = t.c_iflag;
+    s.oflag = t.c_oflag;
+    s.cflag = t.c_cflag;
+    s.lflag = t.c_lflag;
+    s.cc.assign(t.c_cc, t.c_cc + NCCS);
+    s.speed = KernelOutputSpeed(bench.pty.Slave());
+    s.fileFlags = fcntl(static_cast<int>(port.Handle), F_GETFL);
+    return s;
+}
+
+bool Flag(tcflag_t flags, tcflag_t bit) {
+    return (flags & bit) != 0;
+}
+
+enum class Call { SetLine, SetHandshake, SetReadTimeouts, Write, WriteText, Read, WritePaced };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
+
+    void openOnOpenPortGives1247AndKeepsItUsable() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        const auto handle = port.Handle;
+        QCOMPARE(port.Open("COM7", 0, 0), kErrorAlreadyInitialized);
+        QCOMPARE(port.LastError, kErrorAlreadyInitialized);
+        QCOMPARE(port.Handle, handle);
+        QCOMPARE(port.WriteText("ping"), 0u);
+        QCOMPARE(bench.pty.ReceiveExactly(4), std::string("ping"));
+        QVERIFY(bench.pty.Send("pong"));
+        std::string line;
+        QVERIFY(bench.pty.Send("\n"));
+        QVERIFY(port.ReadLine(line, 2000));
+        QCOMPARE(line, std::string("pong\n"));
+    }
+
+    void openDiscardsInputThatCameBefore() {
+        PtyPort bench;
+        QVERIFY(bench.pty.Send("stale"));
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        char buffer[8];
+        std::uint32_t count = 99;
+        QCOMPARE(port.Read(buffer, sizeof buffer, &count), 0u);
+        QCOMPARE(count, 0u);
+    }
+
+    void missingPortGives2AndProbe1_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("name assigned to nothing") << QString();
+        QTest::newRow("assigned device path is gone") << QString("COM9=/dev/ardevo-no-such-tty");
+        QTest::newRow("assigned pty number unused") << QString("COM9=/dev/pts/987654");
+    }
+    void missingPortGives2AndProbe1() {
+        QFETCH(QString, variable);
+        ardevo::test::ScopedEnv env(ardevo::serialio::kPortsVariable, variable.toStdString());
+        CSerialPort port;
+        QCOMPARE(port.Open("COM9", 0, 0), kErrorFileNotFound);
+        QCOMPARE(port.LastError, kErrorFileNotFound);
+        QVERIFY(!port.IsOpen());
+        QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::NotFound);
+        QCOMPARE(CSerialPort::Probe("COM9"), kProbeMissing);
+    }
+
+    void probeOfFreePortLeavesItFree() {
+        PtyPort bench;
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    void closedPortGives6_data() {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("SetLine") << Call::SetLine;
+        QTest::newRow("SetHandshake") << Call::SetHandshake;
+        QTest::newRow("SetReadTimeouts") << Call::SetReadTimeouts;
+        QTest::newRow("Write") << Call::Write;
+        QTest::newRow("WriteText") << Call::WriteText;
+        QTest::newRow("Read") << Call::Read;
+        QTest::newRow("WritePaced") << Call::WritePaced;
+    }
+    void closedPortGives6() {
+        QFETCH(Call, call);
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        char buffer[4] = {'a', 'b', 'c', 0};
+        std::uint32_t count = 77;
+        std::uint32_t result = 0;
+        switch (call) {
+            case Call::SetLine:
+                result = port.SetLine(9600, 8, 0, 0);
+                break;
+            case Call::SetHandshake:
+                result = port.SetHandshake(0);
+                break;
+            case Call::SetReadTimeouts:
+                result = port.SetReadTimeouts(0);
+                break;
+            case Call::Write:
+                result = port.Write(buffer, 3, &count);
+                break;
+            case Call::WriteText:
+                result = port.WriteText(buffer, &count);
+                break;
+            case Call::Read:
+                result = port.Read(buffer, 3, &count);
+                break;
+            case Call::WritePaced:
+                result = port.WritePaced(buffer, 3, &count, 1, 1);
+                break;
+        }
+        QCOMPARE(result, kErrorInvalidHandle);
+        QCOMPARE(port.LastError, kErrorInvalidHandle);
+        if (call == Call::Write || call == Call::WriteText || call == Call::Read ||
+            call == Call::WritePaced) {
+            QCOMPARE(count, 0u);
+        }
+        // Close of a closed port succeeds and keeps the code of the failed call.
+        QCOMPARE(port.Close(), 0u);
+        QCOMPARE(port.LastError, kErrorInvalidHandle);
+    }
+
+    void modeOutOfRangeChangesNothing_data() {
+        QTest::addColumn<bool>("handshake");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("handshake 3") << true << 3;
+        QTest::newRow("handshake -1") << true << -1;
+        QTest::newRow("read time-outs 2") << false << 2;
+        QTest::newRow("read time-outs -1") << false << -1;
+    }
+    void modeOutOfRangeChangesNothing() {
+        QFETCH(bool, handshake);
+        QFETCH(int, mode);
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.SetHandshake(2), 0u);
+        QCOMPARE(port.SetReadTimeouts(1), 0u);
+        const LineState before = StateOf(bench, port);
+        const std::uint32_t result =
+            handshake ? port.SetHandshake(mode) : port.SetReadTimeouts(mode);
+        QCOMPARE(result, kEInvalidArg);
+        QCOMPARE(port.LastError, kEInvalidArg);
+        QVERIFY(StateOf(bench, port) == before);
+    }
+
+    void lineValueTheLineCannotTakeChangesNothing_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("databits");
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("stopbits");
+        QTest::newRow("4 data bits") << 9600 << 4 << 0 << 0;
+        QTest::newRow("9 data bits") << 9600 << 9 << 0 << 0;
+        QTest::newRow("parity code 5") << 9600 << 8 << 5 << 0;
+        QTest::newRow("parity code -1") << 9600 << 8 << -1 << 0;
+        QTest::newRow("stop-bit code 3") << 9600 << 8 << 0 << 3;
+        QTest::newRow("1.5 stop bits with 8 data bits") << 9600 << 8 << 0 << 1;
+        QTest::newRow("1.5 stop bits with 7 data bits") << 9600 << 7 << 2 << 1;
+        QTest::newRow("baud rate 0") << 0 << 8 << 0 << 0;
+        QTest::newRow("negative baud rate") << -9600 << 8 << 0 << 0;
+    }
+    void lineValueTheLineCannotTakeChangesNothing() {
+        QFETCH(int, baud);
+        QFETCH(int, databits);
+        QFETCH(int, parity);
+        QFETCH(int, stopbits);
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.SetLine(4800, 7, 3, 2), 0u);
+        const LineState before = StateOf(bench, port);
+        QCOMPARE(port.SetLine(baud, databits, parity, stopbits), std::uint32_t(EINVAL));
+        QCOMPARE(port.LastError, std::uint32_t(EINVAL));
+        QVERIFY(StateOf(bench, port) == before);
+    }
+
+    void lineParametersReachTheLine_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("databits");
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("stopbits");
+        QTest::addColumn<bool>("parodd");
+        QTest::addColumn<bool>("cmspar");
+        QTest::addColumn<bool>("inpck");
+        QTest::addColumn<bool>("cstopb");
+        // Each row starts from mark parity with two stop bits, so leftovers would show.
+        QTest::newRow("none clears PARODD, CMSPAR, INPCK")
+            << 1200 << 8 << 0 << 0 << false << false << false << false;
+        QTest::newRow("odd") << 9600 << 7 << 1 << 0 << true << false << true << false;
+        QTest::newRow("even after mark clears PARODD, CMSPAR")
+            << 9600 << 7 << 2 << 0 << false << false << true << false;
+        QTest::newRow("mark") << 2400 << 7 << 3 << 0 << true << true << true << false;
+        QTest::newRow("space") << 2400 << 7 << 4 << 0 << false << true << true << false;
+        QTest::newRow("two stop bits") << 19200 << 8 << 0 << 2 << false << false << false << true;
+        QTest::newRow("1.5 stop bits with 5 data bits")
+            << 110 << 5 << 0 << 1 << false << false << false << true;
+        QTest::newRow("14400 without a B-constant")
+            << 14400 << 8 << 0 << 0 << false << false << false << false;
+        QTest::newRow("56000 without a B-constant")
+            << 56000 << 8 << 2 << 0 << false << false << true << false;
+        QTest::newRow("128000 without a B-constant")
+            << 128000 << 8 << 0 << 0 << false << false << false << false;
+        QTest::newRow("256000 without a B-constant")
+            << 256000 << 8 << 0 << 0 << false << false << false << false;
+        QTest::newRow("31250, a rate of no list")
+            << 31250 << 8 << 0 << 0 << false << false << false << false;
+        QTest::newRow("115200") << 115200 << 8 << 0 << 0 << false << false << false << false;
+    }
+    void lineParametersReachTheLine() {
+        QFETCH(int, baud);
+        QFETCH(int, databits);
+        QFETCH(int, parity);
+        QFETCH(int, stopbits);
+        QFETCH(bool, parodd);
+        QFETCH(bool, cmspar);
+        QFETCH(bool, inpck);
+        QFETCH(bool, cstopb);
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.SetLine(300, 5, 3, 2), 0u);
+        QCOMPARE(port.SetLine(baud, databits, parity, stopbits), 0u);
+        const termios t = bench.pty.SlaveTermios();
+        QCOMPARE(Flag(t.c_cflag, PARODD), parodd);
+        QCOMPARE(Flag(t.c_cflag, CMSPAR), cmspar);
+        QCOMPARE(Flag(t.c_iflag, INPCK), inpck);
+        QCOMPARE(Flag(t.c_cflag, CSTOPB), cstopb);
+        QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), std::uint32_t(baud));
+        QCOMPARE(KernelInputSpeed(bench.pty.Slave()), std::uint32_t(baud));
+        // Raw: nothing echoed, edited or translated on the way.
+        QVERIFY(Flag(t.c_cflag, CLOCAL) && Flag(t.c_cflag, CREAD));
+        QVERIFY(!Flag(t.c_lflag, ICANON) && !Flag(t.c_lflag, ECHO) && !Flag(t.c_lflag, ISIG));
+        QVERIFY(!Flag(t.c_oflag, OPOST) && !Flag(t.c_iflag, ICRNL) && !Flag(t.c_iflag, ISTRIP));
+    }
+
+    void standardRateUsesItsConstant() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.SetLine(14400, 8, 0, 0), 0u);
+        QCOMPARE(port.SetLine(1200, 8, 0, 0), 0u);
+        const termios t = bench.pty.SlaveTermios();
+        QCOMPARE(cfgetospeed(&t), speed_t(B1200));
+        QCOMPARE(cfgetispeed(&t), speed_t(B1200));
+    }
+
+    void handshakeReachesTheLine_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("crtscts");
+        QTest::addColumn<bool>("xonxoff");
+        QTest::newRow("off") << 0 << false << false;
+        QTest::newRow("hardware") << 1 << true << false;
+        QTest::newRow("software") << 2 << false << true;
+    }
+    void handshakeReachesTheLine() {
+        QFETCH(int, mode);
+        QFETCH(bool, crtscts);
+        QFETCH(bool, xonxoff);
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        // Start from the other modes' flags plus IXANY, which no mode may leave behind.
+        termios dirty = bench.pty.SlaveTermios();
+        dirty.c_cflag |= CRTSCTS;
+        dirty.c_iflag |= IXON | IXOFF | IXANY;
+        QCOMPARE(tcsetattr(bench.pty.Slave(), TCSANOW, &dirty), 0);
+        QCOMPARE(port.SetHandshake(mode), 0u);
+        const termios t = bench.pty.SlaveTermios();
+        QCOMPARE(Flag(t.c_cflag, CRTSCTS), crtscts);
+        QCOMPARE(Flag(t.c_iflag, IXON), xonxoff);
+        QCOMPARE(Flag(t.c_iflag, IXOFF), xonxoff);
+        QVERIFY(!Flag(t.c_iflag, IXANY));
+    }
+
+    void readTimeoutModes() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        char buffer[8] = {};
+        std::uint32_t count = 99;
+        QCOMPARE(port.Read(buffer, 3, &count), 0u);  // mode 0 after Open: nothing there, at once
+        QCOMPARE(count, 0u);
+        QCOMPARE(port.SetReadTimeouts(1), 0u);
+        QVERIFY(bench.pty.Send("ab"));
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            bench.pty.Send("c");
+        });
+        const std::uint32_t result = port.Read(buffer, 3, &count);
+        late.join();
+        QCOMPARE(result, 0u);
+        QCOMPARE(count, 3u);
+        QCOMPARE(std::string(buffer, 3), std::string("abc"));
+    }
+
+    void pacedWriteMakesChunksWithPauses_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("five-byte text, chunk 1") << QByteArray("4AB\r\n") << 1 << 5;
+        QTest::newRow("seven bytes, chunk 3") << QByteArray("ABCDEFG") << 3 << 3;
+        QTest::newRow("chunk larger than the text") << QByteArray("AB") << 10 << 1;
+    }
+    void pacedWriteMakesChunksWithPauses() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, chunk);
+        QFETCH(int, passes);
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::uint32_t count = 0;
+        QCOMPARE(port.WriteTextPaced(bytes.constData(), &count, 5, std::uint32_t(chunk)), 0u);
+        QCOMPARE(count, std::uint32_t(bytes.size()));
+        QCOMPARE(clock.sleeps, std::vector<std::uint32_t>(std::size_t(passes), 5u));
+        QCOMPARE(bench.pty.ReceiveExactly(std::size_t(bytes.size())), bytes.toStdString());
+    }
+
+    void pacedWriteIdleHookAtMostEvery50ms() {
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        std::vector<std::uint32_t> calls;
+        port.SetIdleHook([&] { calls.push_back(clock.Now()); });
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.WriteTextPaced("0123456789", nullptr, 20, 1), 0u);
+        QCOMPARE(calls, (std::vector<std::uint32_t>{60, 120, 180}));
+        QCOMPARE(bench.pty.ReceiveExactly(10), std::string("0123456789"));
+    }
+
+    void pacedWriteOfNothingWritesNothing() {
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::uint32_t count = 99;
+        QCOMPARE(port.WritePaced("x", 0, &count, 5, 1), 0u);
+        QCOMPARE(port.WriteTextPaced("", &count, 5, 1), 0u);
+        QCOMPARE(count, 0u);
+        QVERIFY(clock.sleeps.empty());
+        QCOMPARE(bench.pty.Receive(50), std::string());
+    }
+
+    void pacedWriteGoesOnAfterFailedChunk() {
+        FakeClock clock;
+        CSerialPort port;  // never opened: every chunk's write fails
+        port.SetClock(&clock);
+        std::uint32_t count = 99;
+        QCOMPARE(port.WritePaced("ABCDE", 5, &count, 7, 2), kErrorInvalidHandle);
+        QCOMPARE(count, 0u);
+        QCOMPARE(clock.sleeps, (std::vector<std::uint32_t>{7, 7, 7}));
+    }
+
+    void pacedWriteWithChunkZeroIsRefused() {
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::uint32_t count = 99;
+        QCOMPARE(port.WritePaced("AB", 2, &count, 5, 0), kEInvalidArg);
+        QCOMPARE(count, 0u);
+        QCOMPARE(bench.pty.Receive(50), std::string());
+    }
+
+    // The one real-time test of pacing: each byte leaves on its own, the pause after it.
+    void pacedWriteArrivesOneByteAtATime() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        using Steady = std::chrono::steady_clock;
+        std::vector<std::pair<Steady::time_point, std::string>> arrivals;
+        std::thread reader([&] {
+            std::string all;
+            while (all.size() < 5) {
+                const std::string part = bench.pty.Receive(2000, 64);
+                if (part.empty()) {
+                    return;
+                }
+                arrivals.emplace_back(Steady::now(), part);
+                all += part;
+            }
+        });
+        std::uint32_t count = 0;
+        const std::uint32_t result = port.WriteTextPaced("4AB\r\n", &count, 25, 1);
+        reader.join();
+        QCOMPARE(result, 0u);
+        QCOMPARE(count, 5u);
+        QCOMPARE(arrivals.size(), std::size_t(5));
+        for (std::size_t i = 0; i < arrivals.size(); ++i) {
+            QCOMPARE(arrivals[i].second.size(), std::size_t(1));
+            if (i > 0) {
+                const auto gap = arrivals[i].first - arrivals[i - 1].first;
+                QVERIFY2(
+                    gap >= std::chrono::milliseconds(20),
+                    qPrintable(QString("gap %1 ms")
+                                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(gap)
+                                            .count())));
+            }
+        }
+    }
+
+    void readLineEndsAtFirstLineFeed() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QVERIFY(bench.pty.Send("I4 A\r\nX"));
+        std::string line;
+        QVERIFY(port.ReadLine(line, 2000));
+        QCOMPARE(line, std::string("I4 A\r\n"));
+        char next = 0;
+        std::uint32_t count = 0;
+        QCOMPARE(port.Read(&next, 1, &count), 0u);
+        QCOMPARE(count, 1u);
+        QCOMPARE(next, 'X');
+    }
+
+    void readLineKeepsNulBytes() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QVERIFY(bench.pty.Send(std::string_view("A\0B\r\n", 5)));
+        std::string line;
+        QVERIFY(port.ReadLine(line, 2000));
+        QCOMPARE(line, std::string("A\0B\r\n", 5));
+    }
+
+    void readLineOfSilenceTimesOutWithoutSpinning() {
+        PtyPort bench;
+        FakeClock clock(1000);
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::string line = "old";
+        QVERIFY(!port.ReadLine(line, 20000));
+        QVERIFY(line.empty());
+        QVERIFY(clock.Now() - 1000 > 20000);
+        QVERIFY(clock.Now() - 1000 <= 20001);
+        QVERIFY2(clock.waits.size() <= 2, qPrintable(QString::number(clock.waits.size())));
+    }
+
+    // Failed reads count as silence: the reader still waits instead of spinning.
+    void readLineOnClosedPortWaitsOutTheTime() {
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        std::string line;
+        QVERIFY(!port.ReadLine(line, 5000));
+        QVERIFY(line.empty());
+        QCOMPARE(clock.Now(), 5001u);
+        QVERIFY(clock.waits.size() <= 2);
+    }
+
+    void readLineTimeOuts_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("arrivesAt");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<quint32>("start");
+        QTest::newRow("line in time")
+            << QByteArray("OK\r\n") << 999 << true << QByteArray("OK\r\n") << 0u;
+        QTest::newRow("line cut by the time-out")
+            << QByteArray("I4") << 10 << false << QByteArray("I4") << 0u;
+        QTest::newRow("line feed in the pass that sees the time-out")
+            << QByteArray("\n") << 1001 << false << QByteArray("\n") << 0u;
+        QTest::newRow("tick counter wraps during the wait")
+            << QByteArray("OK\r\n") << 900 << true << QByteArray("OK\r\n") << 0xffffff00u;
+        QTest::newRow("tick counter wraps, silence")
+            << QByteArray() << 0 << false << QByteArray() << 0xffffff00u;
+    }
+    void readLineTimeOuts() {
+        QFETCH(QByteArray, input);
+        QFETCH(int, arrivesAt);
+        QFETCH(bool, result);
+        QFETCH(QByteArray, line);
+        QFETCH(quint32, start);
+        PtyPort bench;
+        FakeClock clock(start);
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        if (!input.isEmpty()) {
+            clock.At(start + std::uint32_t(arrivesAt),
+                     [&] { bench.pty.Send(input.toStdString()); });
+        }
+        std::string got;
+        QCOMPARE(port.ReadLine(got, 1000), result);
+        QCOMPARE(got, line.toStdString());
+        const std::uint32_t elapsed = clock.Now() - start;
+        QVERIFY2(result ? elapsed <= 1000 : (elapsed > 1000 && elapsed < 1100),
+                 qPrintable(QString::number(elapsed)));
+    }
+
+    void readLineIdleHookAtMostEvery50ms() {
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        std::vector<std::uint32_t> calls;
+        port.SetIdleHook([&] { calls.push_back(clock.Now()); });
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::string line;
+        QVERIFY(!port.ReadLine(line, 2000));
+        QVERIFY2(calls.size() >= 35, qPrintable(QString::number(calls.size())));
+        for (std::size_t i = 1; i < calls.size(); ++i) {
+            QVERIFY(calls[i] - calls[i - 1] >= ardevo::kIdleIntervalMs);
+        }
+        QVERIFY(calls.front() >= ardevo::kIdleIntervalMs);
+    }
+
+    void readLineOverlongLineKeepsItsStart() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        const std::size_t length = CSerialPort::kMaxLineLength + 40000;
+        std::thread writer([&] {
+            bench.pty.Send(std::string(length, 'x') + "\r\n");
+            bench.pty.Send("next\n");
+        });
+        std::string line;
+        const bool ended = port.ReadLine(line, 20000);
+        std::string next;
+        const bool nextEnded = port.ReadLine(next, 20000);
+        writer.join();
+        QVERIFY(ended);
+        QCOMPARE(line.size(), CSerialPort::kMaxLineLength);
+        QVERIFY(line.find_first_not_of('x') == std::string::npos);
+        QVERIFY(nextEnded);
+        QCOMPARE(next, std::string("next\n"));
+    }
+
+    void readLineOfEndlessStreamStaysBounded() {
+        PtyPort bench;
+        FakeClock clock;
+        clock.SetTickStep(1);
+        CSerialPort port;
+        port.SetClock(&clock);
+        port.SetIdleHook([] {});  // keeps a gap in the stream from using up the time at once
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        std::atomic<bool> stop{false};
+        fcntl(bench.pty.Master(), F_SETFL, O_NONBLOCK);
+        std::thread writer([&] {
+            const std::string block(4096, 'y');
+            while (!stop) {
+                pollfd pfd{bench.pty.Master(), POLLOUT, 0};
+                if (poll(&pfd, 1, 20) > 0) {
+                    const ssize_t n = write(bench.pty.Master(), block.data(), block.size());
+                    (void)n;
+                }
+            }
+        });
+        std::string line;
+        const bool ended = port.ReadLine(line, 500000);
+        stop = true;
+        writer.join();
+        QVERIFY(!ended);
+        QCOMPARE(line.size(), CSerialPort::kMaxLineLength);
+    }
+
+    void readLineOnHungUpLineTimesOut() {
+        PtyPort bench;
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        bench.pty.CloseMaster();
+        // The kernel hangs the slave up: writes fail with EIO, which must not read as "held" (5).
+        QCOMPARE(port.WriteText("x"), kErrorIoDevice);
+        std::string line;
+        const auto before = std::chrono::steady_clock::now();
+        std::clock_t cpuBefore = std::clock();
+        QVERIFY(!port.ReadLine(line, 200));
+        const auto wall = std::chrono::steady_clock::now() - before;
+        const double cpuMs = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        QVERIFY(wall >= std::chrono::milliseconds(200));
+        QVERIFY2(cpuMs < 100, qPrintable(QString::number(cpuMs)));
+    }
+
+    void openWithSettingsFailuresThrowAndLeaveThePortClosed_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("databits");
+        QTest::addColumn<int>("handshake");
+        QTest::addColumn<quint32>("text");
+        QTest::newRow("missing port gives 105") << "COM55" << 8 << 0 << 105u;
+        QTest::newRow("line value refused gives 106") << "COM7" << 9 << 0 << 106u;
+        QTest::newRow("handshake refused gives 107") << "COM7" << 8 << 3 << 107u;
+    }
+    void openWithSettingsFailuresThrowAndLeaveThePortClosed() {
+        QFETCH(QString, port);
+        QFETCH(int, databits);
+        QFETCH(int, handshake);
+        QFETCH(quint32, text);
+        PtyPort bench;
+        MemoryProfile profile;
+        CSettings settings(profile);
+        settings.StorePort(port.toStdString());
+        settings.StoreBaudrate(9600);
+        settings.StoreDatabits(databits);
+        settings.StoreParity(0);
+        settings.StoreStopbits(0);
+        settings.StoreHandshake(handshake);
+        quint32 thrown = 0;
+        try {
+            settings.OpenWithSettings();
+        } catch (TextId id) {
+            thrown = id;
+        }
+        QCOMPARE(thrown, text);
+        QVERIFY(!settings.SerialPort.IsOpen());
+        // The port is free again: a corrected setting opens it at once.
+        settings.StorePort("COM7");
+        settings.StoreDatabits(8);
+        settings.StoreHandshake(0);
+        settings.OpenWithSettings();
+        QVERIFY(settings.SerialPort.IsOpen());
+        QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), 9600u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serial_port.moc"
