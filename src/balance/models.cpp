@@ -1,14 +1,16 @@
 #include "balance/models.h"
 
+#include "balance/protocols.h"
+
 namespace {
 
 constexpr BalanceModel PrintKey(const char* name) {
-    return {name,         kPrintKeyDefaults, nullptr, nullptr,
+    return {name,         kPrintKeyDefaults, PrintKeyGetHeader, PrintKeySetHeader,
             LabelPrinter, kPrintKeyMaxHeaderLength};
 }
 
 constexpr BalanceModel Command(const char* name) {
-    return {name,         kCommandDefaults, nullptr, nullptr,
+    return {name,         kCommandDefaults, CommandGetHeader, CommandSetHeader,
             LabelPrinter, kCommandMaxHeaderLength};
 }
 

@@ -1,0 +1,44 @@
+#include "balance/answers.h"
+
+#include <cstring>
+
+namespace ardevo::answers {
+
+namespace {
+constexpr std::size_t kGetAnswerHead = 9;  // I31 A n "
+constexpr std::size_t kGetAnswerTail = 3;  // " CR LF
+}  // namespace
+
+std::string BuildSetCommand(int line, const std::string& text) {
+    return "I31 " + std::to_string(line) + " \"" + text + "\"\r\n";
+}
+
+std::string BuildGetCommand(int line) {
+    return "I31 " + std::to_string(line) + "\r\n";
+}
+
+bool AnswerBegins(const std::string& answer, const std::string& prefix) {
+    // A NUL ends the text the balance's answer is judged by; what follows it does not count.
+    const std::size_t textLength = std::strlen(answer.c_str());
+    return textLength >= prefix.size() && answer.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string ParseGetAnswer(const std::string& answer) {
+    if (answer.size() < kGetAnswerHead + kGetAnswerTail) {
+        return {};
+    }
+    return answer.substr(kGetAnswerHead, answer.size() - kGetAnswerHead - kGetAnswerTail);
+}
+
+std::string PrintKeyLine(const std::string& received) {
+    if (received.size() <= 2) {
+        return {};
+    }
+    return received.substr(0, received.size() - 2);
+}
+
+std::string PrintKeyRecord(int line, const std::string& text) {
+    return std::to_string(line) + text + "\r\n";
+}
+
+}  // namespace ardevo::answers

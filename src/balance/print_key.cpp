@@ -1,0 +1,80 @@
+// The print-key family: programmed line by line after an "H" handshake in remote mode, read
+// from the printout the balance sends when its print key is pressed.
+
+#include "balance/answers.h"
+#include "balance/protocols.h"
+#include "balance/transfer_steps.h"
+
+using namespace ardevo;
+
+namespace {
+
+constexpr int kEchoPolls = 500;
+constexpr std::uint32_t kEchoPollMs = 10;
+constexpr std::uint32_t kDrainBytes = 10;
+constexpr std::uint32_t kBeforeRecordMs = 200;
+constexpr std::uint32_t kRecordPaceMs = 5;
+constexpr std::uint32_t kAfterRecordMs = 1000;
+constexpr std::uint32_t kLineWaitMs = 20000;
+
+bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
+    char byte = 0;
+    for (int poll = 0; poll < kEchoPolls; ++poll) {
+        std::uint32_t count = 0;
+        port.Read(&byte, 1, &count);
+        if (count == 1 && byte == 'H') {
+            return true;
+        }
+        pause.For(kEchoPollMs);
+    }
+    return false;
+}
+
+void ProgramLine(CSettings& settings, transfer::Pause& pause, int k, const std::string& text) {
+    CSerialPort& port = settings.SerialPort;
+    port.WriteText("H");
+    port.Flush();
+    settings.ReportProgress(20 * (k - 1));
+    if (!AwaitEcho(port, pause)) {
+        transfer::NoData();
+    }
+    // Whatever the balance sends behind its echo is of no use.
+    char drained[kDrainBytes];
+    port.Read(drained, kDrainBytes);
+    pause.For(kBeforeRecordMs);
+    const std::string record = answers::PrintKeyRecord(k, text);
+    port.WriteTextPaced(record.c_str(), nullptr, kRecordPaceMs, 1);
+    pause.For(kAfterRecordMs);
+}
+
+}  // namespace
+
+bool PrintKeySetHeader(CSettings& settings, const HeaderLines& lines) {
+    transfer::OpenPortScope open(settings);
+    settings.SerialPort.SetReadTimeouts(0);
+    transfer::ShowPrintKeyPrompt(settings, 111);
+    transfer::Pause pause(settings);
+    for (int k = 1; k <= 5; ++k) {
+        ProgramLine(settings, pause, k, lines[static_cast<std::size_t>(k - 1)]);
+    }
+    settings.ReportProgress(100);
+    return true;
+}
+
+bool PrintKeyGetHeader(CSettings& settings, HeaderLines& lines) {
+    transfer::OpenPortScope open(settings);
+    // Bytes the balance sends while the prompt is open wait in the driver's queue.
+    transfer::ShowPrintKeyPrompt(settings, 109);
+    for (int k = 1; k <= 5; ++k) {
+        settings.ReportProgress(20 * k);
+        std::string received;
+        settings.SerialPort.ReadLine(received, kLineWaitMs);
+        // A line cut short by the wait still counts; only silence fails.
+        lines[static_cast<std::size_t>(k - 1)] = answers::PrintKeyLine(received);
+        if (received.empty()) {
+            transfer::NoData();
+        }
+    }
+    settings.ReportProgress(100);
+    return true;
+}

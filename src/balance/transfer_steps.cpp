@@ -1,0 +1,50 @@
+#include "balance/transfer_steps.h"
+
+namespace ardevo::transfer {
+
+OpenPortScope::OpenPortScope(CSettings& settings) : m_port(settings.SerialPort) {
+    settings.OpenWithSettings();
+}
+
+OpenPortScope::~OpenPortScope() {
+    m_port.Close();
+}
+
+Pause::Pause(CSettings& settings)
+    : m_clock(settings.GetClock()), m_idle(settings.SerialPort.GetIdleHook()) {}
+
+void Pause::For(std::uint32_t ms) {
+    if (ms >= kIdleIntervalMs) {
+        SleepWithIdle(m_clock, ms, m_idle);
+        m_sinceIdle = 0;
+        return;
+    }
+    m_clock.Sleep(ms);
+    m_sinceIdle += ms;
+    if (m_sinceIdle >= kIdleIntervalMs) {
+        m_sinceIdle = 0;
+        if (m_idle) {
+            m_idle();
+        }
+    }
+}
+
+void ShowPrintKeyPrompt(CSettings& settings, TextId text) {
+    MessageBoxes* boxes = settings.GetMessageBoxes();
+    if (boxes == nullptr) {
+        return;
+    }
+    BoxRequest request;
+    request.owned = false;
+    request.caption = "ZOLM PLQ-07";
+    request.text = GetTextUtf8(text);
+    request.icon = BoxIcon::Warning;
+    request.buttons = BoxButtons::Ok;
+    boxes->Show(request);
+}
+
+void NoData() {
+    throw TextId{110};
+}
+
+}  // namespace ardevo::transfer

@@ -1,0 +1,272 @@
+// ardevo-cli against ardevo-balance-sim, both as real processes: round trips for both families,
+// the exit statuses, the non-ASCII rule and the codec at both ends. The user's profile is never
+// touched: every run gets a temporary XDG_CONFIG_HOME.
+
+#include <QtTest>
+
+#include "app/texts.h"
+
+namespace {
+
+const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
+const QString kSim = QStringLiteral(ARDEVO_SIM_PATH);
+
+// A virtual balance process; its standard input stays open for as long as it lives.
+class Sim {
+public:
+    explicit Sim(const QStringList& args) {
+        m_process.start(kSim, args);
+        if (!m_process.waitForStarted(5000))
+            return;
+        QByteArray out;
+        while (!out.contains("ARDEVO_PORTS=") || !out.endsWith('\n')) {
+            if (!m_process.waitForReadyRead(5000))
+                return;
+            out += m_process.readAllStandardOutput();
+        }
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("ARDEVO_PORTS="))
+                ports = QString::fromUtf8(line.mid(13));
+        }
+    }
+    ~Sim() {
+        m_process.closeWriteChannel();  // the end of input ends the balance
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    void PressPrintKey() {
+        m_process.write("p\n");
+        m_process.waitForBytesWritten(1000);
+    }
+    QString ports;  // "COM1=/dev/pts/N"
+
+private:
+    QProcess m_process;
+};
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+}  // namespace
+
+class TstCliEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;  // a new one for every test
+    QString m_ports;
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_dir->path());
+        env.insert("ARDEVO_PORTS", m_ports);
+        env.insert("LANG", "C.UTF-8");
+        return env;
+    }
+    Result RunCli(const QStringList& args, const std::function<void()>& whileRunning = {}) {
+        QProcess cli;
+        cli.setProcessEnvironment(Environment());
+        cli.start(kCli, args);
+        cli.waitForStarted(5000);
+        if (whileRunning)
+            whileRunning();
+        cli.closeWriteChannel();
+        if (!cli.waitForFinished(60000))
+            cli.kill();
+        return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
+    }
+    QString StorePath(const char* name) const { return m_dir->filePath(name); }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static QByteArray English(TextId id) {
+        return QByteArray::fromStdString(GetTextUtf8(id, kLanguageEnglish));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void commandFamilyRoundTrip() {
+        Sim sim({"--model", "MYD", "--store", StorePath("myd.txt")});
+        QVERIFY(!sim.ports.isEmpty());
+        m_ports = sim.ports;
+        Result set = RunCli({"--model", "MYD", "--port", "COM1", "set", "Line one", "",
+                             "say \"hi\"", "--", "--dash"});
+        QCOMPARE(set.status, 0);
+        QVERIFY(set.out.contains(English(108)));
+        Result get = RunCli({"get", "--model", "myd", "--port", "COM1"});
+        QCOMPARE(get.status, 0);
+        QCOMPARE(get.out, QByteArray("Line one\n\nsay \"hi\"\n--dash\n\n"));
+    }
+
+    void umlautsCrossAsWindows1252() {
+        Sim sim({"--model", "SYP", "--store", StorePath("syp.txt")});
+        m_ports = sim.ports;
+        const QByteArray utf8 = QString::fromUtf8("Grüße · 5 €").toUtf8();
+        Result set =
+            RunCli({"--model", "SYP", "--port", "COM1", "--force", "set", QString::fromUtf8(utf8)});
+        QCOMPARE(set.status, 0);
+        // On the wire, and so in the balance: one byte a character.
+        QCOMPARE(Read(StorePath("syp.txt")).split('\n').value(0),
+                 QByteArray("Gr\\xFC\\xDFe \\xB7 5 \\x80"));
+        Result get = RunCli({"--model", "SYP", "--port", "COM1", "get"});
+        QCOMPARE(get.status, 0);
+        QCOMPARE(get.out.split('\n').value(0), utf8);
+    }
+
+    void nonAsciiIsRefusedUnlessForced_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("umlaut") << QString::fromUtf8("Waage Nr. ü");
+        QTest::newRow("tab") << QString("a\tb");
+        QTest::newRow("escape") << QString(
+            "a\x1b"
+            "b");
+    }
+    void nonAsciiIsRefusedUnlessForced() {
+        QFETCH(QString, line);
+        Sim sim({"--model", "MYD", "--store", StorePath("refused.txt")});
+        m_ports = sim.ports;
+        Result refused = RunCli({"--model", "MYD", "--port", "COM1", "set", "ok", line});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(refused.err.contains(English(133)));
+        QCOMPARE(Read(StorePath("refused.txt")), QByteArray("<missing>"));  // nothing sent
+        Result forced = RunCli({"--model", "MYD", "--port", "COM1", "--force", "set", "ok", line});
+        QCOMPARE(forced.status, 0);
+        QVERIFY(Read(StorePath("refused.txt")).startsWith("ok\n"));
+        QFile::remove(StorePath("refused.txt"));
+    }
+
+    void characterOutsideWindows1252SendsNothing() {
+        Sim sim({"--model", "MYD", "--store", StorePath("omega.txt")});
+        m_ports = sim.ports;
+        Result r = RunCli(
+            {"--model", "MYD", "--port", "COM1", "--force", "set", "fine", QString::fromUtf8("Ω")});
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.err.contains("line 2"));
+        QCOMPARE(Read(StorePath("omega.txt")), QByteArray("<missing>"));
+    }
+
+    void exitStatus_data() {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("cliArgs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        const QStringList myd{"--model", "MYD"};
+        QTest::newRow("2: unknown option")
+            << myd << QStringList{"--bogus", "get"} << 2 << QByteArray("unknown option --bogus");
+        QTest::newRow("2: six lines") << myd << QStringList{"set", "1", "2", "3", "4", "5", "6"}
+                                      << 2 << QByteArray("five header lines");
+        QTest::newRow("2: bad parity name")
+            << myd << QStringList{"--parity", "evn", "get"} << 2 << QByteArray("--parity takes");
+        QTest::newRow("3: port without device")
+            << myd << QStringList{"--model", "MYD", "--port", "COM42", "get"} << 3 << English(105);
+        QTest::newRow("4: nine data bits")
+            << myd << QStringList{"--model", "MYD", "--port", "COM1", "--databits", "9", "get"} << 4
+            << English(106);
+        QTest::newRow("5: wrong baud rate, the balance stays silent")
+            << myd << QStringList{"--model", "MYD", "--port", "COM1", "--baud", "9600", "get"} << 5
+            << English(110);
+        QTest::newRow("5: wrong handshake")
+            << myd << QStringList{"--model", "MYD", "--port", "COM1", "--handshake", "off", "get"}
+            << 5 << English(110);
+        QTest::newRow("5: a refusing balance")
+            << QStringList{"--model", "MYD", "--refuse"}
+            << QStringList{"--model", "MYD", "--port", "COM1", "set", "x"} << 5 << English(110);
+        QTest::newRow("5: in German")
+            << myd << QStringList{"--model", "MYD",    "--port", "COM1", "--baud",
+                                  "1200",    "--lang", "de",     "get"}
+            << 5 << QByteArray::fromStdString(GetTextUtf8(110, kLanguageGerman));
+        QTest::newRow("6: no model stored or given")
+            << myd << QStringList{"get"} << 6 << QByteArray("no balance model");
+        QTest::newRow("6: unknown model")
+            << myd << QStringList{"--model", "XYZ", "set"} << 6 << QByteArray("XYZ");
+    }
+    void exitStatus() {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, cliArgs);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        Sim sim(simArgs);
+        m_ports = sim.ports;
+        const Result r = RunCli(cliArgs);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QCOMPARE(r.status, status);
+    }
+
+    void storedSettingsAreUsedAndNeverWritten() {
+        QDir(m_dir->path()).mkpath("ZOLM");
+        const QString file = m_dir->filePath("ZOLM/ardevo.conf");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                "[Balance]\nBalanceModel=olpn\nMaxHeaderLength=3\n[COMSettings]\n"
+                "COMPort=COM4\nBaudrate=2400\nDatabits=7\nParity=2\nStopbits=0\n"
+                "Handshake=2\n[Locale]\nLanguageID=1031\n");
+        }
+        const QByteArray before = Read(file);
+        Sim sim({"--model", "OLPN", "--com", "4", "--header", "stored"});
+        m_ports = sim.ports;
+        Result get = RunCli({"get"});
+        QCOMPARE(get.status, 0);
+        QCOMPARE(get.out, QByteArray("stored\n\n\n\n\n"));
+        // The stored language speaks; overrides stay in this run.
+        Result wrong = RunCli({"--baud", "4800", "get"});
+        QCOMPARE(wrong.status, 5);
+        QVERIFY(wrong.err.contains(QByteArray::fromStdString(GetTextUtf8(110, kLanguageGerman))));
+        Result model = RunCli({"--model", "RA", "--port", "COM9", "get"});
+        QCOMPARE(model.status, 3);
+        QCOMPARE(Read(file), before);
+        QCOMPARE(QDir(m_dir->filePath("ZOLM")).entryList(QDir::Files), QStringList{"ardevo.conf"});
+    }
+
+    void printKeyFamilyRoundTrip() {
+        Sim sim({"--model", "ZOQ"});
+        m_ports = sim.ports;
+        QElapsedTimer timer;
+        timer.start();
+        Result set = RunCli({"--model", "ZOQ", "--port", "COM1", "--force", "set", "HELLO", "",
+                             QString::fromUtf8("Wörld")});
+        QCOMPARE(set.status, 0);
+        QVERIFY(set.err.contains(English(111)));
+        QVERIFY(timer.elapsed() >= 5 * 1200);
+        Sim* s = &sim;
+        Result get = RunCli({"--model", "ZOQ", "--port", "COM1", "get"}, [s] {
+            QThread::msleep(300);  // the program opens the port and waits for the printout
+            s->PressPrintKey();
+        });
+        QCOMPARE(get.status, 0);
+        QVERIFY(get.err.contains(English(109)));
+        QCOMPARE(get.out, QString::fromUtf8("HELLO\n\nWörld\n\n\n").toUtf8());
+    }
+
+    void listsHelpANewcomer() {
+        Sim sim({"--model", "MYD", "--com", "3"});
+        m_ports = sim.ports;
+        Result models = RunCli({"--list-models"});
+        QCOMPARE(models.status, 0);
+        const QList<QByteArray> rows = models.out.trimmed().split('\n');
+        QCOMPARE(rows.size(), 16);
+        QVERIFY(rows.first().startsWith("317 "));
+        QVERIFY(rows.last().startsWith("OLYN "));
+        QVERIFY(rows.last().contains("2400 baud"));
+        Result ports = RunCli({"--list-ports"});
+        QCOMPARE(ports.status, 0);
+        const QByteArray device = sim.ports.section('=', 1).toUtf8();
+        bool found = false;
+        for (const QByteArray& line : ports.out.split('\n')) {
+            found = found || (line.startsWith("COM3 ") && line.contains(device));
+        }
+        QVERIFY2(found, ports.out.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliEndToEnd)
+#include "tst_cli_end_to_end.moc"

@@ -1,0 +1,87 @@
+// libFuzzer: CSerialPort::ReadLine framing over a real pseudo-terminal, on a fake clock.
+// Random bytes, NULs, line feeds anywhere; an input starting with 0xFF 0xFE is repeated into an
+// endless line far beyond the line limit. Every byte must come out once, in order, lines must
+// end at their first line feed, and no line may outgrow the limit.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fake_clock.h"
+#include "pty_pair.h"
+#include "serial/port_names.h"
+#include "serial/posix/port_map.h"
+#include "serial/serial_port.h"
+
+using namespace ardevo;
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok)
+        std::abort();
+}
+
+// Feeds the pty whenever the reader finds it empty, so inputs larger than the pty's buffer
+// stream through.
+class FeedingClock : public test::FakeClock {
+public:
+    test::PtyPair* pty = nullptr;
+    std::string pending;
+    bool WaitForInput(std::uint32_t ms, const std::function<bool(std::uint32_t)>& poll) override {
+        if (!pending.empty()) {
+            const std::size_t n = std::min<std::size_t>(pending.size(), 1024);
+            pty->Send(std::string_view(pending).substr(0, n));
+            pending.erase(0, n);
+            return poll(0);
+        }
+        return FakeClock::WaitForInput(ms, poll);
+    }
+};
+
+struct Rig {
+    test::PtyPair pty;
+    test::ScopedEnv ports{serialio::kPortsVariable, test::PortEntry("COM9", pty)};
+    FeedingClock clock;
+    CSerialPort port;
+    Rig() {
+        SetPortProfile(nullptr);
+        serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
+        clock.pty = &pty;
+        port.SetClock(&clock);
+        Check(port.Open("COM9", 0, 0) == 0);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Rig rig;
+    std::string input(reinterpret_cast<const char*>(data), size);
+    const bool endless = input.size() >= 2 && input.compare(0, 2, "\xFF\xFE") == 0;
+    if (endless) {
+        std::string seed = input.substr(2);
+        if (seed.empty())
+            seed = "x";
+        input.clear();
+        while (input.size() < CSerialPort::kMaxLineLength + 5000)
+            input += seed;
+    }
+    rig.clock.pending = input;
+    std::string joined;
+    std::string line;
+    for (;;) {
+        const bool lineFeed = rig.port.ReadLine(line, 1000);
+        Check(line.size() <= CSerialPort::kMaxLineLength);
+        if (lineFeed) {
+            Check(!line.empty() && line.back() == '\n');
+            Check(line.find('\n') == line.size() - 1 || line.size() == CSerialPort::kMaxLineLength);
+        }
+        if (line.empty() && !lineFeed)
+            break;
+        joined += line;
+    }
+    if (!endless)
+        Check(joined == input);
+    return 0;
+}

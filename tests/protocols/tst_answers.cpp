@@ -1,0 +1,112 @@
+// The pure byte functions of both protocols.
+
+#include <QtTest>
+
+#include "balance/answers.h"
+
+using namespace ardevo::answers;
+
+namespace {
+std::string B(const QByteArray& a) {
+    return a.toStdString();
+}
+}  // namespace
+
+class TstAnswers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setCommand_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("ABC in quotes") << 1 << QByteArray("ABC") << QByteArray("I31 1 \"ABC\"\r\n");
+        QTest::newRow("empty line gives two quotes")
+            << 2 << QByteArray() << QByteArray("I31 2 \"\"\r\n");
+        QTest::newRow("inner quote not escaped")
+            << 3 << QByteArray("a\"b") << QByteArray("I31 3 \"a\"b\"\r\n");
+        QTest::newRow("spaces kept") << 5 << QByteArray("  ") << QByteArray("I31 5 \"  \"\r\n");
+        QTest::newRow("high bytes kept")
+            << 4 << QByteArray("\xFC") << QByteArray("I31 4 \"\xFC\"\r\n");
+    }
+    void setCommand() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, command);
+        QCOMPARE(QByteArray::fromStdString(BuildSetCommand(line, B(text))), command);
+    }
+
+    void getCommand() {
+        QCOMPARE(BuildGetCommand(1), std::string("I31 1\r\n"));
+        QCOMPARE(BuildGetCommand(5), std::string("I31 5\r\n"));
+    }
+
+    void answerBegins_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<bool>("begins");
+        QTest::newRow("exact") << QByteArray("I4 A") << QByteArray("I4 A") << true;
+        QTest::newRow("with the rest")
+            << QByteArray("I4 A \"123\"\r\n") << QByteArray("I4 A") << true;
+        QTest::newRow("leading space") << QByteArray(" I4 A\r\n") << QByteArray("I4 A") << false;
+        QTest::newRow("prefix later only") << QByteArray("xI31 A") << QByteArray("I31 A") << false;
+        QTest::newRow("refusal") << QByteArray("I31 L\r\n") << QByteArray("I31 A") << false;
+        QTest::newRow("too short") << QByteArray("I31 ") << QByteArray("I31 A") << false;
+        QTest::newRow("empty") << QByteArray() << QByteArray("I4 A") << false;
+        QTest::newRow("NUL inside the prefix ends the text")
+            << QByteArray("I4\0A", 4) << QByteArray("I4 A") << false;
+        QTest::newRow("NUL behind the prefix does not matter")
+            << QByteArray("I4 A\0zz", 7) << QByteArray("I4 A") << true;
+        QTest::newRow("leading NUL") << QByteArray("\0I4 A", 5) << QByteArray("I4 A") << false;
+    }
+    void answerBegins() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, prefix);
+        QFETCH(bool, begins);
+        QCOMPARE(AnswerBegins(B(answer), B(prefix)), begins);
+    }
+
+    void getAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("TEXT") << QByteArray("I31 A 2 \"TEXT\"\r\n") << QByteArray("TEXT");
+        QTest::newRow("twelve bytes") << QByteArray("I31 A 2 \"\"\r\n") << QByteArray();
+        QTest::newRow("seven bytes") << QByteArray("I31 A\r\n") << QByteArray();
+        QTest::newRow("eleven bytes") << QByteArray("I31 A 2 \"\"\r") << QByteArray();
+        QTest::newRow("a CR alone costs the last character")
+            << QByteArray("I31 A 2 \"XY\"\r") << QByteArray("X");
+        QTest::newRow("inner quote") << QByteArray("I31 A 1 \"a\"b\"\r\n") << QByteArray("a\"b");
+        QTest::newRow("NUL kept") << QByteArray("I31 A 1 \"a\0b\"\r\n", 15)
+                                  << QByteArray("a\0b", 3);
+    }
+    void getAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, text);
+        QCOMPARE(QByteArray::fromStdString(ParseGetAnswer(B(answer))), text);
+    }
+
+    void printKeyLine_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("HEADER 1 CR LF") << QByteArray("HEADER 1\r\n") << QByteArray("HEADER 1");
+        QTest::newRow("CR LF alone") << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("AB LF loses B") << QByteArray("AB\n") << QByteArray("A");
+        QTest::newRow("one byte") << QByteArray("A") << QByteArray();
+        QTest::newRow("nothing") << QByteArray() << QByteArray();
+        QTest::newRow("cut by the wait") << QByteArray("ABCD") << QByteArray("AB");
+    }
+    void printKeyLine() {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, line);
+        QCOMPARE(QByteArray::fromStdString(PrintKeyLine(B(received))), line);
+    }
+
+    void printKeyRecord() {
+        QCOMPARE(PrintKeyRecord(1, "ABC"), std::string("1ABC\r\n"));
+        QCOMPARE(PrintKeyRecord(2, ""), std::string("2\r\n"));
+        QCOMPARE(PrintKeyRecord(3, "\"q\""), std::string("3\"q\"\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAnswers)
+#include "tst_answers.moc"

@@ -1,0 +1,187 @@
+// The command protocol on the wire: the exact commands, the answers accepted and refused, and
+// the waits, on a fake clock against the virtual balance or a scripted peer over a pty.
+
+#include <QtTest>
+
+#include "app/texts.h"
+#include "balance/protocols.h"
+#include "wire_bench.h"
+
+using namespace ardevo;
+using ardevo::test::WireBench;
+
+Q_DECLARE_METATYPE(HeaderLines)
+
+namespace {
+
+sim::BalanceOptions CommandBalance() {
+    sim::BalanceOptions o;
+    o.family = sim::Family::Command;
+    o.maxHeaderLength = kCommandMaxHeaderLength;
+    return o;
+}
+
+std::vector<std::int32_t> Positions(std::initializer_list<std::int32_t> p) {
+    return p;
+}
+
+// I4 answered, every I31 answered with `answer`.
+std::function<std::string(const std::string&)> AnswerEveryI31(std::string answer) {
+    return [answer](const std::string& line) {
+        return line == "I4\r\n" ? std::string("I4 A \"0815\"\r\n") : answer;
+    };
+}
+
+}  // namespace
+
+class TstCommandWire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setSendsQuotedLinesAsTheyStand() {
+        WireBench bench("MYD");
+        auto& peer = bench.UseBalance(CommandBalance());
+        const HeaderLines lines{"ABC", "", "say \"hi\"", " x ", "5"};
+        QVERIFY(CommandSetHeader(bench.settings, lines));
+        QCOMPARE(QByteArray::fromStdString(bench.Received()),
+                 QByteArray("I31 1 \"ABC\"\r\nI31 2 \"\"\r\nI31 3 \"say \"hi\"\"\r\n"
+                            "I31 4 \" x \"\r\nI31 5 \"5\"\r\n"));
+        // One write per command: each arrives whole.
+        QCOMPARE(bench.received.size(), std::size_t{5});
+        QCOMPARE(peer.balance.Header(), lines);
+        QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80, 100, 100}));
+        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(bench.boxes.requests.empty());
+    }
+
+    void setRefusedAtLineThreeKeepsLinesOneAndTwo() {
+        WireBench bench("MYD");
+        auto& peer = bench.UseBalance(CommandBalance());
+        const std::string tooLong(kCommandMaxHeaderLength + 1, 'L');
+        const auto thrown = bench.Run([&] {
+            CommandSetHeader(bench.settings, {"one", "two", tooLong, "four", "five"});
+        });
+        QCOMPARE(thrown, std::optional<TextId>(110));
+        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QCOMPARE(peer.balance.Header()[0], std::string("one"));
+        QCOMPARE(peer.balance.Header()[1], std::string("two"));
+        QCOMPARE(peer.balance.Header()[2], std::string());
+        QCOMPARE(bench.received.size(), std::size_t{3});  // nothing after the refusal
+        QCOMPARE(bench.progress.positions, Positions({20, 40, 60}));
+    }
+
+    void getAsksI4FirstThenEachLine() {
+        WireBench bench("OLYN");
+        auto options = CommandBalance();
+        options.header = {"Lab", "", "quote \" inside", "", "24 characters, exactly!!"};
+        bench.UseBalance(options);
+        HeaderLines lines{};
+        QVERIFY(CommandGetHeader(bench.settings, lines));
+        QCOMPARE(lines, options.header);
+        QCOMPARE(QByteArray::fromStdString(bench.Received()),
+                 QByteArray("I4\r\nI31 1\r\nI31 2\r\nI31 3\r\nI31 4\r\nI31 5\r\n"));
+        QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80, 100, 100}));
+        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QCOMPARE(bench.clock.Now(), 0u);  // no waiting beyond the answers
+    }
+
+    void getJudgesTheAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("quoted text")
+            << QByteArray("I31 A 2 \"TEXT\"\r\n") << true << QByteArray("TEXT");
+        QTest::newRow("twelve bytes, empty text")
+            << QByteArray("I31 A 2 \"\"\r\n") << true << QByteArray();
+        QTest::newRow("seven bytes, no text, no failure")
+            << QByteArray("I31 A\r\n") << true << QByteArray();
+        QTest::newRow("eleven bytes give nothing")
+            << QByteArray("I31 A 2 \"\"\n") << true << QByteArray();
+        QTest::newRow("the text is cut by position, not by quotes")
+            << QByteArray("I31 A 2 'abc'\r\n") << true << QByteArray("abc");
+        QTest::newRow("a leading space fails")
+            << QByteArray(" I31 A 2 \"X\"\r\n") << false << QByteArray();
+        QTest::newRow("a refusal fails") << QByteArray("I31 L\r\n") << false << QByteArray();
+        QTest::newRow("a syntax error fails") << QByteArray("ES\r\n") << false << QByteArray();
+        QTest::newRow("a NUL inside the prefix fails")
+            << QByteArray("I31\0A 2 \"X\"\r\n", 13) << false << QByteArray();
+    }
+    void getJudgesTheAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, accepted);
+        QFETCH(QByteArray, line);
+        WireBench bench("MYD");
+        bench.UseScript(AnswerEveryI31(answer.toStdString()));
+        HeaderLines lines{};
+        const auto thrown = bench.Run([&] { CommandGetHeader(bench.settings, lines); });
+        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        if (!accepted) {
+            QCOMPARE(thrown, std::optional<TextId>(110));
+            QCOMPARE(bench.Received(), std::string("I4\r\nI31 1\r\n"));
+            return;
+        }
+        QCOMPARE(thrown, std::optional<TextId>());
+        for (const std::string& l : lines)
+            QCOMPARE(QByteArray::fromStdString(l), line);
+    }
+
+    void answerWithoutLineFeedIsTakenAfterTheWait() {
+        WireBench bench("MYD");
+        auto options = CommandBalance();
+        options.noLineFeed = true;
+        options.header = {"A1", "B2", "C3", "D4", "E5"};
+        bench.UseBalance(options);
+        HeaderLines lines{};
+        QVERIFY(CommandGetHeader(bench.settings, lines));
+        // Each answer waits out its time: 1000 ms for I4, then 5000 ms per line; the CR alone
+        // costs the text its last character.
+        QVERIFY(bench.clock.Now() > 1000u + 5 * 5000u);
+        QVERIFY(bench.clock.Now() <= 1001u + 5 * 5001u);
+        QCOMPARE(lines, (HeaderLines{"A", "B", "C", "D", "E"}));
+    }
+
+    void silentI4FailsBeforeProgressMoves() {
+        WireBench bench("MYD");
+        bench.UseScript([](const std::string&) { return std::string(); });
+        HeaderLines lines{};
+        QCOMPARE(bench.Run([&] { CommandGetHeader(bench.settings, lines); }),
+                 std::optional<TextId>(110));
+        QVERIFY(bench.progress.positions.empty());
+        QCOMPARE(bench.Received(), std::string("I4\r\n"));
+        QVERIFY(bench.clock.Now() > 1000u && bench.clock.Now() <= 1001u);
+        QVERIFY(!bench.settings.SerialPort.IsOpen());
+    }
+
+    void answersAreAwaitedFiveSeconds_data() {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("setAccepted");
+        QTest::newRow("4999 ms is in time") << 4999 << true;
+        QTest::newRow("5001 ms is too late") << 5001 << false;
+    }
+    void answersAreAwaitedFiveSeconds() {
+        QFETCH(int, delay);
+        QFETCH(bool, setAccepted);
+        WireBench bench("SYD");
+        auto options = CommandBalance();
+        options.delayMs = static_cast<std::uint32_t>(delay);
+        bench.UseBalance(options);
+        const auto thrown = bench.Run([&] { CommandSetHeader(bench.settings, {}); });
+        QCOMPARE(thrown, setAccepted ? std::optional<TextId>() : std::optional<TextId>(110));
+    }
+
+    void refusingBalanceFailsEveryDirection() {
+        WireBench bench("MYD");
+        auto options = CommandBalance();
+        options.refuse = true;
+        bench.UseBalance(options);
+        HeaderLines lines{};
+        QCOMPARE(bench.Run([&] { CommandGetHeader(bench.settings, lines); }),
+                 std::optional<TextId>(110));
+        QCOMPARE(bench.Run([&] { CommandSetHeader(bench.settings, lines); }),
+                 std::optional<TextId>(110));
+        QCOMPARE(bench.Received(), std::string("I4\r\nI31 1 \"\"\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCommandWire)
+#include "tst_command_wire.moc"

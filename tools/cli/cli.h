@@ -1,0 +1,13 @@
+#pragma once
+// The command line's main flow below its argument parsing: the same settings, catalogue,
+// protocols and serial link as the window, with console prompts and UTF-8 at the edges.
+
+#include "cli_options.h"
+#include "settings/profile.h"
+
+namespace ardevo::cli {
+
+// Runs one command against the user's profile, which it only reads; returns the exit status.
+int Run(const Options& options, Profile& userProfile);
+
+}  // namespace ardevo::cli

@@ -1,0 +1,43 @@
+#pragma once
+// What the command line was asked to do, and the parser that reads it from the arguments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ardevo::cli {
+
+enum class Command { None, Get, Set, ListModels, ListPorts, Help };
+
+struct Options {
+    Command command = Command::None;
+    std::string profile = "ardevo";
+    std::optional<std::string> model;
+    std::optional<std::string> port;
+    std::optional<std::int32_t> baudrate;
+    std::optional<std::int32_t> databits;
+    std::optional<std::int32_t> parity;
+    std::optional<std::int32_t> stopbits;
+    std::optional<std::int32_t> handshake;
+    std::optional<std::int32_t> language;  // 1031 or 1033
+    std::optional<std::string> file;
+    bool force = false;
+    std::vector<std::string> lines;  // UTF-8, as given
+};
+
+// Exit statuses, as documented in --help.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPort = 3;
+inline constexpr int kExitLineSettings = 4;
+inline constexpr int kExitNoData = 5;
+inline constexpr int kExitNoOperation = 6;
+
+// Fills `options` or returns why the arguments make no sense.
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options);
+
+extern const char* const kHelpText;
+
+}  // namespace ardevo::cli

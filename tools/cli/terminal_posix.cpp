@@ -1,0 +1,14 @@
+#include <unistd.h>
+
+#include "console.h"
+
+namespace ardevo::cli {
+
+bool StdinIsTerminal() {
+    return isatty(STDIN_FILENO) != 0;
+}
+bool StderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
+}  // namespace ardevo::cli
