@@ -1,5 +1,7 @@
 #include "labels/label_forms.h"
 
+#include <cstdio>
+
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -182,7 +184,9 @@ constexpr int kLargeFont = 4;
 constexpr int kSmallFont = 3;
 
 std::string TwoDigits(int number) {
-    return (number < 10 ? "0" : "") + std::to_string(number);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", number);
+    return text;
 }
 
 // The labels column stands out in the larger font, and so does the balance number.
@@ -205,19 +209,27 @@ std::string Position(const PrintLine& line) {
     return std::to_string(line.x) + "," + std::to_string(line.y);
 }
 
+// Built by appending: GCC 12 at -O3 misreads "literal" + std::string as an overlapping copy.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) {
+        out += part;
+    }
+    return out;
+}
+
 std::string Command(const PrintLine& line, const VariableSet& set) {
     const std::string font = std::to_string(FontOf(line));
+    const std::string at = Position(line);
     switch (line.kind) {
         case PrintKind::Text:
-            return "A" + Position(line) + ",0," + font + ",1,1,N,\"" + std::string(line.text) +
-                   "\"";
+            return Joined({"A", at, ",0,", font, ",1,1,N,\"", line.text, "\""});
         case PrintKind::Value:
-            return "A" + Position(line) + ",0," + font + ",1,1,N,\"\"V" +
-                   TwoDigits(VariableOf(line, set));
+            return Joined({"A", at, ",0,", font, ",1,1,N,\"\"V", TwoDigits(VariableOf(line, set))});
         case PrintKind::Barcode:
-            return "B" + Position(line) + ",0,3,2,4,40,N,\"\"V" + TwoDigits(VariableOf(line, set));
+            return Joined({"B", at, ",0,3,2,4,40,N,\"\"V", TwoDigits(VariableOf(line, set))});
         case PrintKind::Logo:
-            return "GG" + Position(line) + ",\"LOGO\"";
+            return Joined({"GG", at, ",\"LOGO\""});
     }
     throw std::logic_error("label form: unknown print line");
 }
@@ -316,8 +328,8 @@ constinit const std::array<LabelForm, 16> kLabelForms = {{
 std::string BuildLabelForm(const Layout& layout, const VariableSet& set) {
     std::vector<std::string> lines = {"", "FK\"AUTOFR\"", "FS\"AUTOFR\"", ""};
     for (std::size_t number = 0; number < set.prompts.size(); ++number) {
-        lines.push_back("V" + TwoDigits(static_cast<int>(number)) + ",40,N,\"" +
-                        std::string(set.prompts[number]) + "\"");
+        lines.push_back(Joined(
+            {"V", TwoDigits(static_cast<int>(number)), ",40,N,\"", set.prompts[number], "\""}));
     }
     lines.push_back("");
     for (const PrintLine& line : layout.lines) {
