@@ -1,0 +1,87 @@
+#include "ui/dialog_templates.h"
+
+namespace ardevo::ui {
+namespace {
+
+using K = ControlKind;
+
+constexpr unsigned kList = kVScroll | kTabStop;
+constexpr unsigned kLineEdit = kBorder | kAutoHScroll | kTabStop;
+
+constexpr ControlTemplate kMainControls[] = {
+    {1000, K::DropDownList, 96, 6, 90, 160, kSorted | kList, nullptr, 0},
+    {1008, K::DropDownList, 96, 48, 78, 180, kList, nullptr, 0},
+    {1009, K::DropDownList, 96, 66, 78, 180, kList, nullptr, 0},
+    {1025, K::DropDownList, 96, 85, 78, 180, kList, nullptr, 0},
+    {1010, K::DropDownList, 96, 102, 78, 180, kList, nullptr, 0},
+    {1011, K::DropDownList, 96, 120, 78, 180, kList, nullptr, 0},
+    {1012, K::DropDownList, 96, 138, 78, 180, kList, nullptr, 0},
+    {1014, K::Edit, 210, 72, 192, 12, kLineEdit, nullptr, 0},
+    {1016, K::Edit, 210, 84, 192, 12, kLineEdit, nullptr, 0},
+    {1020, K::Edit, 210, 96, 192, 12, kLineEdit, nullptr, 0},
+    {1022, K::Edit, 210, 108, 192, 12, kLineEdit, nullptr, 0},
+    {1027, K::Edit, 210, 120, 192, 12, kLineEdit, nullptr, 0},
+    {1018, K::PushButton, 198, 138, 96, 18, kTabStop, "Get", 0},
+    {1024, K::PushButton, 306, 138, 96, 18, kTabStop, "Set", 0},
+    {1019, K::DropDownList, 96, 216, 138, 160, kList, nullptr, 0},
+    {1031, K::RadioButton, 18, 252, 66, 12, kStyleNone, "<No logo>", 0},
+    {1035, K::RadioButton, 96, 252, 66, 12, kStyleNone, "<ZOLM>", 0},
+    {1036, K::RadioButton, 174, 252, 72, 12, kStyleNone, "<OwnPicture>:", 0},
+    {1033, K::Edit, 252, 252, 90, 12, kLineEdit, nullptr, 0},
+    {1034, K::PushButton, 342, 252, 66, 12, kTabStop, "<Browse>", 0},
+    {1038, K::PushButton, 252, 216, 156, 12, kTabStop, "<Write>", 0},
+    {4, K::PushButton, 198, 6, 84, 42, kMultiLine | kStaticEdge | kTabStop,
+     "Sprache ändern\n\nChange Language", 0},
+    {1002, K::GroupBox, 6, 30, 180, 132, kStyleNone, "<COM Port Settings>", 0},
+    {1001, K::StaticText, 6, 6, 84, 12, kGroup, "<Device model>:", 0},
+    {1003, K::StaticText, 18, 49, 72, 12, kGroup, "<COM Port>:", 0},
+    {1004, K::StaticText, 18, 66, 72, 12, kGroup, "<Baud Rate>:", 0},
+    {1005, K::StaticText, 18, 102, 72, 12, kGroup, "<Parity>:", 0},
+    {1006, K::StaticText, 18, 120, 72, 12, kGroup, "<Stopbits>:", 0},
+    {1007, K::StaticText, 18, 138, 72, 12, kGroup, "<Handshake>:", 0},
+    {1013, K::GroupBox, 192, 55, 222, 107, kStyleNone, "<Header>", 0},
+    {1015, K::StaticText, 198, 72, 12, 12, kGroup, "1:", 0},
+    {1017, K::StaticText, 198, 85, 12, 12, kGroup, "2:", 0},
+    {1021, K::StaticText, 198, 96, 12, 12, kGroup, "3:", 0},
+    {1023, K::StaticText, 198, 108, 12, 12, kGroup, "4:", 0},
+    {kNoControlId, K::Picture, 288, 6, 126, 43, kStyleNone, nullptr, kBitmapLogo},
+    {1026, K::StaticText, 18, 84, 72, 12, kGroup, "<Databits>:", 0},
+    {1028, K::StaticText, 198, 120, 12, 12, kGroup, "5:", 0},
+    {1030, K::GroupBox, 6, 186, 408, 84, kStyleNone, "<LabelPrinter>", 0},
+    {1029, K::StaticText, 18, 216, 78, 12, kGroup, "<Template>:", 0},
+    {1037, K::StaticText, 18, 240, 90, 8, kGroup, "<Logo>", 0},
+    {1039, K::PushButton, 252, 228, 156, 12, kTabStop, "<Initialise Balance>", 0},
+    {1040, K::PushButton, 18, 198, 390, 12, kTabStop, "<Initialise Printer>", 0},
+    {1041, K::ProgressBar, 6, 168, 408, 12, kBorder, nullptr, 0},
+};
+
+constexpr ControlTemplate kAboutControls[] = {
+    {kNoControlId, K::Icon, 11, 17, 20, 20, kStyleNone, nullptr, kIconApplication},
+    {kNoControlId, K::StaticText, 40, 10, 119, 8, kNoPrefix | kGroup, "Ardevo Version 1.0", 0},
+    {1, K::PushButton, 178, 7, 50, 16, kDefault | kGroup | kTabStop, "OK", 0},
+};
+
+constexpr ControlTemplate kLanguageControls[] = {
+    {kNoControlId, K::StaticText, 6, 6, 36, 8, kCentre, "Deutsch", 0},
+    {kNoControlId, K::StaticText, 48, 6, 36, 8, kCentre, "English", 0},
+    {1007, K::PushButton, 6, 18, 36, 24, kClientEdge | kTabStop, "IDB_GERMAN", kBitmapGermanFlag},
+    {1008, K::PushButton, 48, 18, 36, 24, kClientEdge | kTabStop, "IDB_GERMAN", kBitmapEnglishFlag},
+};
+
+constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 274, kMainControls};
+constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
+constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
+
+}  // namespace
+
+const DialogTemplate& MainDialogTemplate() {
+    return kMain;
+}
+const DialogTemplate& AboutDialogTemplate() {
+    return kAbout;
+}
+const DialogTemplate& LanguageDialogTemplate() {
+    return kLanguage;
+}
+
+}  // namespace ardevo::ui

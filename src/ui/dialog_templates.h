@@ -1,0 +1,67 @@
+#pragma once
+// The program's dialog templates as data: every control with its id, kind, place and size in
+// dialog units, style and fixed text, in template order (which is z-order and tab order).
+
+#include <span>
+
+namespace ardevo::ui {
+
+enum class ControlKind {
+    DropDownList,
+    Edit,
+    PushButton,
+    RadioButton,
+    GroupBox,
+    StaticText,
+    Picture,  // a static bitmap
+    Icon,     // a static icon
+    ProgressBar,
+};
+
+// Style bits, named after the window styles they stand for.
+enum ControlStyle : unsigned {
+    kStyleNone = 0,
+    kSorted = 1u << 0,       // the list sorts its entries
+    kVScroll = 1u << 1,      // the open list scrolls
+    kTabStop = 1u << 2,      // reached with Tab
+    kBorder = 1u << 3,       // framed
+    kAutoHScroll = 1u << 4,  // an edit scrolls sideways as one types
+    kMultiLine = 1u << 5,    // a button caption over several lines
+    kStaticEdge = 1u << 6,   // a sunken three-dimensional edge
+    kGroup = 1u << 7,        // starts a group of controls
+    kCentre = 1u << 8,       // centred static text
+    kNoPrefix = 1u << 9,     // "&" is shown, not taken as a mnemonic
+    kDefault = 1u << 10,     // the default push button
+    kClientEdge = 1u << 11,  // a sunken client edge
+};
+
+inline constexpr int kNoControlId = -1;
+
+struct ControlTemplate {
+    int id;  // kNoControlId for a control the program never addresses
+    ControlKind kind;
+    int x, y, cx, cy;  // dialog units; for a drop-down list cy is the height of the open list
+    unsigned style;
+    const char* text;  // fixed caption in UTF-8, or nullptr
+    int resource;      // bitmap or icon number, or 0
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;
+    int pointSize;  // of the dialog font
+    int cx, cy;     // client size in dialog units
+    std::span<const ControlTemplate> controls;
+};
+
+const DialogTemplate& MainDialogTemplate();      // 102
+const DialogTemplate& AboutDialogTemplate();     // 100
+const DialogTemplate& LanguageDialogTemplate();  // 129
+
+// Resource numbers of the artwork.
+inline constexpr int kIconApplication = 128;
+inline constexpr int kBitmapEnglishFlag = 130;
+inline constexpr int kBitmapGermanFlag = 131;
+inline constexpr int kBitmapLogo = 132;
+
+}  // namespace ardevo::ui

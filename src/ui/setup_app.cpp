@@ -1,0 +1,38 @@
+#include "ui/setup_app.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "serial/port_names.h"
+#include "settings/ini/qt_profile.h"
+#include "ui/qt_message_boxes.h"
+
+namespace ardevo::ui {
+
+QString CSetupApp::ApplicationName() {
+    // The file itself, not the name it was called by: a copy under another name gets settings
+    // of its own, as the original's module name did.
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+int CSetupApp::InitInstance(SetupServices services) {
+    const QString name = ApplicationName();
+    QCoreApplication::setApplicationName(name);
+    QtProfile profile(name.toStdString());
+    // Lasting assignments of COM names to devices live beside the other settings.
+    SetPortProfile(&profile);
+    QtMessageBoxes boxes(name);
+    if (services.profile == nullptr) {
+        services.profile = &profile;
+    }
+    if (services.boxes == nullptr) {
+        services.boxes = &boxes;
+    }
+    CSetupDlg dialog(services);
+    boxes.SetOwner(&dialog);
+    dialog.DoModal();
+    SetPortProfile(nullptr);
+    return 0;
+}
+
+}  // namespace ardevo::ui

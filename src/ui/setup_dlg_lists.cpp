@@ -1,0 +1,83 @@
+// The lists that CSetupDlg fills from the catalogues: ports, line settings, templates.
+#include <QGroupBox>
+
+#include "labels/label_templates.h"
+#include "serial/param_names.h"
+#include "serial/serial_port.h"
+#include "ui/drop_down_list.h"
+#include "ui/setup_dlg.h"
+#include "ui/ui_text.h"
+
+namespace ardevo::ui {
+namespace {
+
+constexpr const char* kBaudRates[] = {"110",   "300",   "600",    "1200",   "2400",
+                                      "4800",  "9600",  "14400",  "19200",  "38400",
+                                      "56000", "57600", "115200", "128000", "256000"};
+constexpr const char* kDataBits[] = {"5", "6", "7", "8"};
+constexpr int kHighestPortNumber = 100;
+
+}  // namespace
+
+bool CSetupDlg::DiscoverPorts() {
+    for (int n = 1; n <= kHighestPortNumber; ++n) {
+        const std::string name = "COM" + std::to_string(n);
+        // A port that is held or that fails otherwise still exists, and is listed.
+        if (m_services.probePort(name) == kProbeMissing) {
+            continue;
+        }
+        const int index = m_cbPort->AddString(QString::fromStdString(name));
+        const std::string device = m_services.describePort(name);
+        if (!device.empty()) {
+            m_cbPort->setItemData(index, QString::fromStdString(device), Qt::ToolTipRole);
+        }
+    }
+    if (m_cbPort->count() > 0) {
+        return true;
+    }
+    Ask(112, BoxIcon::None, BoxButtons::Ok);
+    m_processEnding = true;
+    m_services.exitProcess(1);
+    return false;
+}
+
+void CSetupDlg::FillLineLists() {
+    for (const char* rate : kBaudRates) {
+        m_cbBaud->AddString(QString::fromLatin1(rate));
+    }
+    for (const char* bits : kDataBits) {
+        m_cbDataBits->AddString(QString::fromLatin1(bits));
+    }
+    for (std::int32_t code = 0; code <= 4; ++code) {
+        m_cbParity->AddString(FromNarrow(ParamText(kParamParity, code)));
+    }
+    for (std::int32_t code = 0; code <= 2; ++code) {
+        m_cbStopBits->AddString(FromNarrow(ParamText(kParamStopbits, code)));
+    }
+    for (std::int32_t code = 0; code <= 2; ++code) {
+        m_cbHandshake->AddString(FromNarrow(ParamText(kParamHandshake, code)));
+    }
+}
+
+void CSetupDlg::FillTemplateList() {
+    m_cbTemplate->ResetContent();
+    for (TextId id : TemplateNameIdsFor(m_settings.GetTemplateModelName())) {
+        m_cbTemplate->AddString(FromNarrow(GetText(id)));
+    }
+    m_cbTemplate->setCurrentIndex(-1);
+}
+
+BoxAnswer CSetupDlg::Ask(TextId text, BoxIcon icon, BoxButtons buttons) {
+    BoxRequest request;
+    request.owned = true;
+    request.text = GetTextUtf8(text);
+    request.icon = icon;
+    request.buttons = buttons;
+    return m_services.boxes->Show(request);
+}
+
+void CSetupDlg::ShowBox(TextId text, BoxIcon icon) {
+    Ask(text, icon, BoxButtons::Ok);
+}
+
+}  // namespace ardevo::ui

@@ -1,0 +1,389 @@
+// Get and Set from the real window over a real serial link: the virtual balance on a
+// pseudo-terminal for both families, a silent peer, a held port, the non-ASCII warning, the
+// print-key prompts, a Get clicked while a Set runs, and painting during long waits.
+#include <signal.h>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <optional>
+
+#include "fast_clock.h"
+#include "pty_pair.h"
+#include "serial/posix/port_map.h"
+#include "window_support.h"
+
+using namespace ardevo;
+using namespace ardevo::test;
+
+namespace {
+
+constexpr int kEdits[5] = {1014, 1016, 1020, 1022, 1027};
+
+// The virtual balance as a child process, for as long as the object lives.
+class VirtualBalance {
+public:
+    explicit VirtualBalance(const QStringList& arguments) {
+        m_process.setProgram(QStringLiteral(ARDEVO_BALANCE_SIM));
+        m_process.setArguments(QStringList{"--no-stdin", "--com", "4"} + arguments);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(5000)) {
+            return;
+        }
+        while (m_ports.isEmpty() && m_process.waitForReadyRead(5000)) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith("ARDEVO_PORTS=")) {
+                    m_ports = line.mid(int(qstrlen("ARDEVO_PORTS=")));
+                }
+            }
+        }
+    }
+    ~VirtualBalance() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool Ok() const { return !m_ports.isEmpty(); }
+    // The print key, as a user presses it.
+    void PressPrintKey() const { ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1); }
+    const QString& Ports() const { return m_ports; }
+
+private:
+    QProcess m_process;
+    QString m_ports;
+};
+
+QStringList FieldTexts(const WindowRig& rig) {
+    QStringList texts;
+    for (int id : kEdits) {
+        texts << rig.Edit(id)->text();
+    }
+    return texts;
+}
+
+void SetFields(const WindowRig& rig, const QStringList& texts) {
+    for (int i = 0; i < 5; ++i) {
+        rig.Edit(kEdits[i])->setText(texts.value(i));
+    }
+}
+
+}  // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { serialio::SetDeviceSourceForTesting(nullptr); }
+    void init();
+    void cleanup();
+
+    void getFillsEveryField_data();
+    void getFillsEveryField();
+    void setProgramsTheBalance_data();
+    void setProgramsTheBalance();
+    void nonAsciiWarning_data();
+    void nonAsciiWarning();
+    void silentBalanceGives110_data();
+    void silentBalanceGives110();
+    void heldPortGives105();
+    void getClickedDuringSetFailsAndSetFinishes();
+    void windowPaintsDuringLongWaits();
+    void quitDuringPumpingIsKept();
+    void discoveryListsExistingPorts();
+
+private:
+    // A window on the virtual balance of `model`, the model picked with its defaults.
+    bool StartOn(const char* model, QStringList extra = {});
+    // The user answers the print-key Get prompt by pressing the balance's print key.
+    void PressOnPrompt() {
+        m_rig->boxes.whileOpen = [this](const BoxRequest& r) {
+            if (r.text == GetTextUtf8(109))
+                m_balance->PressPrintKey();
+        };
+    }
+
+    std::optional<VirtualBalance> m_balance;
+    std::optional<ScopedEnv> m_ports;
+    std::optional<WindowRig> m_rig;
+    FastClock m_clock;
+};
+
+void TestTransfer::initTestCase() {
+    // Only the names the test gives exist; the machine's own serial ports stay out of it.
+    serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
+}
+
+void TestTransfer::init() {
+    g_languageId = 0;
+}
+
+void TestTransfer::cleanup() {
+    m_rig.reset();
+    m_ports.reset();
+    m_balance.reset();
+}
+
+bool TestTransfer::StartOn(const char* model, QStringList extra) {
+    m_balance.emplace(QStringList{"--model", model} + extra);
+    if (!m_balance->Ok()) {
+        return false;
+    }
+    m_ports.emplace("ARDEVO_PORTS", m_balance->Ports().toStdString());
+    m_rig.emplace();
+    m_rig->realPorts = true;
+    m_rig->profile.WriteProfileString("COMSettings", "COMPort", "COM4");
+    m_rig->Start();
+    m_rig->dialog->Settings().SetClock(&m_clock);
+    m_rig->boxes.answers.push_back(BoxAnswer::Yes);
+    m_rig->Pick(1000, model);
+    m_rig->boxes.requests.clear();
+    return m_rig->Get(1018)->isEnabled() && m_rig->List(1008)->CurrentText() == "COM4";
+}
+
+void TestTransfer::getFillsEveryField_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::newRow("command family") << "MYD" << QStringList{};
+    QTest::newRow("print-key family") << "317" << QStringList{"109"};
+}
+
+void TestTransfer::getFillsEveryField() {
+    QFETCH(QString, model);
+    QFETCH(QStringList, prompts);
+    // Longer than the 24 or 26 characters a field takes as typed, and with a non-ASCII letter.
+    const QString longLine = Utf8("Zürich lab, balance room 12 of 14");
+    QVERIFY(StartOn(model.toUtf8().constData(),
+                    {"--header", longLine.left(24), "--header", "", "--header", "Line 3",
+                     "--header", "", "--header", "Line 5"}));
+    WindowRig& rig = *m_rig;
+    PressOnPrompt();
+    SetFields(rig, {"old", "old", "old", "old", "old"});
+    rig.Get<QPushButton>(1018)->click();
+    QCOMPARE(FieldTexts(rig), QStringList({longLine.left(24), "", "Line 3", "", "Line 5"}));
+    QCOMPARE(rig.Get<QProgressBar>(1041)->value(), 100);
+    QStringList shown;
+    for (const BoxRequest& r : rig.boxes.requests) {
+        shown << QString::number(r.text == GetTextUtf8(109) ? 109 : 0);
+        QVERIFY(!r.owned);
+        QCOMPARE(r.caption, std::string("ZOLM PLQ-07"));
+        QCOMPARE(r.icon, BoxIcon::Warning);
+        QCOMPARE(r.buttons, BoxButtons::Ok);
+    }
+    QCOMPARE(shown, prompts);
+}
+
+void TestTransfer::setProgramsTheBalance_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::newRow("command family") << "MYD" << QStringList{};
+    QTest::newRow("print-key family") << "317" << QStringList{"111", "109"};
+}
+
+void TestTransfer::setProgramsTheBalance() {
+    QFETCH(QString, model);
+    QFETCH(QStringList, prompts);
+    QVERIFY(StartOn(model.toUtf8().constData()));
+    WindowRig& rig = *m_rig;
+    PressOnPrompt();
+    const QStringList lines = {"ZOLM Laboratory", "", "Room 2", "  padded  ", "last"};
+    SetFields(rig, lines);
+    rig.Get<QPushButton>(1024)->click();
+    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(108));
+    QCOMPARE(rig.boxes.requests.back().icon, BoxIcon::Information);
+    QVERIFY(rig.boxes.requests.back().owned);
+    QCOMPARE(rig.Get<QProgressBar>(1041)->value(), 100);
+    SetFields(rig, {});
+    rig.Get<QPushButton>(1018)->click();
+    QCOMPARE(FieldTexts(rig), lines);
+    QStringList shown;
+    for (const BoxRequest& r : rig.boxes.requests) {
+        if (r.text == GetTextUtf8(111))
+            shown << "111";
+        if (r.text == GetTextUtf8(109))
+            shown << "109";
+    }
+    QCOMPARE(shown, prompts);
+}
+
+void TestTransfer::nonAsciiWarning_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<QString>("readBack");  // empty: nothing was sent
+    QTest::newRow("accented letter, Yes sends it") << Utf8("Grüße") << true << Utf8("Grüße");
+    QTest::newRow("accented letter, No sends nothing") << Utf8("Grüße") << false << "";
+    QTest::newRow("tab, Yes") << "a\tb" << true << "a\tb";
+    QTest::newRow("outside Windows-1252 goes as ?") << Utf8("x→y") << true << "x?y";
+}
+
+void TestTransfer::nonAsciiWarning() {
+    QFETCH(QString, line);
+    QFETCH(bool, goOn);
+    QFETCH(QString, readBack);
+    QVERIFY(StartOn("MYD", {"--header", "before"}));
+    WindowRig& rig = *m_rig;
+    SetFields(rig, {line, "plain~\x7f"});
+    rig.boxes.answers.push_back(goOn ? BoxAnswer::Yes : BoxAnswer::No);
+    rig.dialog->OnSetHeader();
+    QCOMPARE(BoxTexts(rig.boxes).front(), GetTextUtf8(133));
+    QCOMPARE(rig.boxes.requests.front().icon, BoxIcon::Warning);
+    QCOMPARE(rig.boxes.requests.front().buttons, BoxButtons::YesNo);
+    QCOMPARE(rig.boxes.requests.size(), std::size_t{goOn ? 2u : 1u});
+    QCOMPARE(rig.Get<QProgressBar>(1041)->value(), goOn ? 100 : 0);
+    rig.boxes.requests.clear();
+    rig.dialog->OnGetHeader();
+    QCOMPARE(FieldTexts(rig).first(), goOn ? readBack : QStringLiteral("before"));
+}
+
+void TestTransfer::silentBalanceGives110_data() {
+    QTest::addColumn<QString>("model");
+    QTest::newRow("command family") << "MYD";
+    QTest::newRow("print-key family") << "317";
+}
+
+void TestTransfer::silentBalanceGives110() {
+    QFETCH(QString, model);
+    PtyPair silent;
+    QVERIFY(silent.Ok());
+    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
+    m_rig.emplace();
+    WindowRig& rig = *m_rig;
+    rig.realPorts = true;
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
+    rig.Start();
+    rig.dialog->Settings().SetClock(&m_clock);
+    rig.boxes.answers.push_back(BoxAnswer::Yes);
+    rig.Pick(1000, model);
+    rig.boxes.requests.clear();
+    SetFields(rig, {"keep", "these", "", "", "lines"});
+    rig.Get<QProgressBar>(1041)->setValue(7);
+    const int stopsAt = model == "MYD" ? 7 : 20;  // the command family fails before a step
+    rig.dialog->OnGetHeader();
+    QCOMPARE(BoxTexts(rig.boxes).back(), std::string("No data received!"));
+    QCOMPARE(rig.boxes.requests.back().icon, BoxIcon::None);
+    QCOMPARE(rig.boxes.requests.back().buttons, BoxButtons::Ok);
+    QVERIFY(rig.boxes.requests.back().owned);
+    QCOMPARE(FieldTexts(rig), QStringList({"keep", "these", "", "", "lines"}));
+    QCOMPARE(rig.Get<QProgressBar>(1041)->value(), stopsAt);
+    QVERIFY(!rig.dialog->Settings().SerialPort.IsOpen());
+}
+
+void TestTransfer::heldPortGives105() {
+    QVERIFY(StartOn("MYD"));
+    WindowRig& rig = *m_rig;
+    CSerialPort other;
+    QCOMPARE(other.Open("COM4", 0, 0), 0u);
+    SetFields(rig, {"a", "b", "c", "d", "e"});
+    rig.dialog->OnGetHeader();
+    rig.dialog->OnSetHeader();
+    QCOMPARE(rig.boxes.requests.size(), std::size_t{2});
+    for (const BoxRequest& r : rig.boxes.requests) {
+        QCOMPARE(r.text, GetTextUtf8(105));
+        QCOMPARE(r.icon, BoxIcon::None);
+    }
+    QCOMPARE(FieldTexts(rig), QStringList({"a", "b", "c", "d", "e"}));
+}
+
+void TestTransfer::getClickedDuringSetFailsAndSetFinishes() {
+    QVERIFY(StartOn("MYD"));
+    WindowRig& rig = *m_rig;
+    const QStringList lines = {"one", "two", "three", "four", "five"};
+    SetFields(rig, lines);
+    bool buttonsEnabled = false;
+    // Runs at the first chance the Set gives the window.
+    QTimer::singleShot(0, [&] {
+        buttonsEnabled = rig.Get(1018)->isEnabled() && rig.Get(1024)->isEnabled();
+        rig.Get<QPushButton>(1018)->click();
+    });
+    rig.Get<QPushButton>(1024)->click();
+    QVERIFY(buttonsEnabled);
+    QCOMPARE(BoxTexts(rig.boxes), std::vector<std::string>({GetTextUtf8(105), GetTextUtf8(108)}));
+    QCOMPARE(FieldTexts(rig), lines);  // the failed Get left them
+    SetFields(rig, {});
+    rig.dialog->OnGetHeader();
+    QCOMPARE(FieldTexts(rig), lines);
+}
+
+void TestTransfer::windowPaintsDuringLongWaits() {
+    PtyPair silent;
+    QVERIFY(silent.Ok());
+    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
+    m_rig.emplace();
+    WindowRig& rig = *m_rig;
+    rig.realPorts = true;
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
+    rig.Start();
+    rig.dialog->Settings().SetClock(&m_clock);
+    rig.dialog->show();
+    // Between the step to 20 and the end, the print-key Get waits 20 s for a line that never
+    // comes; a timer of the window's goes on running meanwhile.
+    int ticks = 0, ticksAtStep = -1;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    QObject::connect(rig.Get<QProgressBar>(1041), &QProgressBar::valueChanged, [&](int value) {
+        if (value == 20)
+            ticksAtStep = ticks;
+    });
+    rig.dialog->OnGetHeader();
+    QVERIFY(ticksAtStep >= 0);
+    QVERIFY2(ticks - ticksAtStep >= 5, qPrintable(QString::number(ticks - ticksAtStep)));
+    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(110));
+}
+
+namespace {
+// Counts the quit requests that reach the application, and lets none through.
+class QuitCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Quit) {
+            ++count;
+            return true;
+        }
+        return false;
+    }
+};
+}  // namespace
+
+void TestTransfer::quitDuringPumpingIsKept() {
+    WindowRig rig;
+    rig.Start();
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    QVERIFY(!rig.dialog->PumpMessages());
+    // Still waiting for the main loop, exactly once.
+    QuitCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    QCOMPARE(counter.count, 1);
+    QVERIFY(rig.dialog->PumpMessages());
+}
+
+// Two pseudo-terminals as COM3 and COM7, COM7 held by another program: both are listed, in
+// order, each naming its device; no other name is.
+void TestTransfer::discoveryListsExistingPorts() {
+    PtyPair three, seven;
+    QVERIFY(three.Ok() && seven.Ok());
+    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM7", seven) + ";" + PortEntry("COM3", three));
+    CSerialPort holder;
+    QCOMPARE(holder.Open("COM7", 0, 0), 0u);
+    m_rig.emplace();
+    m_rig->realPorts = true;
+    m_rig->Start();
+    ui::DropDownList* list = m_rig->List(1008);
+    QCOMPARE(Entries(list), QStringList({"COM3", "COM7"}));
+    QVERIFY(list->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .contains(QString::fromStdString(three.SlavePath())));
+    QVERIFY(list->itemData(1, Qt::ToolTipRole)
+                .toString()
+                .contains(QString::fromStdString(seven.SlavePath())));
+    QVERIFY(m_rig->exitStatuses.empty());
+}
+
+QTEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
