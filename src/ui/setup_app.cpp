@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "serial/port_names.h"
-#include "settings/ini/qt_profile.h"
+#include "settings/user_profile.h"
 #include "ui/qt_message_boxes.h"
 
 namespace ardevo::ui {
@@ -18,12 +18,12 @@ QString CSetupApp::ApplicationName() {
 int CSetupApp::InitInstance(SetupServices services) {
     const QString name = ApplicationName();
     QCoreApplication::setApplicationName(name);
-    QtProfile profile(name.toStdString());
+    const auto profile = OpenUserProfile(name.toStdString());
     // Lasting assignments of COM names to devices live beside the other settings.
-    SetPortProfile(&profile);
+    SetPortProfile(profile.get());
     QtMessageBoxes boxes(name);
     if (services.profile == nullptr) {
-        services.profile = &profile;
+        services.profile = profile.get();
     }
     if (services.boxes == nullptr) {
         services.boxes = &boxes;

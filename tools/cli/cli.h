@@ -2,6 +2,9 @@
 // The command line's main flow below its argument parsing: the same settings, catalogue,
 // protocols and serial link as the window, with console prompts and UTF-8 at the edges.
 
+#include <string>
+#include <vector>
+
 #include "cli_options.h"
 #include "settings/profile.h"
 
@@ -9,5 +12,9 @@ namespace ardevo::cli {
 
 // Runs one command against the user's profile, which it only reads; returns the exit status.
 int Run(const Options& options, Profile& userProfile);
+
+// The whole program after the platform's entry point: the arguments (without the program name)
+// as UTF-8, parsed, then run against the platform's profile. Returns the exit status.
+int Main(const std::vector<std::string>& args);
 
 }  // namespace ardevo::cli

@@ -1,33 +1,19 @@
 // ardevo-cli on Windows: the arguments come as UTF-16 and are handed on as UTF-8, and the
 // console shows the UTF-8 the program prints, so "Größe" survives both ways.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/win32/utf16.h"
 #include "app/win32/windows_api.h"
 #include "cli.h"
-#include "cli_options.h"
-#include "user_profile.h"
 
 int wmain(int argc, wchar_t** argv) {
-    using namespace ardevo::cli;
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         args.push_back(ardevo::win32::Utf8FromWide(std::wstring(argv[i])));
     }
-    Options options;
-    if (const auto error = ParseArguments(args, options)) {
-        std::fprintf(stderr, "ardevo-cli: %s\nTry ardevo-cli --help.\n", error->c_str());
-        return kExitUsage;
-    }
-    if (options.command == Command::Help) {
-        std::fputs(kHelpText, stdout);
-        return kExitOk;
-    }
-    const auto profile = OpenUserProfile(options.profile);
-    return Run(options, *profile);
+    return ardevo::cli::Main(args);
 }

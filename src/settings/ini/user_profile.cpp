@@ -1,10 +1,11 @@
-#include "settings/ini/qt_profile.h"
-#include "user_profile.h"
+#include "settings/user_profile.h"
 
-namespace ardevo::cli {
+#include "settings/ini/qt_profile.h"
+
+namespace ardevo {
 
 std::unique_ptr<Profile> OpenUserProfile(const std::string& applicationName) {
     return std::make_unique<QtProfile>(applicationName);
 }
 
-}  // namespace ardevo::cli
+}  // namespace ardevo
