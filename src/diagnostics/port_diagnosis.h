@@ -1,0 +1,42 @@
+#pragma once
+// Tells a person why a COM port would not open (no access, held by another program, device
+// gone), in the current language. Where nothing more can be said, callers show text 105.
+
+#include <optional>
+#include <string>
+
+#include "app/texts.h"
+#include "serial/platform.h"
+
+class CSerialPort;
+class CSettings;
+
+namespace ardevo {
+
+inline constexpr TextId kTextPermissionDenied = 3000;
+inline constexpr TextId kTextPermissionDeniedNoGroup = 3001;
+inline constexpr TextId kTextHeldBy = 3002;
+inline constexpr TextId kTextHolder = 3003;
+inline constexpr TextId kTextHeldByUnknown = 3004;
+inline constexpr TextId kTextDeviceGone = 3005;
+inline constexpr TextId kTextNoDevice = 3006;
+inline constexpr TextId kTextHeldSuspects = 3007;
+inline constexpr TextId kTextSuspect = 3008;
+
+// The UTF-8 text for `failure` of opening `comName`, or nothing when this platform cannot add
+// to text 105 (Windows, a node that is no terminal, any other failure).
+std::optional<std::string> DiagnoseOpenFailure(const std::string& comName,
+                                               serialio::OpenFailure failure);
+
+// What to show after `port` failed to open `comName`: the diagnosis, or text 105.
+std::string OpenFailureMessage(const CSerialPort& port, const std::string& comName);
+
+// The text for a TextId thrown by a transfer: 105 becomes the diagnosis of the settings' port,
+// every other id its catalogue text.
+std::string TransferFailureMessage(TextId id, const CSettings& settings);
+
+// The tooltip of one entry of the port list: DescribePort, and for a port that Probe found in
+// use (kProbeInUse) the reason on a line of its own.
+std::string PortToolTip(const std::string& comName, int probeResult);
+
+}  // namespace ardevo
