@@ -5,12 +5,12 @@
 namespace {
 
 constexpr BalanceModel PrintKey(const char* name) {
-    return {name,         kPrintKeyDefaults, PrintKeyGetHeader, PrintKeySetHeader,
+    return {name,         kPrintKeyDefaults,       PrintKeyGetHeader, PrintKeySetHeader,
             LabelPrinter, kPrintKeyMaxHeaderLength};
 }
 
 constexpr BalanceModel Command(const char* name) {
-    return {name,         kCommandDefaults, CommandGetHeader, CommandSetHeader,
+    return {name,         kCommandDefaults,       CommandGetHeader, CommandSetHeader,
             LabelPrinter, kCommandMaxHeaderLength};
 }
 
@@ -20,8 +20,10 @@ bool EqualNoCase(const char* a, const std::string& b) {
         auto x = static_cast<unsigned char>(a[i]);
         auto y = static_cast<unsigned char>(b[i]);
         // Model names are ASCII; other bytes must match exactly, as they would in any ANSI page.
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
         if (x != y) {
             return false;
         }
@@ -31,12 +33,26 @@ bool EqualNoCase(const char* a, const std::string& b) {
 
 }  // namespace
 
-bool LabelPrinter(const std::string& /*text*/) { return true; }
+bool LabelPrinter(const std::string& /*text*/) {
+    return true;
+}
 
 const BalanceModel BalanceModels[] = {
-    PrintKey("317"),  PrintKey("RA"),  PrintKey("LUV"),  PrintKey("LRA"),   PrintKey("VOQ"),
-    PrintKey("VHQ_Y"), PrintKey("WRA"), PrintKey("ZOQ"), Command("MYD"),    Command("MYR"),
-    Command("SYD"),   Command("SYY"),  Command("SYP"),   Command("OLPN"),   Command("OLDN"),
+    PrintKey("317"),
+    PrintKey("RA"),
+    PrintKey("LUV"),
+    PrintKey("LRA"),
+    PrintKey("VOQ"),
+    PrintKey("VHQ_Y"),
+    PrintKey("WRA"),
+    PrintKey("ZOQ"),
+    Command("MYD"),
+    Command("MYR"),
+    Command("SYD"),
+    Command("SYY"),
+    Command("SYP"),
+    Command("OLPN"),
+    Command("OLDN"),
     Command("OLYN"),
     {"END", {0, 0, 0, 0, 0}, nullptr, nullptr, nullptr, 0},
 };

@@ -1,10 +1,10 @@
 #include "serial/param_names.h"
 
 const ParamName g_paramNames[] = {
-    {kParamParity, -1, 1000},    {kParamParity, 0, 1001},     {kParamParity, 1, 1002},
-    {kParamParity, 2, 1003},     {kParamParity, 3, 1004},     {kParamParity, 4, 1005},
-    {kParamStopbits, 0, 1020},   {kParamStopbits, 1, 1021},   {kParamStopbits, 2, 1022},
-    {kParamHandshake, -1, 1006}, {kParamHandshake, 0, 1007},  {kParamHandshake, 1, 1008},
+    {kParamParity, -1, 1000},    {kParamParity, 0, 1001},          {kParamParity, 1, 1002},
+    {kParamParity, 2, 1003},     {kParamParity, 3, 1004},          {kParamParity, 4, 1005},
+    {kParamStopbits, 0, 1020},   {kParamStopbits, 1, 1021},        {kParamStopbits, 2, 1022},
+    {kParamHandshake, -1, 1006}, {kParamHandshake, 0, 1007},       {kParamHandshake, 1, 1008},
     {kParamHandshake, 2, 1009},  {kParamParity, kParamEndCode, 0},
 };
 

@@ -182,7 +182,7 @@ BuiltDialog BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate) {
 }
 
 QPixmap ResourcePixmap(int resource) {
-    return QPixmap(QStringLiteral(":/ardevo/art/%1.png").arg(resource));
+    return QPixmap(QStringLiteral(":/ardevo/art/%1.png").arg(resource), "PNG");
 }
 
 }  // namespace ardevo::ui

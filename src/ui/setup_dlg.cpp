@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,10 +73,10 @@ CSetupDlg::CSetupDlg(const SetupServices& services, QWidget* parent)
       m_services(WithDefaults(services)),
       m_icon(),
       m_settings(*m_services.profile) {
-    m_icon.addFile(QStringLiteral(":/ardevo/art/128-16.png"));
-    m_icon.addFile(QStringLiteral(":/ardevo/art/128.png"));
-    m_icon.addFile(QStringLiteral(":/ardevo/art/128-64.png"));
-    m_icon.addFile(QStringLiteral(":/ardevo/art/128-256.png"));
+    // Named as PNG, so that Qt does not load every image plugin to guess the format.
+    for (const char* size : {"128-16", "128", "128-64", "128-256"}) {
+        m_icon.addPixmap(QPixmap(QStringLiteral(":/ardevo/art/%1.png").arg(size), "PNG"));
+    }
     // A top-level window of its own, with a caption and a close box but no minimise or
     // maximise box, and not resizable.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

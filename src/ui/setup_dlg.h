@@ -39,7 +39,8 @@ struct SetupServices {
     std::function<void(int)> exitProcess;
     // Probes a COM name (CSerialPort::Probe results) and names the device behind it.
     std::function<int(const std::string&)> probePort;
-    std::function<std::string(const std::string&)> describePort;
+    // The tooltip of a listed port, given its probe result (a port in use says why).
+    std::function<std::string(const std::string&, int)> describePort;
 };
 
 // Fills the services nobody set with the program's own: the real language dialog, the
@@ -117,6 +118,8 @@ private:
     void ShowBox(TextId text, BoxIcon icon);
     void InstallIdleHook();
     BoxAnswer Ask(TextId text, BoxIcon icon, BoxButtons buttons);
+    BoxAnswer AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons);
+    void ShowTransferFailure(TextId failure);
     void EndDialog(int result);
 
     SetupServices m_services;

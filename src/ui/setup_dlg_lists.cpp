@@ -23,11 +23,12 @@ bool CSetupDlg::DiscoverPorts() {
     for (int n = 1; n <= kHighestPortNumber; ++n) {
         const std::string name = "COM" + std::to_string(n);
         // A port that is held or that fails otherwise still exists, and is listed.
-        if (m_services.probePort(name) == kProbeMissing) {
+        const int probe = m_services.probePort(name);
+        if (probe == kProbeMissing) {
             continue;
         }
         const int index = m_cbPort->AddString(QString::fromStdString(name));
-        const std::string device = m_services.describePort(name);
+        const std::string device = m_services.describePort(name, probe);
         if (!device.empty()) {
             m_cbPort->setItemData(index, QString::fromStdString(device), Qt::ToolTipRole);
         }
@@ -68,9 +69,13 @@ void CSetupDlg::FillTemplateList() {
 }
 
 BoxAnswer CSetupDlg::Ask(TextId text, BoxIcon icon, BoxButtons buttons) {
+    return AskText(GetTextUtf8(text), icon, buttons);
+}
+
+BoxAnswer CSetupDlg::AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons) {
     BoxRequest request;
     request.owned = true;
-    request.text = GetTextUtf8(text);
+    request.text = utf8;
     request.icon = icon;
     request.buttons = buttons;
     return m_services.boxes->Show(request);

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 
 #include "app/cp1252.h"
+#include "diagnostics/port_diagnosis.h"
 #include "ui/limited_edit.h"
 #include "ui/setup_dlg.h"
 
@@ -61,7 +62,7 @@ void CSetupDlg::OnGetHeader() {
     try {
         m_settings.GetHeader(lines);
     } catch (TextId failure) {
-        ShowBox(failure, BoxIcon::None);
+        ShowTransferFailure(failure);
         return;
     }
     // Shown whole: the typing limit does not cut what the program sets.
@@ -82,10 +83,16 @@ void CSetupDlg::OnSetHeader() {
     try {
         m_settings.SetHeader(lines);
     } catch (TextId failure) {
-        ShowBox(failure, BoxIcon::None);
+        ShowTransferFailure(failure);
         return;
     }
     ShowBox(108, BoxIcon::Information);
+}
+
+// A port that would not open says why where the system can tell; any other failure shows its
+// text as it is.
+void CSetupDlg::ShowTransferFailure(TextId failure) {
+    AskText(TransferFailureMessage(failure, m_settings), BoxIcon::None, BoxButtons::Ok);
 }
 
 void CSetupDlg::SetProgress(std::int32_t position) {

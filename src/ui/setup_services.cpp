@@ -1,6 +1,7 @@
 // The program's own services for the main window; tests replace them one by one.
 #include <cstdlib>
 
+#include "diagnostics/port_diagnosis.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "ui/language_dlg.h"
@@ -19,7 +20,7 @@ SetupServices WithDefaults(SetupServices services) {
         services.probePort = &CSerialPort::Probe;
     }
     if (!services.describePort) {
-        services.describePort = &ardevo::DescribePort;
+        services.describePort = &ardevo::PortToolTip;
     }
     return services;
 }

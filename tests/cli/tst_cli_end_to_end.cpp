@@ -165,8 +165,9 @@ private slots:
                                       << 2 << QByteArray("five header lines");
         QTest::newRow("2: bad parity name")
             << myd << QStringList{"--parity", "evn", "get"} << 2 << QByteArray("--parity takes");
-        QTest::newRow("3: port without device")
-            << myd << QStringList{"--model", "MYD", "--port", "COM42", "get"} << 3 << English(105);
+        QTest::newRow("3: port without device, told why")
+            << myd << QStringList{"--model", "MYD", "--port", "COM42", "get"} << 3
+            << QByteArray("Can not open COM42: no device is connected under this name");
         QTest::newRow("4: nine data bits")
             << myd << QStringList{"--model", "MYD", "--port", "COM1", "--databits", "9", "get"} << 4
             << English(106);

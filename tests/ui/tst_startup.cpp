@@ -61,7 +61,7 @@ void TestStartup::settingsRootFollowsTheName() {
     services.probePort = [](const std::string& n) {
         return n == "COM2" ? kProbeFree : kProbeMissing;
     };
-    services.describePort = [](const std::string&) { return std::string(); };
+    services.describePort = [](const std::string&, int) { return std::string(); };
     QCOMPARE(ui::CSetupApp().InitInstance(services), 0);
     const QString file = home.path() + "/ZOLM/tst_startup.conf";
     QVERIFY2(QFile::exists(file), qPrintable(file));

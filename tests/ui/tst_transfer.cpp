@@ -87,7 +87,7 @@ private slots:
     void nonAsciiWarning();
     void silentBalanceGives110_data();
     void silentBalanceGives110();
-    void heldPortGives105();
+    void heldPortSaysWhoHoldsIt();
     void getClickedDuringSetFailsAndSetFinishes();
     void windowPaintsDuringLongWaits();
     void quitDuringPumpingIsKept();
@@ -269,7 +269,9 @@ void TestTransfer::silentBalanceGives110() {
     QVERIFY(!rig.dialog->Settings().SerialPort.IsOpen());
 }
 
-void TestTransfer::heldPortGives105() {
+// A port held elsewhere: the box says so (naming the holder where /proc shows it) instead of
+// the bare text 105, with OK and no icon, and the fields keep their lines.
+void TestTransfer::heldPortSaysWhoHoldsIt() {
     QVERIFY(StartOn("MYD"));
     WindowRig& rig = *m_rig;
     CSerialPort other;
@@ -279,8 +281,11 @@ void TestTransfer::heldPortGives105() {
     rig.dialog->OnSetHeader();
     QCOMPARE(rig.boxes.requests.size(), std::size_t{2});
     for (const BoxRequest& r : rig.boxes.requests) {
-        QCOMPARE(r.text, GetTextUtf8(105));
+        QVERIFY2(QString::fromStdString(r.text).startsWith("Can not open COM4: the device "),
+                 r.text.c_str());
+        QVERIFY2(r.text.find("is in use by") != std::string::npos, r.text.c_str());
         QCOMPARE(r.icon, BoxIcon::None);
+        QCOMPARE(r.buttons, BoxButtons::Ok);
     }
     QCOMPARE(FieldTexts(rig), QStringList({"a", "b", "c", "d", "e"}));
 }

@@ -69,7 +69,7 @@ struct WindowRig {
             s.probePort = [this](const std::string& name) {
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };
-            s.describePort = [](const std::string& name) { return "device of " + name; };
+            s.describePort = [](const std::string& name, int) { return "device of " + name; };
         }
         return s;
     }

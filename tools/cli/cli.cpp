@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "balance/protocols.h"
 #include "console.h"
+#include "diagnostics/port_diagnosis.h"
 #include "read_only_profile.h"
 #include "serial/param_names.h"
 #include "serial/port_names.h"
@@ -189,7 +190,7 @@ int Transfer(const Options& o, CSettings& settings) {
         return o.command == Command::Get ? Get(settings, progress) : Set(o, settings, progress);
     } catch (TextId id) {
         progress.Finish();
-        return Complain(StatusOf(id), GetTextUtf8(id));
+        return Complain(StatusOf(id), TransferFailureMessage(id, settings));
     }
 }
 

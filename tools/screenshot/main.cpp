@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     services.probePort = [](const std::string& name) {
         return name == "COM1" || name == "COM3" ? kProbeFree : kProbeMissing;
     };
-    services.describePort = [](const std::string&) { return std::string(); };
+    services.describePort = [](const std::string&, int) { return std::string(); };
     services.exitProcess = [](int status) { std::exit(status); };
     ardevo::ui::CSetupDlg dialog(services);
     dialog.OnInitDialog();

@@ -81,13 +81,22 @@ std::int32_t QtProfile::GetProfileInt(const std::string& section, const std::str
 
 bool QtProfile::WriteProfileString(const std::string& section, const std::string& entry,
                                    const std::string& value) {
-    m_settings->setValue(Key(section, entry), QString::fromStdString(value));
-    return Commit();
+    return Store(Key(section, entry), QString::fromStdString(value));
 }
 
 bool QtProfile::WriteProfileInt(const std::string& section, const std::string& entry,
                                 std::int32_t value) {
-    m_settings->setValue(Key(section, entry), QString::number(value));
+    return Store(Key(section, entry), QString::number(value));
+}
+
+// The program writes every setting back at each start; a value the file already holds is on
+// disk already, so only a change costs a sync (two flushes and a rename).
+bool QtProfile::Store(const QString& key, const QString& text) {
+    const QVariant current = m_settings->value(key);
+    if (current.isValid() && current.typeId() == QMetaType::QString && current.toString() == text) {
+        return m_settings->status() == QSettings::NoError;
+    }
+    m_settings->setValue(key, text);
     return Commit();
 }
 

@@ -8,6 +8,7 @@
 #include "settings/profile.h"
 
 class QSettings;
+class QString;
 
 class QtProfile : public Profile {
 public:
@@ -30,6 +31,7 @@ public:
 
 private:
     explicit QtProfile(std::unique_ptr<QSettings> settings);
+    bool Store(const QString& key, const QString& text);
     bool Commit();
 
     std::unique_ptr<QSettings> m_settings;
