@@ -17,9 +17,9 @@ OUT = os.path.join(HERE, "linux", "icons", "hicolor")
 
 def load_art():
     path = os.path.join(ROOT, "res", "art", "make_art.py")
-    spec = importlib.util.spec_from_file_location("make_art", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("make_art", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
