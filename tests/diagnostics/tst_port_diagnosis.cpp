@@ -141,6 +141,20 @@ QString OpenAndExplain(OpenFailure* failure = nullptr) {
     return QString::fromStdString(ardevo::OpenFailureMessage(port, kCom));
 }
 
+// The same, seen by an unprivileged user in a child process. The text starts with "match\n"
+// when the open failed as `expected`, else with "other\n".
+QString OpenAndExplainAsNobody(int language, OpenFailure expected) {
+    return RunInChild([language, expected] {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            return std::string("could not drop to nobody");
+        }
+        g_languageId = language;
+        OpenFailure failure = OpenFailure::None;
+        const QString message = OpenAndExplain(&failure);
+        return std::string(failure == expected ? "match\n" : "other\n") + message.toStdString();
+    });
+}
+
 QString Text105(int language) {
     return QString::fromStdString(GetTextUtf8(105, language));
 }
@@ -185,17 +199,8 @@ private slots:
         QCOMPARE(chmod(pty.SlavePath().c_str(), 0660), 0);
         ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
 
-        const QString text = RunInChild([language] {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                return std::string("could not drop to nobody");
-            }
-            g_languageId = language;
-            OpenFailure failure = OpenFailure::None;
-            const QString message = OpenAndExplain(&failure);
-            return std::string(failure == OpenFailure::PermissionDenied ? "denied\n" : "other\n") +
-                   message.toStdString();
-        });
-        QVERIFY2(text.startsWith("denied\n"), qPrintable(text));
+        const QString text = OpenAndExplainAsNobody(language, OpenFailure::PermissionDenied);
+        QVERIFY2(text.startsWith("match\n"), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(pty.SlavePath())), qPrintable(text));
         QVERIFY2(text.contains(kCom), qPrintable(text));
         QVERIFY2(text.contains(marker), qPrintable(text));
@@ -278,17 +283,8 @@ private slots:
         QVERIFY(holder.Ready());
         pty.CloseSlave();
 
-        const QString text = RunInChild([language] {
-            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                return std::string("could not drop to nobody");
-            }
-            g_languageId = language;
-            OpenFailure failure = OpenFailure::None;
-            const QString message = OpenAndExplain(&failure);
-            return std::string(failure == OpenFailure::Held ? "held\n" : "other\n") +
-                   message.toStdString();
-        });
-        QVERIFY2(text.startsWith("held\n"), qPrintable(text));
+        const QString text = OpenAndExplainAsNobody(language, OpenFailure::Held);
+        QVERIFY2(text.startsWith("match\n"), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(pty.SlavePath())), qPrintable(text));
         QVERIFY2(text.contains(marker), qPrintable(text));
         QVERIFY2(text.contains(QString::number(holder.Pid())), qPrintable(text));
