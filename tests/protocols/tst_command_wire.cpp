@@ -8,6 +8,7 @@
 #include "wire_bench.h"
 
 using namespace ardevo;
+using ardevo::test::Positions;
 using ardevo::test::WireBench;
 
 Q_DECLARE_METATYPE(HeaderLines)
@@ -15,14 +16,7 @@ Q_DECLARE_METATYPE(HeaderLines)
 namespace {
 
 sim::BalanceOptions CommandBalance() {
-    sim::BalanceOptions o;
-    o.family = sim::Family::Command;
-    o.maxHeaderLength = kCommandMaxHeaderLength;
-    return o;
-}
-
-std::vector<std::int32_t> Positions(std::initializer_list<std::int32_t> p) {
-    return p;
+    return test::BalanceOf(sim::Family::Command);
 }
 
 // I4 answered, every I31 answered with `answer`.

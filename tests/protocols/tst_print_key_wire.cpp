@@ -8,6 +8,7 @@
 #include "wire_bench.h"
 
 using namespace ardevo;
+using ardevo::test::Positions;
 using ardevo::test::WireBench;
 
 Q_DECLARE_METATYPE(HeaderLines)
@@ -15,14 +16,7 @@ Q_DECLARE_METATYPE(HeaderLines)
 namespace {
 
 sim::BalanceOptions PrintKeyBalance() {
-    sim::BalanceOptions o;
-    o.family = sim::Family::PrintKey;
-    o.maxHeaderLength = kPrintKeyMaxHeaderLength;
-    return o;
-}
-
-std::vector<std::int32_t> Positions(std::initializer_list<std::int32_t> p) {
-    return p;
+    return test::BalanceOf(sim::Family::PrintKey);
 }
 
 // Echoes every request with "H" and some further bytes, then takes the record up to its LF.

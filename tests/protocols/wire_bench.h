@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,20 @@
 #include "virtual_balance.h"
 
 namespace ardevo::test {
+
+// The virtual balance of one family with that family's longest header line.
+inline sim::BalanceOptions BalanceOf(sim::Family family) {
+    sim::BalanceOptions o;
+    o.family = family;
+    o.maxHeaderLength =
+        family == sim::Family::Command ? kCommandMaxHeaderLength : kPrintKeyMaxHeaderLength;
+    return o;
+}
+
+// A progress sequence as the recording sink keeps it.
+inline std::vector<std::int32_t> Positions(std::initializer_list<std::int32_t> p) {
+    return p;
+}
 
 // The other end of the line, driven by the bench.
 class Peer {
