@@ -121,7 +121,10 @@ std::uint32_t CSerialPort::WriteText(const char* text, std::uint32_t* countOut) 
     return Write(text, static_cast<std::uint32_t>(std::strlen(text)), countOut);
 }
 
-std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
+// Write and Read are one synchronous transfer in either direction.
+template <typename Buffer, typename Transfer>
+std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32_t* countOut,
+                                Transfer transfer) {
     LastError = 0;
     std::uint32_t internal = 0;
     std::uint32_t& count = countOut != nullptr ? *countOut : internal;
@@ -129,18 +132,15 @@ std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::u
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::WriteBytes(Handle, bytes, length, count));
+    return Fail(transfer(Handle, buffer, length, count));
+}
+
+std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
+    return Move(bytes, length, countOut, io::WriteBytes);
 }
 
 std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_t* countOut) {
-    LastError = 0;
-    std::uint32_t internal = 0;
-    std::uint32_t& count = countOut != nullptr ? *countOut : internal;
-    count = 0;
-    if (!IsOpen()) {
-        return Fail(kErrorInvalidHandle);
-    }
-    return Fail(io::ReadBytes(Handle, buffer, length, count));
+    return Move(buffer, length, countOut, io::ReadBytes);
 }
 
 bool CSerialPort::Flush() {

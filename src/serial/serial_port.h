@@ -73,6 +73,9 @@ public:
 
 private:
     std::uint32_t Fail(std::uint32_t code);
+    template <typename Buffer, typename Transfer>
+    std::uint32_t Move(Buffer buffer, std::uint32_t length, std::uint32_t* countOut,
+                       Transfer transfer);
     // Closes the half-opened port after a failed preparation step.
     std::uint32_t FailOpen(std::uint32_t code);
     void IdleIfDue(std::uint32_t& lastIdle);
