@@ -105,7 +105,7 @@ HBITMAP BlendedBitmap(HINSTANCE module, int resource, COLORREF ground, int width
 
 HICON LoadIconOfSize(HINSTANCE module, int resource, int size) {
     return static_cast<HICON>(
-        LoadImageW(module, MAKEINTRESOURCEW(resource), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        LoadImageW(module, MAKEINTRESOURCEW(resource), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 }  // namespace ardevo::ui::win32

@@ -12,7 +12,7 @@ namespace ardevo::ui::win32 {
 // picture's own size when either is 0); null when the module has no such bitmap.
 HBITMAP BlendedBitmap(HINSTANCE module, int resource, COLORREF ground, int width, int height);
 
-// Icon `resource` at `size` pixels square.
+// Icon `resource` at `size` pixels square; the system keeps it, so it is never destroyed.
 HICON LoadIconOfSize(HINSTANCE module, int resource, int size);
 
 }  // namespace ardevo::ui::win32

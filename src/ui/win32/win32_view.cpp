@@ -56,18 +56,12 @@ Win32View::~Win32View() {
     for (HBITMAP picture : m_pictures) {
         DeleteObject(picture);
     }
-    if (m_icon != nullptr) {
-        DestroyIcon(m_icon);
-    }
-    if (m_smallIcon != nullptr) {
-        DestroyIcon(m_smallIcon);
-    }
 }
 
-INT_PTR Win32View::RunModal(DialogHandler& handler) {
+INT_PTR Win32View::RunModal(DialogHandler& handler, HWND owner) {
     m_handler = &handler;
     const INT_PTR result =
-        DialogBoxIndirectParamW(m_module, static_cast<LPCDLGTEMPLATEW>(m_template.Data()), nullptr,
+        DialogBoxIndirectParamW(m_module, static_cast<LPCDLGTEMPLATEW>(m_template.Data()), owner,
                                 &DialogProc, reinterpret_cast<LPARAM>(this));
     m_hwnd = nullptr;
     m_toolTip = nullptr;

@@ -21,9 +21,9 @@ public:
     Win32View& operator=(const Win32View&) = delete;
     ~Win32View() override;
 
-    // Creates the dialog without an owner and runs it modally until it ends; returns its
-    // result. The handler gets the dialog's messages meanwhile.
-    INT_PTR RunModal(DialogHandler& handler);
+    // Creates the dialog and runs it modally until it ends; returns its result. The handler
+    // gets the dialog's messages meanwhile. An owner is disabled while the dialog runs.
+    INT_PTR RunModal(DialogHandler& handler, HWND owner = nullptr);
     HWND Window() const { return m_hwnd; }
 
     void SetWindowText(int controlId, const std::string& text) override;

@@ -116,9 +116,6 @@ bool Win32View::AppendSystemMenuItem(int commandId, const std::string& text) {
 }
 
 void Win32View::SetSmallIcon(int iconResource) {
-    if (m_smallIcon != nullptr) {
-        DestroyIcon(m_smallIcon);
-    }
     m_smallIcon = LoadIconOfSize(m_module, iconResource, GetSystemMetrics(SM_CXSMICON));
     SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
 }

@@ -16,8 +16,7 @@ constexpr UINT kSendTimeoutMs = 5000;
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                        &result);
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
     return static_cast<LRESULT>(result);
 }
 
@@ -151,8 +150,8 @@ static std::string Entry(HWND list, LRESULT index) {
         return {};
     }
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto got = Send(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                          reinterpret_cast<LPARAM>(text.data()));
+    const auto got =
+        Send(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
     return Utf8FromWide(text);
 }
@@ -266,7 +265,8 @@ std::vector<Tool> ToolTipTools(const Program& program, HWND toolTip) {
         const wchar_t empty = 0;
         WriteProcessMemory(program.Handle(), remote, &info, sizeof info, nullptr);
         WriteProcessMemory(program.Handle(), info.lpszText, &empty, sizeof empty, nullptr);
-        if (!Send(toolTip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote))) {
+        if (!Send(toolTip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i),
+                  reinterpret_cast<LPARAM>(remote))) {
             continue;
         }
         TTTOOLINFOW back{};

@@ -5,7 +5,8 @@
 // switch, the about box and the end of the window. One run of the program goes through the
 // cases in order; each case starts where the one before left it.
 //
-// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>]
+// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [host-ports=visible when the
+// prefix cannot hide the host's serial devices, so COM3 is not the only port]
 
 #include <memory>
 #include <string>
@@ -74,8 +75,8 @@ std::string StoredText(const wchar_t* section, const wchar_t* entry) {
     const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
     wchar_t value[256] = {};
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), entry, RRF_RT_REG_SZ, nullptr, value,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), entry, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS) {
         return {};
     }
     return ardevo::win32::Utf8FromWide(std::wstring(value));
@@ -162,10 +163,10 @@ struct BaseUnits {
 
 BaseUnits DialogFontUnits(HWND dialog) {
     HDC dc = GetDC(dialog);
-    const int height = -MulDiv(ardevo::ui::MainDialogTemplate().pointSize,
-                               GetDeviceCaps(dc, LOGPIXELSY), 72);
-    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0,
-                             0, 0, 0, L"MS Shell Dlg");
+    const int height =
+        -MulDiv(ardevo::ui::MainDialogTemplate().pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                             0, 0, L"MS Shell Dlg");
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
@@ -204,10 +205,13 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
         if (t.kind != ardevo::ui::ControlKind::DropDownList) {
             EXPECT_EQ(r.bottom - r.top, MulDiv(t.cy, units.y, 8));
         } else {
-            // The template gives the open list's height.
+            // The template gives the open list's height, which the list rounds down to
+            // whole entries.
             RECT open{};
             SendMessageW(children[i], CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
-            EXPECT_EQ(open.bottom - open.top, MulDiv(t.cy, units.y, 8));
+            const long openHeight = open.bottom - open.top;
+            const long templateHeight = MulDiv(t.cy, units.y, 8);
+            EXPECT(openHeight <= templateHeight && openHeight >= templateHeight * 3 / 4);
         }
     }
     ROW("the window ends where the label-printer group begins");
@@ -234,6 +238,10 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
 
 CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
     if (!Started()) {
+        return;
+    }
+    if (check::Option("host-ports") == "visible") {
+        check::Skip("the host's own serial devices are COM ports in this prefix");
         return;
     }
     const std::vector<std::string> ports = ListEntries(GetDlgItem(Main(), 1008));
@@ -285,13 +293,14 @@ CHECK_CASE("system menu: the about item opens a fresh about box each time") {
             texts.push_back(Text(c));
         }
         EXPECT(texts.size() == 3 && texts[1] == "Ardevo Version 1.0" && texts[2] == "OK");
+        EXPECT(SendMessageW(GetWindow(about, GW_CHILD), STM_GETICON, 0, 0) != 0);
         EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
         Click(about, IDOK);
         EXPECT(WaitGone(about));
         EXPECT(WaitUntil([] { return IsWindowEnabled(Main()) != FALSE; }));
     }
-    ROW("drag icon");
-    EXPECT(SendMessageW(Main(), WM_QUERYDRAGICON, 0, 0) != 0);
+    // Not checked here: the drag icon (WM_QUERYDRAGICON) and the small icon (WM_GETICON),
+    // which Wine does not deliver from another process.
 }
 
 CHECK_CASE("groups: no stored model leaves the header group disabled") {
@@ -334,11 +343,15 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
     Answer(question, IDYES);
     EXPECT(WaitGone(question.window));
     const LineSettings& d = command->Defaults;
-    EXPECT(WaitUntil([&] { return ListSelection(GetDlgItem(Main(), 1009)) == std::to_string(d.Baudrate); }));
+    EXPECT(WaitUntil(
+        [&] { return ListSelection(GetDlgItem(Main(), 1009)) == std::to_string(d.Baudrate); }));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1025)), std::to_string(d.Databits));
-    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)), NameOf(kParamParity, d.Parity, kLanguageGerman));
-    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1011)), NameOf(kParamStopbits, d.Stopbits, kLanguageGerman));
-    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)), NameOf(kParamHandshake, d.Handshake, kLanguageGerman));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)),
+              NameOf(kParamParity, d.Parity, kLanguageGerman));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1011)),
+              NameOf(kParamStopbits, d.Stopbits, kLanguageGerman));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)),
+              NameOf(kParamHandshake, d.Handshake, kLanguageGerman));
     EXPECT_EQ(StoredInt(L"COMSettings", L"Baudrate"), static_cast<long>(d.Baudrate));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string("MYD"));
 
@@ -352,7 +365,8 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
     EXPECT(WaitUntil([] { return ListSelection(GetDlgItem(Main(), 1000)) == "317"; }));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1009)), std::to_string(d.Baudrate));
     EXPECT_EQ(StoredInt(L"COMSettings", L"Baudrate"), static_cast<long>(d.Baudrate));
-    EXPECT_EQ(StoredInt(L"Balance", L"MaxHeaderLength"), static_cast<long>(printKey->MaxHeaderLength));
+    EXPECT_EQ(StoredInt(L"Balance", L"MaxHeaderLength"),
+              static_cast<long>(printKey->MaxHeaderLength));
 
     ROW("back to MYD, Yes");
     Pick(Main(), 1000, "MYD");
@@ -394,7 +408,10 @@ CHECK_CASE("typing limit: a header line takes as many characters as the model ac
 
 namespace {
 
-const std::string kLines[5] = {"Größe 5 kg", "Zeile 2", "", "Line 4", "Ende"};
+// Lines of this run only, so a balance that still holds an earlier run's lines cannot pass
+// for one that took these.
+const std::string kLines[5] = {"Größe 5 kg", "Lauf " + std::to_string(GetTickCount64() % 100000),
+                               "", "Line 4", "Ende"};
 
 void FillHeader(const std::string (&lines)[5]) {
     for (int i = 0; i < 5; ++i) {
@@ -512,8 +529,8 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     const std::vector<HWND> tips = ToolTipsOf(*g_session.program, Main());
     EXPECT_EQ(tips.size(), std::size_t{1});
     bool found = false;
-    for (const Tool& tool : tips.empty() ? std::vector<Tool>{}
-                                         : ToolTipTools(*g_session.program, tips[0])) {
+    for (const Tool& tool :
+         tips.empty() ? std::vector<Tool>{} : ToolTipTools(*g_session.program, tips[0])) {
         if (tool.window == GetDlgItem(Main(), 1024)) {
             found = tool.text == Catalogue(2007, kLanguageEnglish);
         }
