@@ -549,3 +549,20 @@ CHECK_CASE("end: closing the window ends the program") {
     EXPECT(!IsWindow(Main()));
     g_session.program.reset();
 }
+
+CHECK_CASE("again: with a stored language the window comes at once, in that language") {
+    // Also what the installer's check runs on the installed program.
+    const std::int32_t stored = static_cast<std::int32_t>(StoredInt(L"Locale", L"LanguageID"));
+    EXPECT(stored == kLanguageGerman || stored == kLanguageEnglish);
+    Program program(Exe());
+    HWND main = WaitForDialog(program, kMainCaption);
+    EXPECT(main != nullptr);
+    if (main == nullptr) {
+        return;
+    }
+    EXPECT(WaitForDialog(program, kLanguageCaption, 0) == nullptr);
+    EXPECT_EQ(ItemText(main, 1024), Catalogue(208, stored));
+    EXPECT_EQ(ListSelection(GetDlgItem(main, 1000)), StoredText(L"Balance", L"BalanceModel"));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(10000), 0L);
+}
