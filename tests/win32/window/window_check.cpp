@@ -485,22 +485,6 @@ CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
     EXPECT_EQ(ProgressPos(), 100L);
 }
 
-CHECK_CASE("screenshot of the window after a read") {
-    if (!Started()) {
-        return;
-    }
-    const std::string path = check::Option("screenshot");
-    if (path.empty()) {
-        check::Skip("no screenshot= path given");
-        return;
-    }
-    // Painted and on top, so the screen shows the window itself.
-    SetForegroundWindow(Main());
-    RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(500);
-    EXPECT(SaveScreenshot(Main(), Wide(path)));
-}
-
 CHECK_CASE("language: the button asks again, and every text follows") {
     if (!Started()) {
         return;
@@ -540,6 +524,22 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     EXPECT(HeaderShows(kLines));
 }
 
+CHECK_CASE("screenshot of the window, in English, with the lines read") {
+    if (!Started()) {
+        return;
+    }
+    const std::string path = check::Option("screenshot");
+    if (path.empty()) {
+        check::Skip("no screenshot= path given");
+        return;
+    }
+    // Painted and on top, so the screen shows the window itself.
+    SetForegroundWindow(Main());
+    RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(500);
+    EXPECT(SaveScreenshot(Main(), Wide(path)));
+}
+
 CHECK_CASE("end: closing the window ends the program") {
     if (!Started()) {
         return;
@@ -550,7 +550,7 @@ CHECK_CASE("end: closing the window ends the program") {
     g_session.program.reset();
 }
 
-CHECK_CASE("again: with a stored language the window comes at once, in that language") {
+CHECK_CASE("again: a stored language opens the window at once; Enter ends it") {
     // Also what the installer's check runs on the installed program.
     const std::int32_t stored = static_cast<std::int32_t>(StoredInt(L"Locale", L"LanguageID"));
     EXPECT(stored == kLanguageGerman || stored == kLanguageEnglish);
@@ -563,6 +563,9 @@ CHECK_CASE("again: with a stored language the window comes at once, in that lang
     EXPECT(WaitForDialog(program, kLanguageCaption, 0) == nullptr);
     EXPECT_EQ(ItemText(main, 1024), Catalogue(208, stored));
     EXPECT_EQ(ListSelection(GetDlgItem(main, 1000)), StoredText(L"Balance", L"BalanceModel"));
-    PostMessageW(main, WM_CLOSE, 0, 0);
+    ROW("Enter in a header line ends the window as OK does");
+    HWND line = GetDlgItem(main, 1014);
+    PostMessageW(line, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(line, WM_KEYUP, VK_RETURN, 0xC0000001);
     EXPECT_EQ(program.WaitForExit(10000), 0L);
 }
