@@ -31,11 +31,14 @@ struct SetupServices {
     std::function<int(const std::string&)> probePort;
     // The tooltip of a listed port, given its probe result (a port in use says why).
     std::function<std::string(const std::string&, int)> describePort;
+    // The map COM names resolve through; none: the settings' own, over the profile.
+    PortMap* ports = nullptr;
 };
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
-// probe and description. The language dialog and the about box are the front end's to give.
-SetupServices WithDefaults(SetupServices services);
+// probe and description through the settings' port map. The language dialog and the about box
+// are the front end's to give.
+SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
 
@@ -99,6 +102,7 @@ private:
     BoxAnswer AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons);
     void ShowTransferFailure(TextId failure);
     void EndDialog(int result);
+    void SayNotKept();
 
     DialogView& m_view;
     SetupServices m_services;
@@ -120,6 +124,7 @@ private:
     bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port
+    bool m_toldNotKept = false;    // the person was told a setting could not be written
     int m_endResult = 0;
 };
 

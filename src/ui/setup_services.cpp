@@ -8,15 +8,22 @@
 
 namespace ardevo::ui {
 
-SetupServices WithDefaults(SetupServices services) {
+SetupServices WithDefaults(SetupServices services, CSettings& settings) {
+    if (services.ports != nullptr) {
+        settings.SetPortMap(services.ports);
+    }
     if (!services.exitProcess) {
         services.exitProcess = [](int status) { std::exit(status); };
     }
     if (!services.probePort) {
-        services.probePort = &CSerialPort::Probe;
+        services.probePort = [&settings](const std::string& name) {
+            return CSerialPort::Probe(name, settings.GetPortMap());
+        };
     }
     if (!services.describePort) {
-        services.describePort = &ardevo::PortToolTip;
+        services.describePort = [&settings](const std::string& name, int probe) {
+            return PortToolTip(settings.GetPortMap(), name, probe);
+        };
     }
     return services;
 }
