@@ -65,7 +65,6 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
-
     void openOnOpenPortGives1247AndKeepsItUsable() {
         OpenedPort bench;
         CSerialPort& port = bench.port;
