@@ -3,7 +3,6 @@
 #include "ui/win32/common_controls.h"
 
 #include "app/win32/utf16.h"
-#include "serial/port_names.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
@@ -66,7 +65,6 @@ int RunApplication(HINSTANCE module) {
     InitCommonControlsEx(&controls);
     const std::string name = ApplicationName();
     const auto profile = OpenUserProfile(name);
-    SetPortProfile(profile.get());
     Win32View view(module, MainDialogTemplate());
     Win32MessageBoxes boxes(name, view);
     SetupServices services;
@@ -76,9 +74,8 @@ int RunApplication(HINSTANCE module) {
         return RunLanguageDialog(module, ShownWindow(view));
     };
     services.showAbout = [module, &view] { ShowAboutBox(module, ShownWindow(view)); };
-    CSetupDlg dialog(view, WithDefaults(services));
+    CSetupDlg dialog(view, services);
     view.RunModal(dialog);
-    SetPortProfile(nullptr);
     return 0;
 }
 
