@@ -432,17 +432,23 @@ long ProgressPos() {
     return static_cast<long>(SendMessageW(GetDlgItem(Main(), 1041), PBM_GETPOS, 0, 0));
 }
 
+// Write with this run's lines: the warning about the line outside ASCII comes first.
+Box WriteAndExpectWarning() {
+    FillHeader(kLines);
+    Click(Main(), 1024);
+    Box warning = NextBox();
+    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
+    EXPECT(warning.yes && warning.no && warning.hasIcon);
+    return warning;
+}
+
 }  // namespace
 
 CHECK_CASE("write: a line outside ASCII asks first, and No sends nothing") {
     if (!Started()) {
         return;
     }
-    FillHeader(kLines);
-    Click(Main(), 1024);
-    Box warning = NextBox();
-    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
-    EXPECT(warning.yes && warning.no && warning.hasIcon);
+    const Box warning = WriteAndExpectWarning();
     Answer(warning, IDNO);
     EXPECT(WaitGone(warning.window));
     ROW("nothing follows");
@@ -460,11 +466,7 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     if (!Started()) {
         return;
     }
-    FillHeader(kLines);
-    Click(Main(), 1024);
-    Box warning = NextBox();
-    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
-    Answer(warning, IDYES);
+    Answer(WriteAndExpectWarning(), IDYES);
     Box done = NextBox(20000);
     EXPECT_EQ(done.text, Catalogue(108, kLanguageGerman));
     EXPECT(done.ok && !done.yes && done.hasIcon);
