@@ -232,8 +232,69 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
     ROW("centred on the screen");
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     EXPECT(std::abs((window.left + window.right) / 2 - screenWidth / 2) <= 1);
-    ROW("the logo shows a picture");
+    ROW("the logo shows a picture, laid onto the face colour");
     EXPECT(SendMessageW(children[34], STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    RECT logo{};
+    GetWindowRect(children[34], &logo);
+    HDC screen = GetDC(nullptr);
+    // The picture's corner is the logo's transparent ground.
+    const COLORREF corner = GetPixel(screen, logo.left + 1, logo.top + 1);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE));
+}
+
+CHECK_CASE("resources: manifest, version 1.0.0.1, icon 128 and the bitmaps") {
+    const std::wstring exe = Exe();
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    EXPECT(module != nullptr);
+    if (module == nullptr) {
+        return;
+    }
+    ROW("manifest");
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
+                            : nullptr;
+    const std::string manifest =
+        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    EXPECT(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") !=
+           std::string::npos);
+    EXPECT(manifest.find("<dpiAwareness") != std::string::npos &&
+           manifest.find("PerMonitorV2") != std::string::npos);
+    ROW("icon 128 at 16 and 32 pixels");
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+        ICONINFO info{};
+        BITMAP colour{};
+        EXPECT(icon != nullptr && GetIconInfo(icon, &info) &&
+               GetObjectW(info.hbmColor, sizeof colour, &colour) && colour.bmWidth == size);
+        if (icon != nullptr) {
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            DestroyIcon(icon);
+        }
+    }
+    ROW("bitmaps 130, 131, 132");
+    for (int bitmap : {130, 131, 132}) {
+        EXPECT(FindResourceW(module, MAKEINTRESOURCEW(bitmap), MAKEINTRESOURCEW(2)) != nullptr);
+    }
+    FreeLibrary(module);
+    ROW("version");
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    EXPECT(!version.empty() &&
+           GetFileVersionInfoW(exe.c_str(), 0, version.size(), version.data()) &&
+           VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    if (fixed != nullptr) {
+        EXPECT_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwFileVersionLS, DWORD{0x00000001});
+        EXPECT_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwProductVersionLS, DWORD{0x00000001});
+    }
 }
 
 CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
