@@ -111,6 +111,9 @@ CHECK_CASE("first start: closing the language dialog ends the program, no window
     }
     EXPECT(SendMessageW(GetDlgItem(language, 1007), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
     EXPECT(SendMessageW(GetDlgItem(language, 1008), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    // What a screen reader says for each flag.
+    EXPECT_EQ(ItemText(language, 1007), std::string("Deutsch"));
+    EXPECT_EQ(ItemText(language, 1008), std::string("English"));
     PostMessageW(language, WM_CLOSE, 0, 0);
     bool mainSeen = false;
     WaitUntil([&] {
@@ -335,6 +338,15 @@ CHECK_CASE("tooltips: each list and both buttons carry their text in the languag
         }
         EXPECT_EQ(text, Catalogue(row.tip, kLanguageGerman));
     }
+    ROW("the port list's open part: each entry's own tooltip");
+    int entryTools = 0;
+    for (const Tool& tool : tools) {
+        wchar_t name[32] = {};
+        GetClassNameW(tool.window, name, 32);
+        entryTools += std::wstring(name) == L"ComboLBox" ? 1 : 0;
+    }
+    EXPECT_EQ(entryTools, 1);
+    EXPECT_EQ(tools.size(), std::size(rows) + 1);
 }
 
 CHECK_CASE("system menu: the about item opens a fresh about box each time") {
