@@ -217,6 +217,12 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
             EXPECT(openHeight <= templateHeight && openHeight >= templateHeight * 3 / 4);
         }
     }
+}
+
+CHECK_CASE("layout: the window is cut above the label-printer group, centred, with its logo") {
+    if (!Started()) {
+        return;
+    }
     ROW("the window ends where the label-printer group begins");
     RECT window{};
     RECT group{};
@@ -236,9 +242,10 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     EXPECT(std::abs((window.left + window.right) / 2 - screenWidth / 2) <= 1);
     ROW("the logo shows a picture, laid onto the face colour");
-    EXPECT(SendMessageW(children[34], STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    HWND picture = GetWindow(GetDlgItem(Main(), 1023), GW_HWNDNEXT);  // next in template order
+    EXPECT(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
     RECT logo{};
-    GetWindowRect(children[34], &logo);
+    GetWindowRect(picture, &logo);
     HDC screen = GetDC(nullptr);
     // The picture's corner is the logo's transparent ground.
     const COLORREF corner = GetPixel(screen, logo.left + 1, logo.top + 1);
@@ -246,7 +253,7 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
     EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE));
 }
 
-CHECK_CASE("resources: manifest, version 1.0.0.1, icon 128 and the bitmaps") {
+CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
     const std::wstring exe = Exe();
     HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -284,7 +291,10 @@ CHECK_CASE("resources: manifest, version 1.0.0.1, icon 128 and the bitmaps") {
         EXPECT(FindResourceW(module, MAKEINTRESOURCEW(bitmap), MAKEINTRESOURCEW(2)) != nullptr);
     }
     FreeLibrary(module);
-    ROW("version");
+}
+
+CHECK_CASE("resources: file and product version 1.0.0.1") {
+    const std::wstring exe = Exe();
     DWORD ignored = 0;
     std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
     VS_FIXEDFILEINFO* fixed = nullptr;
