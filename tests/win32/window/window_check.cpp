@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/texts.h"
@@ -479,9 +480,15 @@ CHECK_CASE("typing limit: a header line takes as many characters as the model ac
     SetText(edit, "");
     const std::string typed(limit + 6, 'x');
     Type(edit, typed);
-    // Typing stops at the limit: wait until the edit has taken every keystroke it will.
-    WaitUntil([&] { return Text(edit).size() >= limit; }, 5000);
-    Sleep(200);
+    // The keystrokes are all in the queue at once: wait until the edit has taken the limit's
+    // worth and then nothing more for a while.
+    WaitUntil([&] { return Text(edit).size() >= limit; });
+    std::string seen = Text(edit);
+    WaitUntil([&] {
+        Sleep(300);
+        const std::string now = Text(edit);
+        return std::exchange(seen, now) == now;
+    });
     EXPECT_EQ(Text(edit).size(), limit);
     ROW("text set by a program is not cut");
     SetText(edit, typed);
