@@ -6,52 +6,10 @@
 
 #include "app/texts.h"
 
-namespace {
+#include "cli_support.h"
 
-const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
-const QString kSim = QStringLiteral(ARDEVO_SIM_PATH);
-
-// A virtual balance process; its standard input stays open for as long as it lives.
-class Sim {
-public:
-    explicit Sim(const QStringList& args) {
-        m_process.start(kSim, args);
-        if (!m_process.waitForStarted(5000))
-            return;
-        QByteArray out;
-        while (!out.contains("ARDEVO_PORTS=") || !out.endsWith('\n')) {
-            if (!m_process.waitForReadyRead(5000))
-                return;
-            out += m_process.readAllStandardOutput();
-        }
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("ARDEVO_PORTS="))
-                ports = QString::fromUtf8(line.mid(13));
-        }
-    }
-    ~Sim() {
-        m_process.closeWriteChannel();  // the end of input ends the balance
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-    void PressPrintKey() {
-        m_process.write("p\n");
-        m_process.waitForBytesWritten(1000);
-    }
-    QString ports;  // "COM1=/dev/pts/N"
-
-private:
-    QProcess m_process;
-};
-
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-}  // namespace
+using cli_test::Result;
+using cli_test::Sim;
 
 class TstCliEndToEnd : public QObject {
     Q_OBJECT
@@ -67,16 +25,7 @@ class TstCliEndToEnd : public QObject {
         return env;
     }
     Result RunCli(const QStringList& args, const std::function<void()>& whileRunning = {}) {
-        QProcess cli;
-        cli.setProcessEnvironment(Environment());
-        cli.start(kCli, args);
-        cli.waitForStarted(5000);
-        if (whileRunning)
-            whileRunning();
-        cli.closeWriteChannel();
-        if (!cli.waitForFinished(60000))
-            cli.kill();
-        return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
+        return cli_test::Run(cli_test::kCli, args, Environment(), {}, whileRunning);
     }
     QString StorePath(const char* name) const { return m_dir->filePath(name); }
     static QByteArray Read(const QString& path) {
