@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "app/failures.h"
 #include "app/texts.h"
 #include "cli_support.h"
 
@@ -194,7 +195,7 @@ private slots:
             << QByteArray() << QByteArray("line 1 is 25 characters long");
         QTest::newRow("NUL in a file")
             << QStringList{"--port", "COM1", "set"} << QByteArray("one\ntw\0o\n", 9)
-            << QByteArray("line 2 holds a NUL");
+            << Text(ardevo::kFailNulInLine);
         QTest::newRow("six lines in a file")
             << QStringList{"--port", "COM1", "set"} << QByteArray("1\n2\n3\n4\n5\n6\n")
             << QByteArray("holds more than five lines");

@@ -30,8 +30,6 @@ class TstTrafficTrace : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
-
     void gathersBytesIntoLines() {
         Recorded r;
         r.trace.Opened(1000, "COM3", 0);
@@ -82,6 +80,7 @@ private slots:
         FakeClock clock(500);
         Recorded r;
         CSerialPort port;
+        port.SetPortMap(&ardevo::test::NoMachineDevices());
         port.SetClock(&clock);
         port.SetTap(&r.trace);
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
@@ -114,6 +113,7 @@ private slots:
     void aFailedOpenIsTold() {
         Recorded r;
         CSerialPort port;
+        port.SetPortMap(&ardevo::test::NoMachineDevices());
         port.SetTap(&r.trace);
         QVERIFY(port.Open("COM99", 0, 0) != 0);
         QCOMPARE(r.lines.size(), std::size_t(1));

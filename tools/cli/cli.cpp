@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "app/cp1252.h"
-#include "balance/protocols.h"
+#include "app/failures.h"
+#include "balance/transfer.h"
 #include "cli_lines.h"
 #include "cli_lists.h"
 #include "cli_port.h"
@@ -13,7 +14,9 @@
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
 #include "read_only_profile.h"
+#include "serial/port_map.h"
 #include "serial/port_names.h"
+#include "settings/port_assignments.h"
 #include "settings/settings.h"
 #include "traffic_log.h"
 
@@ -39,20 +42,18 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
 
 int StatusOf(TextId id) {
     switch (id) {
-        case 105:
+        case kFailPortOpen:
             return kExitPort;
-        case 106:
-        case 107:
+        case kFailLineSettings:
+        case kFailHandshake:
             return kExitLineSettings;
-        case 110:
+        case kFailNoData:
             return kExitNoData;
+        case kFailNulInLine:
+            return kExitUsage;
         default:
             return kExitFailure;
     }
-}
-
-bool IsPrintKey(const BalanceModel& row) {
-    return row.GetHeader == PrintKeyGetHeader;
 }
 
 // What the flow found out, whatever the outcome; printed once at the end.
@@ -91,24 +92,27 @@ void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, He
     } catch (TextId id) {
         progress.Finish();
         Fail(out, StatusOf(id), TransferFailureMessage(id, settings));
-        if (id == 110) {
-            const TextId hint = IsPrintKey(row) ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
+        if (id == kFailNoData) {
+            const bool printKey = row.Family == ProtocolFamily::PrintKey;
+            const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
             out.hint = Describe({hint, {row.Name}});
         }
     }
 }
 
 // Without --port the stored port (or COM1) is tried; with no serial port at all, say so.
-bool NoPortAtAll(const Options& o, const CSettings& settings) {
-    return !o.port && CSerialPort::Probe(settings.GetPort()) == kProbeMissing && !AnyPortExists();
+bool NoPortAtAll(const Options& o, CSettings& settings) {
+    PortMap& ports = settings.GetPortMap();
+    return !o.port && CSerialPort::Probe(settings.GetPort(), ports) == kProbeMissing &&
+           !AnyPortExists(ports);
 }
 
-void Transfer(const Options& o, CSettings& settings, Outcome& out) {
+void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outcome& out) {
     const BalanceModel* row = settings.CurrentModel();
     out.report.model = row != nullptr ? row->Name : settings.GetModel();
     if (o.port) {
         std::string comName;
-        if (!PortForThisRun(*o.port, comName))
+        if (!PortForThisRun(*o.port, ports, comName))
             return Fail(out, kExitUsage, Describe({PortHintText(), {*o.port}}));
         settings.StorePort(comName);
     }
@@ -128,7 +132,9 @@ void Transfer(const Options& o, CSettings& settings, Outcome& out) {
         return Fail(out, kExitPort, Describe({kTextNoPortsForTransfer, {}}));
     TrafficLog log;
     if (o.trace) {
-        if (auto problem = log.Start(*o.trace, settings.SerialPort, settings.GetPort()))
+        const std::string device = ports.ResolvePortDevice(settings.GetPort());
+        if (auto problem =
+                log.Start(*o.trace, settings.GetSerialPort(), settings.GetPort(), device))
             return Fail(out, kExitUsage, Describe(*problem));
     }
     Exchange(o, settings, *row, lines, out);
@@ -156,9 +162,13 @@ int HeaderCommand(const Options& o, Profile& profile) {
     CSettings settings(profile);
     settings.Load();
     ApplyOverrides(o, settings);
+    OneRunPortMap ports(settings.GetPortMap());
+    settings.SetPortMap(&ports);
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
-    Transfer(o, settings, out);
+    Transfer(o, settings, ports, out);
+    if (settings.ProfileWriteFailed())
+        std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
     out.report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return Print(o, out);
@@ -172,17 +182,14 @@ void UseLanguage(const std::optional<std::int32_t>& asked, Profile& profile) {
 
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
-    SetPortProfile(&profile);
     UseLanguage(o.language, profile);
-    int status = kExitOk;
     if (o.command == Command::ListModels)
-        status = ListModels(o.json);
-    else if (o.command == Command::ListPorts)
-        status = ListPorts(o.json, o.quiet);
-    else
-        status = HeaderCommand(o, profile);
-    SetPortProfile(nullptr);
-    return status;
+        return ListModels(o.json);
+    if (o.command == Command::ListPorts) {
+        ProfilePortAssignments lasting(profile);
+        return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));
+    }
+    return HeaderCommand(o, profile);
 }
 
 }  // namespace ardevo::cli

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/cp1252.h"
+#include "app/failures.h"
+#include "balance/transfer.h"
 #include "cli_texts.h"
 
 namespace ardevo::cli {
@@ -51,7 +53,7 @@ std::optional<Problem> Encode(const std::vector<std::string>& utf8, const Balanc
         if (!e.complete())
             return Problem{kTextNotWindows1252, {number, std::to_string(e.firstUnmappable + 1)}};
         if (e.bytes.find('\0') != std::string::npos)
-            return Problem{kTextLineHoldsNul, {number}};
+            return Problem{kFailNulInLine, {}};
         // One byte a character in Windows-1252, so the bytes count what the balance shows.
         const auto limit = static_cast<std::size_t>(model.MaxHeaderLength);
         if (model.MaxHeaderLength > 0 && e.bytes.size() > limit) {
@@ -62,18 +64,6 @@ std::optional<Problem> Encode(const std::vector<std::string>& utf8, const Balanc
         lines[i] = e.bytes;
     }
     return std::nullopt;
-}
-
-// The window's test: a byte below 32 or above 127 marks the input; 127 passes.
-bool Marked(const HeaderLines& lines) {
-    for (const std::string& line : lines) {
-        for (const char c : line) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 32 || b > 127)
-                return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -112,7 +102,7 @@ std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
     }
     if (auto problem = Encode(utf8, model, lines))
         return problem;
-    if (Marked(lines) && !o.force)
+    if (AnyOutsidePrintableAscii(lines) && !o.force)
         return Problem{kTextForceSends, {GetTextUtf8(133)}};
     return std::nullopt;
 }

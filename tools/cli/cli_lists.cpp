@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "app/json_writer.h"
-#include "balance/protocols.h"
+#include "balance/models.h"
 #include "cli_options.h"
 #include "cli_port.h"
 #include "cli_texts.h"
 #include "diagnostics/text_format.h"
 #include "serial/line_keywords.h"
 #include "serial/param_names.h"
+#include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
 
@@ -19,15 +20,11 @@ namespace ardevo::cli {
 
 namespace {
 
-const char* FamilyName(const BalanceModel& row) {
-    return row.GetHeader == PrintKeyGetHeader ? "print-key" : "command";
-}
-
 void ModelJson(json::Writer& w, const BalanceModel& row) {
     const LineSettings& d = row.Defaults;
     w.BeginObject();
     w.Key("name").String(row.Name);
-    w.Key("family").String(FamilyName(row));
+    w.Key("family").String(FamilyName(row.Family));
     w.Key("baud").Int(d.Baudrate);
     w.Key("databits").Int(d.Databits);
     w.Key("parity").String(LineKeyword(kParamParity, d.Parity));
@@ -49,12 +46,13 @@ std::string Padded(const std::string& utf8, std::size_t width, bool right = fals
 enum class PortState { Free, InUse, NoPermission, Unusable };
 
 // Probe cannot tell "held by another program" from "not allowed to open"; an open can.
-PortState StateOf(const std::string& name, int probe) {
+PortState StateOf(const std::string& name, int probe, PortMap& ports) {
     if (probe == kProbeFree)
         return PortState::Free;
     if (probe != kProbeInUse)
         return PortState::Unusable;
     CSerialPort port;
+    port.SetPortMap(&ports);
     port.Open(name, 0, 0);
     const bool denied = port.LastOpenFailure() == serialio::OpenFailure::PermissionDenied;
     port.Close();
@@ -80,16 +78,16 @@ struct PortRow {
     PortState state;
 };
 
-std::vector<PortRow> PortRows() {
+std::vector<PortRow> PortRows(PortMap& ports) {
     std::vector<PortRow> rows;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
-        const int probe = CSerialPort::Probe(name);
+        const int probe = CSerialPort::Probe(name, ports);
         if (probe == kProbeMissing)
             continue;
-        const std::string device = ResolvePortDevice(name);
-        rows.push_back(
-            {name, device, StablePath(device), DescribePort(name), StateOf(name, probe)});
+        const std::string device = ports.ResolvePortDevice(name);
+        rows.push_back({name, device, StablePath(device), ports.DescribePort(name),
+                        StateOf(name, probe, ports)});
     }
     return rows;
 }
@@ -127,7 +125,7 @@ int ListModels(bool json) {
     for (const BalanceModel* row : rows) {
         const LineSettings& d = row->Defaults;
         const std::vector<std::string> args{Padded(row->Name, 6),
-                                            Padded(FamilyName(*row), 9),
+                                            Padded(FamilyName(row->Family), 9),
                                             Padded(std::to_string(d.Baudrate), 5, true),
                                             std::to_string(d.Databits),
                                             ParamText(kParamParity, d.Parity),
@@ -139,8 +137,8 @@ int ListModels(bool json) {
     return kExitOk;
 }
 
-int ListPorts(bool json, bool quiet) {
-    const std::vector<PortRow> rows = PortRows();
+int ListPorts(bool json, bool quiet, PortMap& ports) {
+    const std::vector<PortRow> rows = PortRows(ports);
     if (json) {
         PrintJsonArray(rows, PortJson);
         return kExitOk;
@@ -155,9 +153,9 @@ int ListPorts(bool json, bool quiet) {
     return kExitOk;
 }
 
-bool AnyPortExists() {
+bool AnyPortExists(PortMap& ports) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        if (CSerialPort::Probe(ComName(n)) != kProbeMissing)
+        if (CSerialPort::Probe(ComName(n), ports) != kProbeMissing)
             return true;
     }
     return false;

@@ -1,21 +1,18 @@
-#include <cstdlib>
-
 #include "cli_port.h"
 #include "cli_texts.h"
 #include "serial/port_names.h"
 #include "serial/posix/device_list.h"
-#include "serial/posix/port_map.h"
 
 namespace ardevo::cli {
 
 namespace {
 
 // The COM name that already means `device`, else the lowest one that means nothing.
-std::string NameFor(const std::string& device) {
+std::string NameFor(const std::string& device, PortMap& ports) {
     const std::string target = serialio::Canonical(device);
     std::string unused;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        const std::string resolved = ResolvePortDevice(ComName(n));
+        const std::string resolved = ports.ResolvePortDevice(ComName(n));
         if (!resolved.empty() && serialio::Canonical(resolved) == target)
             return ComName(n);
         if (resolved.empty() && unused.empty())
@@ -26,23 +23,17 @@ std::string NameFor(const std::string& device) {
 
 }  // namespace
 
-bool PortForThisRun(const std::string& given, std::string& comName) {
+bool PortForThisRun(const std::string& given, OneRunPortMap& ports, std::string& comName) {
     if (ParseComNumber(given) != 0) {
         comName = given;
         return true;
     }
     if (given.size() < 2 || given.front() != '/')
         return false;
-    comName = NameFor(given);
+    comName = NameFor(given, ports);
     if (comName.empty())
         return false;
-    // The variable holds for this process only and comes before every stored assignment, so
-    // the path is used without being remembered.
-    const char* before = std::getenv(serialio::kPortsVariable);
-    std::string value = comName + "=" + given;
-    if (before != nullptr && *before != '\0')
-        value += std::string(";") + before;
-    setenv(serialio::kPortsVariable, value.c_str(), 1);
+    ports.Let(comName, given);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 namespace ardevo::cli {
 
-bool PortForThisRun(const std::string& given, std::string& comName) {
+bool PortForThisRun(const std::string& given, OneRunPortMap&, std::string& comName) {
     if (ParseComNumber(given) == 0)
         return false;
     comName = given;

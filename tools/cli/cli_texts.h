@@ -26,7 +26,6 @@ inline constexpr TextId kTextUnknownModel = 4517;
 inline constexpr TextId kTextNoComName = 4518;
 inline constexpr TextId kTextNoComNameOrPath = 4519;
 inline constexpr TextId kTextLineTooLong = 4520;
-inline constexpr TextId kTextLineHoldsNul = 4521;
 inline constexpr TextId kTextNoPortsListed = 4522;
 inline constexpr TextId kTextNoPortsForTransfer = 4523;
 inline constexpr TextId kTextStateFree = 4524;
@@ -41,5 +40,6 @@ inline constexpr TextId kTextYesNo = 4532;
 inline constexpr TextId kTextHelp = 4533;
 inline constexpr TextId kTextNoOperation = 4534;
 inline constexpr TextId kTextModelRow = 4535;
+inline constexpr TextId kTextSettingNotKept = 4536;
 
 }  // namespace ardevo::cli

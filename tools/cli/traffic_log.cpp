@@ -5,7 +5,6 @@
 
 #include "app/version.h"
 #include "cli_texts.h"
-#include "serial/port_names.h"
 
 namespace ardevo::cli {
 
@@ -18,7 +17,7 @@ TrafficLog::~TrafficLog() {
 }
 
 std::optional<Problem> TrafficLog::Start(const std::string& path, CSerialPort& port,
-                                         const std::string& comName) {
+                                         const std::string& comName, const std::string& device) {
     if (path == "-") {
         m_file = stderr;
     } else {
@@ -28,7 +27,7 @@ std::optional<Problem> TrafficLog::Start(const std::string& path, CSerialPort& p
         m_owned = true;
     }
     Write(std::string("# ardevo-cli ") + ProgramVersion() + " traffic trace");
-    Write("# " + comName + " = " + ResolvePortDevice(comName));
+    Write("# " + comName + " = " + device);
     m_trace = std::make_unique<TrafficTrace>([this](const std::string& line) { Write(line); });
     m_port = &port;
     port.SetTap(m_trace.get());

@@ -20,9 +20,10 @@ public:
     TrafficLog(const TrafficLog&) = delete;
     TrafficLog& operator=(const TrafficLog&) = delete;
 
-    // Starts listening to `port`, which will open `comName`; "-" writes to standard error.
+    // Starts listening to `port`, which will open `comName`, the name of `device`; "-" writes
+    // to standard error.
     std::optional<Problem> Start(const std::string& path, CSerialPort& port,
-                                 const std::string& comName);
+                                 const std::string& comName, const std::string& device);
 
 private:
     void Write(const std::string& line);
