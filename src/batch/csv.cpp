@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/utf8.h"
+#include "batch/batch_texts.h"
 
 namespace ardevo::csv {
 
@@ -83,7 +84,7 @@ private:
         ++m_pos;
         for (;;) {
             if (m_pos >= m_text.size()) {
-                Fail(row, column, "a quoted field is not closed");
+                Fail(row, column, batch::kTextQuoteNotClosed);
                 return true;
             }
             const char c = m_text[m_pos];
@@ -106,7 +107,7 @@ private:
             ++m_pos;
             return false;
         }
-        Fail(row, column, "text follows the closing quote (write a quote inside a field as \"\")");
+        Fail(row, column, batch::kTextTextAfterQuote);
         return true;
     }
 
@@ -126,7 +127,7 @@ private:
     bool TakeCharacter(std::string& field, int row, int column) {
         const std::size_t n = utf8::SequenceLength(m_text, m_pos);
         if (n == 0) {
-            Fail(row, column, "the text is not UTF-8 (save the sheet as \"CSV UTF-8\")");
+            Fail(row, column, batch::kTextNotUtf8);
             return false;
         }
         field.append(m_text.substr(m_pos, n));
@@ -134,8 +135,8 @@ private:
         return true;
     }
 
-    void Fail(int row, int column, std::string message) {
-        m_table.error = Error{row, column, std::move(message)};
+    void Fail(int row, int column, TextId text) {
+        m_table.error = Error{row, column, TextMessage{text, {}}};
     }
 
     std::string_view m_text;
@@ -149,7 +150,7 @@ private:
 Table Parse(std::string_view bytes) {
     Table table;
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
-        table.error = Error{1, 0, "the file is UTF-16; save the sheet as \"CSV UTF-8\""};
+        table.error = Error{1, 0, TextMessage{batch::kTextUtf16, {}}};
         return table;
     }
     if (StartsWith(bytes, kUtf8Bom))

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text_message.h"
+
 namespace ardevo::csv {
 
 struct Record {
@@ -18,7 +20,7 @@ struct Record {
 struct Error {
     int row = 0;
     int column = 0;  // 1-based; 0 when the fault belongs to no field
-    std::string message;
+    TextMessage message;
 };
 
 struct Table {

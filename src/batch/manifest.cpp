@@ -7,6 +7,7 @@
 
 #include "app/cp1252.h"
 #include "balance/header_check.h"
+#include "batch/batch_texts.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
 #include "settings/option_names.h"
@@ -44,6 +45,20 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// The 0-based number of the character that begins at `byte` of a UTF-8 text.
+std::size_t CharacterNumber(std::string_view utf8, std::size_t byte) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < byte && i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+std::string Position(std::size_t zeroBased) {
+    return std::to_string(zeroBased + 1);
+}
+
 // Where each known column sits in the file (0-based), or -1.
 using ColumnMap = std::array<int, kColumnCount>;
 
@@ -57,7 +72,7 @@ public:
             return;
         }
         if (table.records.empty()) {
-            Error(1, 0, "the manifest is empty; its first row names the columns");
+            Error(1, 0, {kTextManifestEmpty, {}});
             return;
         }
         m_header = table.records.front().fields;
@@ -66,7 +81,7 @@ public:
         for (std::size_t i = 1; i < table.records.size(); ++i)
             CheckRecord(table.records[i]);
         if (m_out.rows.empty() && m_out.errors.empty())
-            Error(1, 0, "the manifest lists no balance");
+            Error(1, 0, {kTextNoBalance, {}});
     }
 
 private:
@@ -79,33 +94,31 @@ private:
                              [&](const char* c) { return key == c; });
             const int column = int(i) + 1;
             if (known == std::end(kManifestColumns)) {
-                Error(1, column,
-                      "unknown column; the columns are port, model, name, line1 to "
-                      "line5, baud, databits, parity, stopbits, handshake");
+                Error(1, column, {kTextUnknownColumn, {}});
                 continue;
             }
             int& slot = m_columns[std::size_t(known - std::begin(kManifestColumns))];
             if (slot >= 0)
-                Error(1, column, "this column appears twice");
+                Error(1, column, {kTextColumnTwice, {}});
             else
                 slot = int(i);
         }
         if (m_columns[kPort] < 0)
-            Error(1, 0, "the column \"port\" is missing");
+            Error(1, 0, {kTextColumnMissing, {"port"}});
         if (m_columns[kModel] < 0)
-            Error(1, 0, "the column \"model\" is missing");
+            Error(1, 0, {kTextColumnMissing, {"model"}});
         const bool anyLine = std::any_of(m_columns.begin() + kLine1, m_columns.begin() + kLine5 + 1,
                                          [](int i) { return i >= 0; });
         if (m_options.direction == Direction::Set && !anyLine)
-            Error(1, 0, "no column line1 to line5: nothing to program");
+            Error(1, 0, {kTextNoLineColumn, {}});
         return m_out.errors.empty();
     }
 
     void CheckRecord(const csv::Record& record) {
         if (record.fields.size() != m_header.size()) {
             Error(record.row, 0,
-                  "the row has " + std::to_string(record.fields.size()) +
-                      " fields, the header row " + std::to_string(m_header.size()));
+                  {kTextFieldCount,
+                   {std::to_string(record.fields.size()), std::to_string(m_header.size())}});
             return;
         }
         m_record = &record;
@@ -127,43 +140,40 @@ private:
     bool CheckPort(ManifestRow& row) {
         row.port = std::string(Trim(Field(kPort)));
         if (row.port.empty())
-            return Fail(kPort, "no port given");
+            return Fail(kPort, {kTextNoPort, {}});
         if (ParseComNumber(row.port) == 0)
-            return Fail(kPort,
-                        "\"" + row.port + "\" is no port name; the names are COM1 to COM100");
+            return Fail(kPort, {kTextNoPortName, {row.port}});
         const auto [it, fresh] = m_portRows.emplace(row.port, row.row);
         if (!fresh)
-            return Fail(kPort,
-                        row.port + " is listed in row " + std::to_string(it->second) + " already");
+            return Fail(kPort, {kTextPortTwice, {row.port, std::to_string(it->second)}});
         return true;
     }
 
     bool CheckModel(ManifestRow& row) {
         const std::string name(Trim(Field(kModel)));
         if (name.empty())
-            return Fail(kModel, "no model given");
+            return Fail(kModel, {kTextNoModel, {}});
         row.model = FindModel(name);
         if (row.model == nullptr)
-            return Fail(kModel,
-                        "\"" + name + "\" is no model of the catalogue (see --list-models)");
+            return Fail(kModel, {kTextUnknownModel, {name}});
         return true;
     }
 
     void CheckLine(LineSettings& line) {
-        Number(kBaud, line.Baudrate, 1, 4000000, "a line speed in bits per second");
-        Number(kDatabits, line.Databits, 5, 8, "5, 6, 7 or 8");
+        Number(kBaud, line.Baudrate, 1, 4000000, kTextBadBaud);
+        Number(kDatabits, line.Databits, 5, 8, kTextBadDatabits);
         Named(kParity, ParityOptionNames(), line.Parity);
         Named(kStopbits, StopbitsOptionNames(), line.Stopbits);
         Named(kHandshake, HandshakeOptionNames(), line.Handshake);
     }
 
-    void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, const char* what) {
+    void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, TextId refusal) {
         const std::string_view text = Trim(Field(c));
         if (text.empty())
             return;
         const auto value = WholeNumber(text);
         if (!value || *value < lo || *value > hi)
-            Fail(c, "\"" + std::string(text) + "\" is not " + what);
+            Fail(c, {refusal, {std::string(text)}});
         else
             out = *value;
     }
@@ -175,31 +185,35 @@ private:
         if (const auto code = OptionCode(names, text))
             out = *code;
         else
-            Fail(c, "\"" + std::string(text) + "\" is none of " + OptionChoices(names));
+            Fail(c, {kTextNoneOf, {std::string(text), OptionChoices(names)}});
     }
 
     void CheckHeaderLines(ManifestRow& row) {
         for (int n = 0; n < 5; ++n) {
             const Column c = Column(kLine1 + n);
-            const cp1252::Encoded e = cp1252::FromUtf8(Field(c));
-            if (!e.complete()) {
-                Fail(c, "a character at byte " + std::to_string(e.firstUnmappable + 1) +
-                            " is not in Windows-1252, which the balance speaks");
-                continue;
-            }
-            if (e.bytes.size() > std::size_t(row.model->MaxHeaderLength)) {
-                Fail(c, "the line has " + std::to_string(e.bytes.size()) + " characters; a " +
-                            row.model->Name + " takes " +
-                            std::to_string(row.model->MaxHeaderLength));
-                continue;
-            }
-            const std::size_t marked = FirstMarkedByte(e.bytes);
-            if (marked != std::string_view::npos && !m_options.force)
-                Fail(c, "character " + std::to_string(marked + 1) +
-                            " is outside printable ASCII and may not show right on the "
-                            "balance (--force sends it)");
-            row.lines[std::size_t(n)] = e.bytes;
+            if (const auto refusal = Refusal(Field(c), *row.model))
+                Fail(c, *refusal);
+            else
+                row.lines[std::size_t(n)] = cp1252::FromUtf8(Field(c)).bytes;
         }
+    }
+
+    // Why a line may not go to the model, or none.
+    std::optional<TextMessage> Refusal(const std::string& utf8, const BalanceModel& model) const {
+        const cp1252::Encoded e = cp1252::FromUtf8(utf8);
+        if (!e.complete())
+            return TextMessage{kTextNotWindows1252,
+                               {Position(CharacterNumber(utf8, e.firstUnmappable))}};
+        if (e.bytes.find('\0') != std::string::npos)
+            return TextMessage{kTextNul, {}};
+        if (e.bytes.size() > std::size_t(model.MaxHeaderLength))
+            return TextMessage{kTextLineTooLong,
+                               {std::to_string(e.bytes.size()), model.Name,
+                                std::to_string(model.MaxHeaderLength)}};
+        const std::size_t marked = FirstMarkedByte(e.bytes);
+        if (marked != std::string_view::npos && !m_options.force)
+            return TextMessage{kTextMarked, {Position(marked)}};
+        return std::nullopt;
     }
 
     const std::string& Field(Column c) const {
@@ -208,13 +222,13 @@ private:
         return i < 0 ? kEmpty : m_record->fields[std::size_t(i)];
     }
 
-    bool Fail(Column c, std::string message) {
+    bool Fail(Column c, TextMessage message) {
         Error(m_record->row, m_columns[c] + 1, std::move(message));
         return false;
     }
 
-    void Error(int row, int column, std::string message) {
-        ManifestError e{row, column, "", std::move(message)};
+    void Error(int row, int column, TextMessage message) {
+        ManifestError e{row, column, std::string(), std::move(message)};
         if (column > 0 && std::size_t(column) <= m_header.size())
             e.columnName = std::string(Trim(m_header[std::size_t(column - 1)]));
         m_out.errors.push_back(std::move(e));
@@ -231,13 +245,14 @@ private:
 }  // namespace
 
 std::string ManifestError::Describe() const {
-    std::string where = "row " + std::to_string(row);
-    if (column > 0) {
-        where += ", column " + csv::ColumnLetters(column);
-        if (!columnName.empty())
-            where += " (" + columnName + ")";
-    }
-    return where + ": " + message;
+    const std::string what = message.Text();
+    const std::string r = std::to_string(row);
+    if (column <= 0)
+        return TextMessage{kTextAtRow, {r, what}}.Text();
+    const std::string letters = csv::ColumnLetters(column);
+    if (columnName.empty())
+        return TextMessage{kTextAtRowColumn, {r, letters, what}}.Text();
+    return TextMessage{kTextAtRowNamedColumn, {r, letters, columnName, what}}.Text();
 }
 
 Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options) {

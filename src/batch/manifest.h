@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text_message.h"
 #include "balance/models.h"
 
 namespace ardevo::batch {
@@ -31,8 +32,8 @@ struct ManifestError {
     int row = 0;
     int column = 0;          // 1-based; 0 when the fault belongs to no single column
     std::string columnName;  // as the header row spells it, or ""
-    std::string message;     // UTF-8, English
-    // "row 3, column D (line2): ..." for a person.
+    TextMessage message;
+    // "row 3, column D (line2): ..." for a person, in the current language.
     std::string Describe() const;
 };
 

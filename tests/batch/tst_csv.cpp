@@ -29,6 +29,8 @@ Table ParseBytes(const QByteArray& b) {
 class CsvTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { g_languageId = kLanguageEnglish; }
+
     void records_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("separator");
@@ -73,7 +75,7 @@ private slots:
         QFETCH(QString, separator);
         QFETCH(QString, expected);
         const Table t = ParseBytes(input);
-        QVERIFY2(!t.error, t.error ? t.error->message.c_str() : "");
+        QVERIFY2(!t.error, t.error ? t.error->message.Text().c_str() : "");
         QCOMPARE(QString(QChar(t.separator)), separator);
         QCOMPARE(Render(t), expected);
     }
@@ -105,8 +107,8 @@ private slots:
         QVERIFY(t.error.has_value());
         QCOMPARE(t.error->row, row);
         QCOMPARE(t.error->column, column);
-        QVERIFY2(QString::fromStdString(t.error->message).contains(message),
-                 t.error->message.c_str());
+        const std::string text = t.error->message.Text();
+        QVERIFY2(QString::fromStdString(text).contains(message), text.c_str());
     }
 
     void columnLetters_data() {

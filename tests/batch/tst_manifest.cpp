@@ -23,6 +23,8 @@ QString Errors(const Manifest& m) {
 class ManifestTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { g_languageId = kLanguageEnglish; }
+
     void spreadsheetExport() {
         // As a German spreadsheet exports "CSV UTF-8": BOM, semicolons, CRLF, header in
         // its own letter case and order, quotes where a cell holds the separator.
@@ -109,10 +111,15 @@ private slots:
             << "the line has 25 characters";
         QTest::newRow("outside Windows-1252")
             << head + "COM1;MYD;a Ω;\n"
-            << "row 2, column C (line1): a character at byte 3 is not in Windows-1252";
+            << "row 2, column C (line1): character 3 is not in Windows-1252";
         QTest::newRow("umlaut without --force")
             << head + "COM1;MYD;Waage;Größe\n"
             << "row 2, column D (line2): character 3 is outside printable ASCII";
+        QTest::newRow("character counted, not byte")
+            << head + "COM1;MYD;äöΩ;\n"
+            << "column C (line1): character 3 is not in Windows-1252";
+        QTest::newRow("NUL even with --force") << head + QByteArray("COM1;MYD;a\0b;\n", 13)
+                                               << "column C (line1): the line holds a NUL";
         QTest::newRow("tab without --force") << head + "COM1;MYD;a\tb;\n"
                                              << "column C (line1): character 2 is outside";
         QTest::newRow("bad baud") << QByteArray("port;model;line1;baud\nCOM1;MYD;a;96OO\n")
@@ -146,7 +153,8 @@ private slots:
     void faults() {
         QFETCH(QByteArray, csv);
         QFETCH(QString, error);
-        const Manifest m = Read(csv);
+        const Manifest m = Read(csv, Direction::Set,
+                                QTest::currentDataTag() == QByteArray("NUL even with --force"));
         QVERIFY(!m.ok());
         QVERIFY2(Errors(m).contains(error), qPrintable(Errors(m)));
         QVERIFY(m.rows.empty());  // nothing a caller could send
@@ -164,6 +172,17 @@ private slots:
         QVERIFY(all.contains("row 3, column D (baud)"));
         QVERIFY(all.contains("row 4, column C (line1)"));
         QVERIFY(all.contains("row 4, column A (port): COM1 is listed in row 2"));
+    }
+
+    void messagesSpeakTheLanguage() {
+        const Manifest m = Read("port;model;line1\nCOM1;MYD;Größe\n");
+        g_languageId = kLanguageGerman;
+        const QString german = QString::fromStdString(m.errors.at(0).Describe());
+        g_languageId = kLanguageEnglish;
+        QCOMPARE(
+            german,
+            QString("Zeile 2, Spalte C (line1): Zeichen 3 liegt außerhalb von druckbarem ASCII "
+                    "und erscheint auf der Waage womöglich nicht richtig (--force sendet es)"));
     }
 
     void forceLetsMarkedLinesThrough() {
