@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/cp1252.h"
-#include "balance/header_check.h"
+#include "balance/transfer.h"
 #include "batch/batch_texts.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
@@ -210,8 +210,8 @@ private:
             return TextMessage{kTextLineTooLong,
                                {std::to_string(e.bytes.size()), model.Name,
                                 std::to_string(model.MaxHeaderLength)}};
-        const std::size_t marked = FirstMarkedByte(e.bytes);
-        if (marked != std::string_view::npos && !m_options.force)
+        const std::size_t marked = FirstOutsidePrintableAscii(e.bytes);
+        if (marked != std::string::npos && !m_options.force)
             return TextMessage{kTextMarked, {Position(marked)}};
         return std::nullopt;
     }

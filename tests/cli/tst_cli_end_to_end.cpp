@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "app/failures.h"
 #include "app/texts.h"
 
 namespace {
@@ -151,6 +152,28 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains("line 2"));
         QCOMPARE(Read(StorePath("omega.txt")), QByteArray("<missing>"));
+    }
+
+    // A NUL in a line from a file would cut the command short on the wire; even forced, the
+    // whole header is refused before anything is sent.
+    void nulFromAFileSendsNothing_data() {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("command family") << QString("MYD");
+        QTest::newRow("print-key family") << QString("ZOQ");
+    }
+    void nulFromAFileSendsNothing() {
+        QFETCH(QString, model);
+        Sim sim({"--model", model, "--store", StorePath("nul.txt")});
+        m_ports = sim.ports;
+        QFile lines(StorePath("lines.txt"));
+        QVERIFY(lines.open(QIODevice::WriteOnly));
+        lines.write(QByteArray("first\nse\0cond\n", 14));
+        lines.close();
+        Result r = RunCli({"--model", model, "--port", "COM1", "--force", "--file",
+                           StorePath("lines.txt"), "set"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(English(ardevo::kFailNulInLine)), r.err.constData());
+        QCOMPARE(Read(StorePath("nul.txt")), QByteArray("<missing>"));
     }
 
     void exitStatus_data() {
