@@ -3,39 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/utf8.h"
+
 namespace ardevo::json {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0: no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-std::size_t Utf8SequenceLength(std::string_view s) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t n = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        n = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        hi = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        lo = b0 == 0xF0 ? 0x90 : 0x80;
-        hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else
-        return 0;
-    if (s.size() < n)
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF))
-            return 0;
-    }
-    return n;
-}
 
 void AppendEscaped(std::string& out, unsigned char c) {
     switch (c) {
@@ -80,7 +52,7 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        const std::size_t n = Utf8SequenceLength(utf8);
+        const std::size_t n = utf8::SequenceLength(utf8, 0);
         if (n == 0) {
             out += "\xEF\xBF\xBD";  // U+FFFD for a byte that belongs to no character
             utf8.remove_prefix(1);

@@ -41,6 +41,8 @@ struct Transfer {
 // Whether `line` holds a byte outside printable ASCII: below 32 or above 127 (127 passes).
 // Such a line may print wrongly, so a person is asked before it is sent.
 bool OutsidePrintableAscii(const std::string& line);
+// The place of the first such byte, or npos.
+std::size_t FirstOutsidePrintableAscii(const std::string& line);
 bool AnyOutsidePrintableAscii(const HeaderLines& lines);
 
 // Throws kFailNulInLine when a line holds a NUL byte, which no balance can hold.

@@ -6,7 +6,7 @@
 
 #include "fake_clock.h"
 #include "serial/serial_port.h"
-#include "serial/traffic_trace.h"
+#include "diagnostics/traffic_trace.h"
 #include "serial_fixture.h"
 
 using ardevo::TrafficTrace;

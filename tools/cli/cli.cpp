@@ -86,7 +86,7 @@ void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, He
             o.command == Command::Get ? settings.GetHeader(lines) : settings.SetHeader(lines);
         progress.Finish();
         if (!done)
-            return Fail(out, kExitNoOperation, Describe({kTextNoOperation, {row.Name}}));
+            return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
         out.report.ok = true;
         out.report.lines = Utf8Lines(lines);
     } catch (TextId id) {
@@ -95,7 +95,7 @@ void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, He
         if (id == kFailNoData) {
             const bool printKey = row.Family == ProtocolFamily::PrintKey;
             const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
-            out.hint = Describe({hint, {row.Name}});
+            out.hint = Problem{hint, {row.Name}}.Text();
         }
     }
 }
@@ -113,29 +113,30 @@ void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outco
     if (o.port) {
         std::string comName;
         if (!PortForThisRun(*o.port, ports, comName))
-            return Fail(out, kExitUsage, Describe({PortHintText(), {*o.port}}));
+            return Fail(out, kExitUsage, Problem{PortHintText(), {*o.port}}.Text());
         settings.StorePort(comName);
     }
     out.report.port = o.port ? *o.port : settings.GetPort();
     if (row == nullptr) {
         if (settings.GetModel().empty())
-            return Fail(out, kExitNoOperation, Describe({kTextNoModel, {}}));
-        return Fail(out, kExitNoOperation, Describe({kTextUnknownModel, {settings.GetModel()}}));
+            return Fail(out, kExitNoOperation, Problem{kTextNoModel, {}}.Text());
+        return Fail(out, kExitNoOperation,
+                    Problem{kTextUnknownModel, {settings.GetModel()}}.Text());
     }
     // Everything the command line can check is checked before anything goes on the wire.
     HeaderLines lines{};
     if (o.command == Command::Set) {
         if (auto problem = PrepareLines(o, *row, lines))
-            return Fail(out, kExitUsage, Describe(*problem));
+            return Fail(out, kExitUsage, problem->Text());
     }
     if (NoPortAtAll(o, settings))
-        return Fail(out, kExitPort, Describe({kTextNoPortsForTransfer, {}}));
+        return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
     TrafficLog log;
     if (o.trace) {
         const std::string device = ports.ResolvePortDevice(settings.GetPort());
         if (auto problem =
                 log.Start(*o.trace, settings.GetSerialPort(), settings.GetPort(), device))
-            return Fail(out, kExitUsage, Describe(*problem));
+            return Fail(out, kExitUsage, problem->Text());
     }
     Exchange(o, settings, *row, lines, out);
 }

@@ -10,11 +10,11 @@
 #include "cli_port.h"
 #include "cli_texts.h"
 #include "diagnostics/text_format.h"
-#include "serial/line_keywords.h"
 #include "serial/param_names.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
+#include "settings/option_names.h"
 
 namespace ardevo::cli {
 
@@ -27,9 +27,9 @@ void ModelJson(json::Writer& w, const BalanceModel& row) {
     w.Key("family").String(FamilyName(row.Family));
     w.Key("baud").Int(d.Baudrate);
     w.Key("databits").Int(d.Databits);
-    w.Key("parity").String(LineKeyword(kParamParity, d.Parity));
-    w.Key("stopbits").String(LineKeyword(kParamStopbits, d.Stopbits));
-    w.Key("handshake").String(LineKeyword(kParamHandshake, d.Handshake));
+    w.Key("parity").String(OptionWord(ParityOptionNames(), d.Parity));
+    w.Key("stopbits").String(OptionWord(StopbitsOptionNames(), d.Stopbits));
+    w.Key("handshake").String(OptionWord(HandshakeOptionNames(), d.Handshake));
     w.Key("max_header_length").Int(row.MaxHeaderLength);
     w.EndObject();
 }

@@ -17,7 +17,7 @@ int Main(const std::vector<std::string>& args) {
     const auto profile = ardevo::OpenUserProfile(options.profile);
     if (problem) {
         UseLanguage(LanguageArgument(args), *profile);
-        std::fprintf(stderr, "ardevo-cli: %s\n%s\n", Describe(*problem).c_str(),
+        std::fprintf(stderr, "ardevo-cli: %s\n%s\n", problem->Text().c_str(),
                      GetTextUtf8(kTextTryHelp).c_str());
         return kExitUsage;
     }

@@ -1,63 +1,29 @@
 #include "cli_options.h"
 
-#include <charconv>
-#include <map>
-
 #include "cli_texts.h"
-#include "diagnostics/text_format.h"
-#include "serial/line_keywords.h"
-#include "serial/param_names.h"
+#include "settings/option_names.h"
 
 namespace ardevo::cli {
 
 namespace {
 
-using Names = std::map<std::string, std::int32_t>;
-
-const Names kLanguage{{"de", kLanguageGerman}, {"en", kLanguageEnglish}};
-
 using Outcome = std::optional<Problem>;
+using Names = std::span<const OptionName>;
 
-Problem NotAChoice(const std::string& option, const std::vector<std::string>& words,
-                   const std::string& value) {
-    std::string choices;
-    for (const std::string& word : words)
-        choices += (choices.empty() ? "" : "|") + word;
-    return Problem{kTextTakesChoice, {option, choices, value}};
-}
-
-Outcome Named(const Names& names, const std::string& option, const std::string& value,
+// A value by its word ("even", "1.5", "software", "de").
+Outcome Named(Names names, const std::string& option, const std::string& value,
               std::optional<std::int32_t>& out) {
-    const auto it = names.find(value);
-    if (it == names.end()) {
-        std::vector<std::string> words;
-        for (const auto& [name, code] : names)
-            words.push_back(name);
-        return NotAChoice(option, words, value);
-    }
-    out = it->second;
-    return std::nullopt;
-}
-
-// A line parameter by its keyword ("even", "1.5", "software").
-Outcome Keyword(ParamKind kind, const std::string& option, const std::string& value,
-                std::optional<std::int32_t>& out) {
-    out = LineCode(kind, value);
-    if (!out) {
-        return NotAChoice(option, LineKeywords(kind), value);
-    }
+    out = OptionCode(names, value);
+    if (!out)
+        return Problem{kTextTakesChoice, {option, OptionChoices(names), value}};
     return std::nullopt;
 }
 
 Outcome Numeric(const std::string& option, const std::string& value,
                 std::optional<std::int32_t>& out) {
-    std::int32_t number = 0;
-    const char* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, number);
-    if (value.empty() || ec != std::errc() || ptr != end) {
+    out = WholeNumber(value);
+    if (!out)
         return Problem{kTextTakesNumber, {option, value}};
-    }
-    out = number;
     return std::nullopt;
 }
 
@@ -108,13 +74,13 @@ const Spec kSpecs[] = {
     {"--baud", 0, true, [](Arg n, Arg v, Options& o) { return Numeric(n, v, o.baudrate); }},
     {"--databits", 0, true, [](Arg n, Arg v, Options& o) { return Numeric(n, v, o.databits); }},
     {"--parity", 0, true,
-     [](Arg n, Arg v, Options& o) { return Keyword(kParamParity, n, v, o.parity); }},
+     [](Arg n, Arg v, Options& o) { return Named(ParityOptionNames(), n, v, o.parity); }},
     {"--stopbits", 0, true,
-     [](Arg n, Arg v, Options& o) { return Keyword(kParamStopbits, n, v, o.stopbits); }},
+     [](Arg n, Arg v, Options& o) { return Named(StopbitsOptionNames(), n, v, o.stopbits); }},
     {"--handshake", 0, true,
-     [](Arg n, Arg v, Options& o) { return Keyword(kParamHandshake, n, v, o.handshake); }},
+     [](Arg n, Arg v, Options& o) { return Named(HandshakeOptionNames(), n, v, o.handshake); }},
     {"--lang", 0, true,
-     [](Arg n, Arg v, Options& o) { return Named(kLanguage, n, v, o.language); }},
+     [](Arg n, Arg v, Options& o) { return Named(LanguageOptionNames(), n, v, o.language); }},
 };
 
 const Spec* FindSpec(const std::string& spelled) {
@@ -197,10 +163,6 @@ bool Answers(Command command) {
 
 }  // namespace
 
-std::string Describe(const Problem& problem) {
-    return FormatText(GetTextUtf8(problem.id), problem.args);
-}
-
 std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Options& o) {
     bool onlyLines = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -227,9 +189,9 @@ std::optional<std::int32_t> LanguageArgument(const std::vector<std::string>& arg
             break;
         std::optional<std::int32_t> found;
         if (args[i] == "--lang" && i + 1 < args.size())
-            Named(kLanguage, args[i], args[i + 1], found);
+            Named(LanguageOptionNames(), args[i], args[i + 1], found);
         else if (args[i].rfind("--lang=", 0) == 0)
-            Named(kLanguage, "--lang", args[i].substr(7), found);
+            Named(LanguageOptionNames(), "--lang", args[i].substr(7), found);
         if (found)
             language = found;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/texts.h"
+#include "app/text_message.h"
 
 namespace ardevo::cli {
 
@@ -41,13 +41,7 @@ inline constexpr int kExitNoData = 5;
 inline constexpr int kExitNoOperation = 6;
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...
-struct Problem {
-    TextId id = 0;
-    std::vector<std::string> args;
-};
-
-// The problem's text in the current language.
-std::string Describe(const Problem& problem);
+using Problem = TextMessage;
 
 // Fills `options` or says why the arguments make no sense.
 std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Options& options);

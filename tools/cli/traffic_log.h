@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli_options.h"
+#include "diagnostics/traffic_trace.h"
 #include "serial/serial_port.h"
-#include "serial/traffic_trace.h"
 
 namespace ardevo::cli {
 

@@ -1,9 +1,8 @@
-#include "serial/traffic_trace.h"
+#include "diagnostics/traffic_trace.h"
 
 #include <cstdio>
 
-#include "serial/line_keywords.h"
-#include "serial/param_names.h"
+#include "settings/option_names.h"
 
 namespace ardevo {
 
@@ -43,12 +42,12 @@ void TrafficTrace::Opened(std::uint32_t tick, const std::string& portName, std::
 void TrafficTrace::LineSet(std::uint32_t tick, std::int32_t baudrate, std::int32_t databits,
                            std::int32_t parity, std::int32_t stopbits, std::uint32_t result) {
     Event(tick, "line " + std::to_string(baudrate) + " baud, " + std::to_string(databits) +
-                    " data bits, parity " + LineKeyword(kParamParity, parity) + ", stop bits " +
-                    LineKeyword(kParamStopbits, stopbits) + Result(result));
+                    " data bits, parity " + OptionWord(ParityOptionNames(), parity) +
+                    ", stop bits " + OptionWord(StopbitsOptionNames(), stopbits) + Result(result));
 }
 
 void TrafficTrace::HandshakeSet(std::uint32_t tick, std::int32_t mode, std::uint32_t result) {
-    Event(tick, "handshake " + LineKeyword(kParamHandshake, mode) + Result(result));
+    Event(tick, "handshake " + OptionWord(HandshakeOptionNames(), mode) + Result(result));
 }
 
 void TrafficTrace::Sent(std::uint32_t tick, const unsigned char* bytes, std::size_t count) {
