@@ -31,5 +31,8 @@ inline constexpr TextId kTextNotWindows1252 = 4722;
 inline constexpr TextId kTextLineTooLong = 4723;
 inline constexpr TextId kTextMarked = 4724;
 inline constexpr TextId kTextNul = 4725;
+inline constexpr TextId kTextMismatchLine = 4726;
+inline constexpr TextId kTextMismatchLines = 4727;
+inline constexpr TextId kTextNoOperation = 4728;
 
 }  // namespace ardevo::batch
