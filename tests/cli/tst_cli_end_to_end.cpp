@@ -6,45 +6,13 @@
 
 #include "app/failures.h"
 #include "app/texts.h"
+#include "sim_process.h"
 
 namespace {
 
 const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
-const QString kSim = QStringLiteral(ARDEVO_SIM_PATH);
 
-// A virtual balance process; its standard input stays open for as long as it lives.
-class Sim {
-public:
-    explicit Sim(const QStringList& args) {
-        m_process.start(kSim, args);
-        if (!m_process.waitForStarted(5000))
-            return;
-        QByteArray out;
-        while (!out.contains("ARDEVO_PORTS=") || !out.endsWith('\n')) {
-            if (!m_process.waitForReadyRead(5000))
-                return;
-            out += m_process.readAllStandardOutput();
-        }
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("ARDEVO_PORTS="))
-                ports = QString::fromUtf8(line.mid(13));
-        }
-    }
-    ~Sim() {
-        m_process.closeWriteChannel();  // the end of input ends the balance
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-    void PressPrintKey() {
-        m_process.write("p\n");
-        m_process.waitForBytesWritten(1000);
-    }
-    QString ports;  // "COM1=/dev/pts/N"
-
-private:
-    QProcess m_process;
-};
+using Sim = ardevo::test::SimProcess;
 
 struct Result {
     int status = -1;
