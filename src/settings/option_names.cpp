@@ -48,6 +48,14 @@ std::optional<std::int32_t> OptionCode(std::span<const OptionName> names, std::s
     return std::nullopt;
 }
 
+std::string OptionWord(std::span<const OptionName> names, std::int32_t code) {
+    for (const OptionName& n : names) {
+        if (n.code == code)
+            return n.name;
+    }
+    return "";
+}
+
 std::string OptionChoices(std::span<const OptionName> names) {
     std::string choices;
     for (const OptionName& n : names)

@@ -22,6 +22,8 @@ std::span<const OptionName> LanguageOptionNames();   // de en
 
 // The code of `word`, compared without regard to ASCII letter case; none for an unknown word.
 std::optional<std::int32_t> OptionCode(std::span<const OptionName> names, std::string_view word);
+// The word of `code` ("even" for parity 2), or "" for a code without one.
+std::string OptionWord(std::span<const OptionName> names, std::int32_t code);
 // "none|odd|even|mark|space", for telling a person what is accepted.
 std::string OptionChoices(std::span<const OptionName> names);
 

@@ -6,21 +6,10 @@
 
 #include "app/failures.h"
 #include "app/texts.h"
-#include "sim_process.h"
+#include "cli_support.h"
 
-namespace {
-
-const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
-
-using Sim = ardevo::test::SimProcess;
-
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-}  // namespace
+using cli_test::Result;
+using cli_test::Sim;
 
 class TstCliEndToEnd : public QObject {
     Q_OBJECT
@@ -36,16 +25,7 @@ class TstCliEndToEnd : public QObject {
         return env;
     }
     Result RunCli(const QStringList& args, const std::function<void()>& whileRunning = {}) {
-        QProcess cli;
-        cli.setProcessEnvironment(Environment());
-        cli.start(kCli, args);
-        cli.waitForStarted(5000);
-        if (whileRunning)
-            whileRunning();
-        cli.closeWriteChannel();
-        if (!cli.waitForFinished(60000))
-            cli.kill();
-        return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
+        return cli_test::Run(cli_test::kCli, args, Environment(), {}, whileRunning);
     }
     QString StorePath(const char* name) const { return m_dir->filePath(name); }
     static QByteArray Read(const QString& path) {
