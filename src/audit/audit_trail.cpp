@@ -5,6 +5,7 @@
 #include "app/cp1252.h"
 #include "app/json_reader.h"
 #include "app/json_writer.h"
+#include "app/version.h"
 #include "audit/platform.h"
 #include "settings/profile.h"
 
@@ -130,6 +131,26 @@ void Stamp(Entry& entry) {
     entry.time = UtcTimestamp(std::chrono::system_clock::now());
     entry.user = platform::UserName();
     entry.host = platform::HostName();
+}
+
+Entry WriteEntry(const std::string& program, const std::string& port, const std::string& device,
+                 const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
+                 int code) {
+    Entry e;
+    Stamp(e);
+    e.program = program;
+    e.version = ProgramVersion();
+    e.port = port;
+    if (!device.empty())
+        e.device = device;
+    e.model = model.Name;
+    e.identity = outcome.identity;
+    e.before = outcome.before;
+    e.after = sent;
+    e.ok = code == 0;
+    e.code = code;
+    e.verified = outcome.verified;
+    return e;
 }
 
 Contents ParseTrail(std::string_view text) {

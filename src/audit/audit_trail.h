@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "balance/models.h"
+#include "balance/verify.h"
 
 class Profile;
 
@@ -44,6 +45,13 @@ std::string UtcTimestamp(std::chrono::system_clock::time_point when);
 
 // Fills time, user and host for an entry made now.
 void Stamp(Entry& entry);
+
+// The entry for one write made now by `program` (its version is this build's): what was sent
+// to `model` on `port`, what the write found on the way, and the exit status it ended with.
+// `device` is the stable device path the COM name means, "" when not known.
+Entry WriteEntry(const std::string& program, const std::string& port, const std::string& device,
+                 const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
+                 int code);
 
 struct Contents {
     std::vector<Entry> entries;  // in the order they were appended

@@ -29,6 +29,9 @@ struct Transfer {
     MessageBoxes* boxes = nullptr;  // none: the print-key prompts are skipped
     Clock* clock = nullptr;         // none: the port's own
     PortMap* ports = nullptr;       // none: the port's own
+    // Where a reading of a command-family header puts what the balance's I4 answer carries
+    // (its serial number), for the audit trail; none: nobody asks.
+    std::string* identity = nullptr;
 
     // Opens `port` as `portName` with `line`, on this transfer's clock and map. Throws
     // kFailPortOpen, kFailLineSettings or kFailHandshake; the port is then as it was before
