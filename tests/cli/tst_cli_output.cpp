@@ -151,8 +151,9 @@ private slots:
         if (geteuid() != 0)
             QSKIP("needs root: the test hides the serial devices in a mount namespace");
         const Result list = RunWithoutSerialDevices({"--list-ports"});
-        if (list.err.contains("unshare:"))
-            QSKIP("no mount namespace here");
+        // A container may refuse a namespace, or a mount inside one.
+        if (list.err.contains("unshare:") || list.err.contains("mount:"))
+            QSKIP("no mount namespace with its own /sys here");
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out, QByteArray());
         QVERIFY2(list.err.contains(Text(4522)), list.err.constData());
