@@ -164,6 +164,21 @@ private slots:
         QVERIFY(!QFile::exists(TrailPath()));
     }
 
+    void manifestThatIsNoListIsRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("complaint");
+        QTest::newRow("missing") << "/nonexistent/m.csv" << QByteArray("cannot read /nonexistent");
+        QTest::newRow("endless") << "/dev/zero" << QByteArray("/dev/zero is larger than");
+        QTest::newRow("a directory") << "/" << QByteArray("cannot read /");
+    }
+    void manifestThatIsNoListIsRefused() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, complaint);
+        Result r = RunCli({"batch", "get", path, "--lang", "en"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(complaint), r.err.constData());
+    }
+
     void failingBalanceLeavesTheOthersDone() {
         auto good = Start(1, "MYD");
         auto refusing = Start(2, "MYD", {"--refuse"});
