@@ -17,13 +17,13 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
+#include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
 #include "read_only_profile.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
-#include "traffic_log.h"
 
 namespace ardevo::cli {
 
@@ -135,12 +135,13 @@ void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outco
     }
     if (NoPortAtAll(o, settings))
         return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
-    TrafficLog log;
+    TrafficTraceFile trace;
     if (o.trace) {
-        const std::string device = ports.ResolvePortDevice(settings.GetPort());
-        if (auto problem =
-                log.Start(*o.trace, settings.GetSerialPort(), settings.GetPort(), device))
-            return Fail(out, kExitUsage, problem->Text());
+        if (auto reason = trace.Open(*o.trace, "ardevo-cli"))
+            return Fail(out, kExitUsage,
+                        Problem{kTextCannotWriteTrace, {*o.trace, *reason}}.Text());
+        trace.Note(settings.GetPort() + " = " + ports.ResolvePortDevice(settings.GetPort()));
+        trace.Listen(settings.GetSerialPort());
     }
     Exchange(o, settings, *row, lines, out);
 }

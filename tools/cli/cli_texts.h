@@ -34,7 +34,6 @@ inline constexpr TextId kTextStateNoPermission = 4526;
 inline constexpr TextId kTextStateUnusable = 4527;
 inline constexpr TextId kTextNoDataCommandHint = 4528;
 inline constexpr TextId kTextNoDataPrintKeyHint = 4529;
-inline constexpr TextId kTextCannotTrace = 4530;
 inline constexpr TextId kTextPressEnter = 4531;
 inline constexpr TextId kTextYesNo = 4532;
 inline constexpr TextId kTextHelp = 4533;

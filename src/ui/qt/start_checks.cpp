@@ -1,4 +1,4 @@
-#include "ui/start_checks.h"
+#include "ui/qt/start_checks.h"
 
 #include <QString>
 #include <QtGlobal>
