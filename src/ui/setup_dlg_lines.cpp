@@ -87,14 +87,20 @@ void CSetupDlg::UpdateGroupStates() {
     EnableGroup(m_grpLabelPrinter, ready && model->LabelPrinter != nullptr);
 }
 
+// A refresh brings the groups in line once, after every list is set: each pass walks every
+// control of the dialog.
 void CSetupDlg::SelectModel(const std::string& text) {
     m_cbModel.SelectString(text);
-    UpdateGroupStates();
+    if (!m_refreshing) {
+        UpdateGroupStates();
+    }
 }
 
 void CSetupDlg::SelectPort(const std::string& text) {
     m_cbPort.SelectString(text);
-    UpdateGroupStates();
+    if (!m_refreshing) {
+        UpdateGroupStates();
+    }
 }
 
 void CSetupDlg::SelectBaudrate(std::int32_t value) {
