@@ -51,6 +51,21 @@ void ShowAboutBox(HINSTANCE module, HWND owner) {
     view.RunModal(dialog, owner);
 }
 
+namespace {
+
+// The system's file dialogs live in a library that brings the shell and the printing system
+// with it; loaded at the first use, it costs the start nothing.
+bool ShowSaveDialog(OPENFILENAMEW& dialog) {
+    using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+    HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    const auto show = library != nullptr ? reinterpret_cast<SaveDialog>(reinterpret_cast<void*>(
+                                               GetProcAddress(library, "GetSaveFileNameW")))
+                                         : nullptr;
+    return show != nullptr && show(&dialog) != FALSE;
+}
+
+}  // namespace
+
 // The file is opened with the C library's narrow functions, which take the ANSI code page. A
 // name that code page cannot spell is reached through its short name, once the file exists.
 std::optional<std::string> AskTraceFile(HWND owner) {
@@ -66,7 +81,7 @@ std::optional<std::string> AskTraceFile(HWND owner) {
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&dialog)) {
+    if (!ShowSaveDialog(dialog)) {
         return std::nullopt;
     }
     path.resize(path.find(L'\0'));
