@@ -16,6 +16,7 @@ using ardevo::win32::WideFromUtf8;
 namespace {
 
 constexpr UINT kRedoPictures = WM_APP + 1;
+constexpr UINT kPaintAll = WM_APP + 2;
 
 // The children in creation order, which is the template's order.
 std::vector<HWND> Children(HWND dialog) {
@@ -113,6 +114,11 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRedoPictures:
             SetPictures();
             return TRUE;
+        case kPaintAll:
+            // The dialog and all its controls in one go, once it is on the screen, rather than
+            // one control for each turn of the message loop.
+            RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return TRUE;
         default:
             return FALSE;
     }
@@ -124,6 +130,7 @@ BOOL Win32View::OnInit() {
     const bool focusFirst = m_handler->OnInitDialog();
     // Centred as it finally stands: the initialisation may have cut it.
     CentreOnScreen();
+    PostMessageW(m_hwnd, kPaintAll, 0, 0);
     return focusFirst ? TRUE : FALSE;
 }
 
