@@ -1,10 +1,10 @@
 #include "cli.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "app/cp1252.h"
 #include "app/texts.h"
+#include "balance/header_set.h"
 #include "balance/protocols.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
@@ -75,25 +75,21 @@ int ListPorts() {
     return kExitOk;
 }
 
-// Reads at most five lines; a trailing CR of a line written on Windows goes.
+// The header-set format the window opens and saves; lines are sent as they stand, so no
+// length limit here.
 bool ReadLinesFile(const std::string& path, std::vector<std::string>& lines, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (lines.size() == 5) {
-            if (line.empty() && in.peek() == EOF)
-                break;
+    const HeaderSetRead read = ReadHeaderSet(path, 0);
+    switch (read.problem) {
+        case HeaderSetProblem::None:
+            break;
+        case HeaderSetProblem::TooManyLines:
             why = path + " holds more than five lines";
             return false;
-        }
-        lines.push_back(line);
+        default:
+            why = "cannot read " + path;
+            return false;
     }
+    lines.assign(read.lines.begin(), read.lines.end());
     return true;
 }
 
