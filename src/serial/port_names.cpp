@@ -1,5 +1,7 @@
 #include "serial/port_names.h"
 
+#include "app/texts.h"
+
 namespace ardevo {
 
 int ParseComNumber(const std::string& name) {
@@ -18,6 +20,35 @@ int ParseComNumber(const std::string& name) {
 
 std::string ComName(int number) {
     return "COM" + std::to_string(number);
+}
+
+}  // namespace ardevo
+
+namespace ardevo {
+
+std::string PortDeviceText(const PortDevice& device) {
+    TextId id = 0;
+    switch (device.kind) {
+        case PortDeviceKind::None:
+            return "";
+        case PortDeviceKind::Usb:
+            id = kTextUsbSerial;
+            break;
+        case PortDeviceKind::Uart:
+            id = kTextSerialPort;
+            break;
+        case PortDeviceKind::PseudoTerminal:
+            id = kTextPseudoTerminal;
+            break;
+        case PortDeviceKind::Other:
+            id = kTextSerialDevice;
+            break;
+    }
+    std::string text = GetTextUtf8(id);
+    if (!device.product.empty()) {
+        text += " (" + device.product + ")";
+    }
+    return text;
 }
 
 }  // namespace ardevo

@@ -2,6 +2,7 @@
 // The COM names "COM1".."COM100" that the user picks and the profile stores, and what they mean
 // on this platform: which device a name opens and how it is described to a person.
 
+#include <cstdint>
 #include <string>
 
 class Profile;
@@ -25,5 +26,23 @@ void SetPortProfile(Profile* profile);
 std::string ResolvePortDevice(const std::string& comName);
 // One line for a person (device path, product, serial number); "" for an unresolved name.
 std::string DescribePort(const std::string& comName);
+
+// Whether a device stands behind the name now. Looks without opening it, so it can be asked
+// every few seconds without disturbing the device (opening a tty raises its modem lines).
+bool PortPresent(const std::string& comName);
+
+// What kind of device a name means, for the port list's open entries.
+enum class PortDeviceKind { None, Usb, Uart, PseudoTerminal, Other };
+struct PortDevice {
+    PortDeviceKind kind = PortDeviceKind::None;
+    std::string product;  // "FT232R", or empty
+};
+PortDevice DescribePortDevice(const std::string& comName);
+inline constexpr std::uint32_t kTextUsbSerial = 3120;
+inline constexpr std::uint32_t kTextSerialPort = 3121;
+inline constexpr std::uint32_t kTextPseudoTerminal = 3122;
+inline constexpr std::uint32_t kTextSerialDevice = 3123;
+// The short text of a device in the current language: "USB serial (FT232R)"; "" for None.
+std::string PortDeviceText(const PortDevice& device);
 
 }  // namespace ardevo

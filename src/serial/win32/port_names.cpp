@@ -39,3 +39,48 @@ std::string DescribePort(const std::string& comName) {
 }
 
 }  // namespace ardevo
+
+namespace ardevo {
+namespace {
+
+// The kernel device behind a COM name ("\Device\Serial0"), or "" when the name means none.
+std::string DosDeviceTarget(const std::string& comName) {
+    if (ParseComNumber(comName) == 0) {
+        return {};
+    }
+    std::vector<char> target(1024, '\0');
+    const DWORD length =
+        QueryDosDeviceA(comName.c_str(), target.data(), static_cast<DWORD>(target.size()));
+    return length == 0 ? std::string() : std::string(target.data());
+}
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+// The device map answers without opening the port, which a sweep every few seconds needs.
+bool PortPresent(const std::string& comName) {
+    return !DosDeviceTarget(comName).empty();
+}
+
+// The drivers' device names say what kind of port it is; the product name would need the
+// setup API, which the port list does without.
+PortDevice DescribePortDevice(const std::string& comName) {
+    const std::string target = DosDeviceTarget(comName);
+    if (target.empty()) {
+        return {};
+    }
+    if (target.rfind("\\Device\\Serial", 0) == 0) {
+        return {PortDeviceKind::Uart, ""};
+    }
+    for (const char* usb : {"USBSER", "VCP", "Silabser", "Prolific", "CH341", "cp210"}) {
+        if (Contains(target, usb)) {
+            return {PortDeviceKind::Usb, ""};
+        }
+    }
+    return {PortDeviceKind::Other, ""};
+}
+
+}  // namespace ardevo
