@@ -4,7 +4,7 @@
 namespace ardevo::ui {
 
 void CSetupDlg::ChooseLanguage() {
-    const std::int32_t choice = m_services.chooseLanguage();
+    const std::int32_t choice = m_services.chooseLanguage ? m_services.chooseLanguage() : 0;
     if (choice != 0) {
         // Stored before it becomes current.
         m_services.profile->WriteProfileInt(kSectionLocale, "LanguageID", choice);

@@ -1,18 +1,14 @@
-// The program's own services for the main window; tests replace them one by one.
+// The program's own services for the main window that need no window; tests replace them one
+// by one, and each front end adds its language dialog and about box.
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
-#include "serial/port_names.h"
 #include "serial/serial_port.h"
-#include "ui/language_dlg.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
 
 SetupServices WithDefaults(SetupServices services) {
-    if (!services.chooseLanguage) {
-        services.chooseLanguage = &RunLanguageDialog;
-    }
     if (!services.exitProcess) {
         services.exitProcess = [](int status) { std::exit(status); };
     }

@@ -11,9 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "ui/about_dlg.h"
-#include "ui/language_dlg.h"
-#include "ui/tool_tips.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/tool_tips.h"
 #include "window_support.h"
 
 using namespace ardevo;
@@ -180,7 +179,7 @@ void TestWindow::textsAndToolTips() {
     rig.Start();
     if (changeTo != 0) {
         rig.languageChoices.push_back(changeTo);
-        rig.dialog->OnChangeLanguage();
+        rig.dialog->Dlg().OnChangeLanguage();
         QCOMPARE(rig.profile.GetProfileInt("Locale", "LanguageID", 0), changeTo);
     }
     const bool german = (changeTo != 0 ? changeTo : startLanguage) == kLanguageGerman;
@@ -215,7 +214,7 @@ void TestWindow::controlsWithoutToolTip() {
         QVERIFY2(rig.Get(id)->toolTip().isEmpty(), qPrintable(QString::number(id)));
     }
     // A rebuilt set leaves nothing of the old one behind.
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.dialog->ToolTips()->Tools().size(), 9);
 }
 
@@ -354,8 +353,8 @@ void TestWindow::refreshWritesNothing() {
     rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
     rig.Start();
     rig.profile.ClearWrites();
-    rig.dialog->RefreshControls();
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().RefreshControls();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.profile.Writes().size(), std::size_t{0});
 }
 
@@ -388,7 +387,7 @@ void TestWindow::selectByText() {
     rig.Pick(1009, "9600");
     rig.dialog->Settings().StoreParity(-1);
     rig.dialog->Settings().StoreBaudrate(1234);
-    rig.dialog->RefreshControls();
+    rig.dialog->Dlg().RefreshControls();
     QCOMPARE(rig.List(1010)->CurrentText(), QStringLiteral("Even"));
     QCOMPARE(rig.List(1009)->CurrentText(), QStringLiteral("9600"));
 }
@@ -397,19 +396,18 @@ void TestWindow::groupMembershipByGeometry() {
     WindowRig rig;
     rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     rig.Start();
-    auto* group = rig.Get(1002);
-    rig.dialog->EnableGroup(group, false);
+    rig.dialog->Dlg().EnableGroup(1002, false);
     for (int id : {1002, 1008, 1009, 1025, 1010, 1011, 1012, 1003, 1004, 1026, 1005, 1006, 1007}) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
     for (int id : {1000, 1001, 4, 1041, 1014, 1018}) {
         QVERIFY2(rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
-    rig.dialog->EnableGroup(rig.Get(1013), false);
+    rig.dialog->Dlg().EnableGroup(1013, false);
     for (int id : {1013, 1014, 1016, 1020, 1022, 1027, 1015, 1017, 1021, 1023, 1028, 1018, 1024}) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
-    rig.dialog->EnableGroup(rig.Get(1030), false);
+    rig.dialog->Dlg().EnableGroup(1030, false);
     for (int id : kPanelIds) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
@@ -603,14 +601,14 @@ void TestWindow::aboutItem() {
     QCOMPARE(actionOf().second, ui::kAboutCommandId);
     // A change of language leaves the item as it was.
     rig.languageChoices.push_back(language == kLanguageGerman ? kLanguageEnglish : kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(actionOf().first, item);
 
     // Each use shows a fresh about box, modal, with the fixed version line.
     QList<QPointer<QDialog>> seen;
     for (int use = 0; use < 2; ++use) {
         QTimer::singleShot(0, [&seen] {
-            auto* box = qobject_cast<ui::CAboutDlg*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<ui::QtAboutDlg*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             seen.append(box);
             QStringList texts;
@@ -626,7 +624,7 @@ void TestWindow::aboutItem() {
     }
     QCOMPARE(seen.size(), 2);
     QVERIFY(seen[0].isNull() && seen[1].isNull());  // gone once closed
-    rig.dialog->OnSysCommand(0xF060 + 1);           // another command: no box
+    rig.dialog->Dlg().OnSysCommand(0xF060 + 1);     // another command: no box
 }
 
 void TestWindow::rightClickOpensWindowMenu() {
@@ -678,7 +676,7 @@ void TestWindow::templateList() {
     QCOMPARE(Entries(rig.List(1019)), entries);
     QCOMPARE(rig.List(1019)->currentIndex(), -1);
     rig.languageChoices.push_back(kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.List(1019)->count(), entries.size());
     QCOMPARE(rig.List(1019)->currentIndex(), -1);
     if (!entries.isEmpty()) {
@@ -730,7 +728,7 @@ void TestWindow::accessibleNames() {
         QCOMPARE(AnnouncedLabel(rig.Get(id)), name);
     }
     std::int32_t choice = 0;
-    ui::CLanguageDlg language(nullptr, &choice);
+    ui::QtLanguageDlg language(nullptr, &choice);
     QCOMPARE(AccessibleName(language.findChild<QWidget*>("1007")), QStringLiteral("Deutsch"));
     QCOMPARE(AccessibleName(language.findChild<QWidget*>("1008")), QStringLiteral("English"));
 }
@@ -774,12 +772,12 @@ void TestWindow::vanishedPortsAtLanguageChange() {
     WindowRig rig;
     rig.Start();
     rig.ports = {"COM3"};
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(Entries(rig.List(1008)), QStringList({"COM3"}));
     QVERIFY(rig.exitStatuses.empty());
     rig.ports.clear();
     rig.languageChoices.push_back(kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.exitStatuses, std::vector<int>{1});
     QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(112, kLanguageGerman));
 }

@@ -18,9 +18,9 @@
 #include "recording_boxes.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
-#include "ui/drop_down_list.h"
-#include "ui/limited_edit.h"
-#include "ui/setup_dlg.h"
+#include "ui/qt/drop_down_list.h"
+#include "ui/qt/limited_edit.h"
+#include "ui/qt/qt_setup_window.h"
 
 namespace ardevo::test {
 
@@ -43,7 +43,7 @@ struct WindowRig {
     int languageDialogRuns = 0;
     std::vector<int> exitStatuses;
     bool realPorts = false;  // probe and describe through the serial layer
-    std::unique_ptr<ui::CSetupDlg> dialog;
+    std::unique_ptr<ui::QtSetupWindow> dialog;
 
     explicit WindowRig(std::int32_t language = kLanguageEnglish) {
         if (language != 0) {
@@ -74,9 +74,9 @@ struct WindowRig {
         return s;
     }
 
-    ui::CSetupDlg& Start() {
+    ui::QtSetupWindow& Start() {
         g_languageId = 0;
-        dialog = std::make_unique<ui::CSetupDlg>(Services());
+        dialog = std::make_unique<ui::QtSetupWindow>(Services());
         dialog->OnInitDialog();
         return *dialog;
     }

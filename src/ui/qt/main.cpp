@@ -1,7 +1,7 @@
 // ardevo: reads and programs the header lines of a weighing balance.
 #include <QApplication>
 
-#include "ui/setup_app.h"
+#include "ui/qt/setup_app.h"
 
 int main(int argc, char* argv[]) {
     // Qt takes its own platform options from the command line; the program has none.
