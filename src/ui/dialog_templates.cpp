@@ -53,6 +53,8 @@ constexpr ControlTemplate kMainControls[] = {
     {1039, K::PushButton, 252, 228, 156, 12, kTabStop, "<Initialise Balance>", 0},
     {1040, K::PushButton, 18, 198, 390, 12, kTabStop, "<Initialise Printer>", 0},
     {1041, K::ProgressBar, 6, 168, 408, 12, kBorder, nullptr, 0},
+    // Says why the header group is disabled, until a model is picked; empty otherwise.
+    {1042, K::StaticText, 6, 21, 186, 9, kNoPrefix | kGroup, nullptr, 0},
 };
 
 constexpr ControlTemplate kAboutControls[] = {

@@ -6,13 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/message_box.h"
 #include "app/texts.h"
+#include "balance/header_set.h"
+#include "serial/port_list.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/dialog_view.h"
+#include "ui/file_dialogs.h"
 
 namespace ardevo::ui {
 
@@ -31,6 +35,12 @@ struct SetupServices {
     std::function<int(const std::string&)> probePort;
     // The tooltip of a listed port, given its probe result (a port in use says why).
     std::function<std::string(const std::string&, int)> describePort;
+    // Whether a device stands behind a COM name now, looked at without opening it, and the
+    // device's short text for the open port list ("USB serial (FT232R)").
+    std::function<bool(const std::string&)> portPresent;
+    std::function<std::string(const std::string&)> portDevice;
+    // The platform's file dialogs for header sets. The front end's.
+    FileDialogs* files = nullptr;
 };
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
@@ -38,6 +48,16 @@ struct SetupServices {
 SetupServices WithDefaults(SetupServices services);
 
 inline constexpr int kAboutCommandId = 16;
+// The window menu's other items; system commands keep their low four bits clear.
+inline constexpr int kOpenHeaderSetCommandId = 32;
+inline constexpr int kSaveHeaderSetCommandId = 48;
+inline constexpr int kHistoryCommandId = 64;
+// The port list looks for devices that came or went this often, and whenever the window is
+// activated or the platform reports a device change.
+inline constexpr int kPortTimerId = 1;
+inline constexpr int kPortLookMs = 3000;
+// The section of the profile that keeps the header-set dialogs' folder ("LastFolder").
+inline constexpr const char* kSectionHeaderSets = "HeaderSets";
 
 class CSetupDlg : public DialogHandler, public IProgressSink {
 public:
@@ -52,6 +72,9 @@ public:
     void OnSysCommand(int commandId) override;
     void OnOK() override;
     void OnCancel() override;
+    void OnTimer(int timerId) override;
+    void OnActivate() override;
+    void OnDeviceChange() override;
 
     void ApplyLanguage();
     void SetControlText(int controlId, TextId textId, TextId tipTextId);
@@ -76,8 +99,17 @@ public:
     void FillLineLists();
     void FillTemplateList();
 
+    // Looks at the ports again without opening the listed ones, and updates the port list
+    // when names came or went; keeps the selection and the stored port.
+    void RefreshPortList();
+
     void OnGetHeader();
     void OnSetHeader();
+    void OnOpenHeaderSet();
+    void OnSaveHeaderSet();
+    // Whether a header field differs from what was last read from or written to the balance
+    // (from empty, before the first transfer).
+    bool HeaderLinesChanged() const;
     void SetProgress(std::int32_t position) override;
     bool PumpMessages();
 
@@ -99,6 +131,19 @@ private:
     BoxAnswer AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons);
     void ShowTransferFailure(TextId failure);
     void EndDialog(int result);
+    // Asks before typed lines are lost; true when the window may end.
+    bool MayEnd();
+    void OnModelSettled();
+    void FillPortList();
+    PortSurvey Survey() const;
+    void ApplyMnemonics();
+    void FitTexts();
+    void FitSelectionTips();
+    void ShowModelHint();
+    void RememberTransferred(const HeaderLines& lines);
+    std::string HeaderSetFolder() const;
+    void RememberHeaderSetFolder(const std::string& path);
+    void ShowHeaderSetProblem(const HeaderSetRead& read, const std::string& path);
 
     DialogView& m_view;
     SetupServices m_services;
@@ -117,6 +162,11 @@ private:
     ProgressCtrl m_progress;
     CSettings m_settings;
     bool m_refreshing = false;
+    // A model picked by keys or in the open list waits here until the pick settles.
+    bool m_modelPending = false;
+    PortList m_ports;
+    std::map<int, std::string> m_listTips;  // a list's tooltip as last registered
+    std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
     bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port

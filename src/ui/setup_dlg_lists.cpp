@@ -12,32 +12,8 @@ constexpr const char* kBaudRates[] = {"110",   "300",   "600",    "1200",   "240
                                       "4800",  "9600",  "14400",  "19200",  "38400",
                                       "56000", "57600", "115200", "128000", "256000"};
 constexpr const char* kDataBits[] = {"5", "6", "7", "8"};
-constexpr int kHighestPortNumber = 100;
 
 }  // namespace
-
-bool CSetupDlg::DiscoverPorts() {
-    for (int n = 1; n <= kHighestPortNumber; ++n) {
-        const std::string name = "COM" + std::to_string(n);
-        // A port that is held or that fails otherwise still exists, and is listed.
-        const int probe = m_services.probePort(name);
-        if (probe == kProbeMissing) {
-            continue;
-        }
-        const int index = m_cbPort.AddString(name);
-        const std::string device = m_services.describePort(name, probe);
-        if (!device.empty()) {
-            m_cbPort.SetItemToolTip(index, device);
-        }
-    }
-    if (m_cbPort.GetCount() > 0) {
-        return true;
-    }
-    Ask(112, BoxIcon::None, BoxButtons::Ok);
-    m_processEnding = true;
-    m_services.exitProcess(1);
-    return false;
-}
 
 void CSetupDlg::FillLineLists() {
     for (const char* rate : kBaudRates) {

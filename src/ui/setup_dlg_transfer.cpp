@@ -40,6 +40,7 @@ void CSetupDlg::OnGetHeader() {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_edHeader[i].SetWindowText(cp1252::ToUtf8(lines[i]));
     }
+    RememberTransferred(lines);
 }
 
 void CSetupDlg::OnSetHeader() {
@@ -60,6 +61,7 @@ void CSetupDlg::OnSetHeader() {
         ShowTransferFailure(failure);
         return;
     }
+    RememberTransferred(lines);
     Ask(108, BoxIcon::Information, BoxButtons::Ok);
 }
 

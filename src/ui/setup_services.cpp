@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
+#include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "ui/setup_dlg.h"
 
@@ -17,6 +18,14 @@ SetupServices WithDefaults(SetupServices services) {
     }
     if (!services.describePort) {
         services.describePort = &ardevo::PortToolTip;
+    }
+    if (!services.portPresent) {
+        services.portPresent = &ardevo::PortPresent;
+    }
+    if (!services.portDevice) {
+        services.portDevice = [](const std::string& name) {
+            return PortDeviceText(DescribePortDevice(name));
+        };
     }
     return services;
 }
