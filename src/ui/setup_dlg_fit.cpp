@@ -21,8 +21,7 @@ constexpr Mnemonic kMnemonics[] = {
 
 constexpr int kLists[] = {1000, 1008, 1009, 1025, 1010, 1011, 1012};
 // Every control of the visible window that shows a text from the catalogue.
-constexpr int kTextControls[] = {1002, 1001, 1003, 1004, 1026, 1005,
-                                 1006, 1007, 1013, 1018, 1024};
+constexpr int kTextControls[] = {1002, 1001, 1003, 1004, 1026, 1005, 1006, 1007, 1013, 1018, 1024};
 constexpr int kModelHintId = 1042;
 
 char Lower(char c) {

@@ -86,10 +86,10 @@ void CSetupDlg::ShowHeaderSetProblem(const HeaderSetRead& read, const std::strin
             text = FormatText(UiText(kTextTooManyLines), {name});
             break;
         case HeaderSetProblem::LineTooLong:
-            text = FormatText(UiText(kTextLineTooLong),
-                              {std::to_string(read.line), name, std::to_string(read.length),
-                               m_settings.GetModel(),
-                               std::to_string(m_settings.GetMaxHeaderLength())});
+            text = FormatText(
+                UiText(kTextLineTooLong),
+                {std::to_string(read.line), name, std::to_string(read.length),
+                 m_settings.GetModel(), std::to_string(m_settings.GetMaxHeaderLength())});
             break;
         case HeaderSetProblem::NotWritten:
             text = FormatText(UiText(kTextNotWritten), {name});

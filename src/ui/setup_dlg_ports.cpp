@@ -33,8 +33,8 @@ void CSetupDlg::FillPortList() {
             shown.device = UiText(kTextPortGone);
         }
         m_view.SetItemDetail(m_cbPort.Id(), index, OpenListText(shown));
-        const std::string tip = port.present ? m_services.describePort(port.name, port.probe)
-                                             : std::string();
+        const std::string tip =
+            port.present ? m_services.describePort(port.name, port.probe) : std::string();
         if (!tip.empty()) {
             m_cbPort.SetItemToolTip(index, tip);
         }

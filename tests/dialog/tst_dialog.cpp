@@ -7,6 +7,7 @@
 #include "dialog_rig.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/window_texts.h"
 
 using namespace ardevo;
 using namespace ardevo::test;
@@ -128,7 +129,8 @@ void TestDialog::textsReachTheViewAsUtf8() {
     QFETCH(QByteArray, text);
     DialogRig rig(language);
     rig.Start();
-    QCOMPARE(QByteArray::fromStdString(rig.Text(control)), text);
+    // A label carries its mnemonic marker, which the screen does not show.
+    QCOMPARE(QByteArray::fromStdString(ui::WithoutMnemonic(rig.Text(control))), text);
     QCOMPARE(rig.view->Calls("LanguageApplied"),
              Strings{"LanguageApplied " + std::to_string(language)});
 }
@@ -316,9 +318,9 @@ void TestDialog::groupsFollowModelAndPort_data() {
     QTest::addColumn<bool>("portGroup");
     QTest::addColumn<bool>("headerGroup");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("nothing stored: the list shows its first entry")
+    QTest::newRow("nothing stored: the list shows no model, both groups wait")
         << ""
-        << "COM1" << true << false << "317";
+        << "COM1" << false << false << "";
     QTest::newRow("model and port") << "MYD"
                                     << "COM1" << true << true << "MYD";
     QTest::newRow("letter case does not matter") << "myd"

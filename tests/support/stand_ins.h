@@ -16,6 +16,22 @@
 
 namespace ardevo::test {
 
+// The file dialogs: each answers the next path of the queue (empty: the user cancelled) and
+// keeps what it was asked.
+struct RecordingFiles : ui::FileDialogs {
+    std::deque<std::string> answers;
+    std::vector<ui::FileRequest> requests;
+    std::string Ask(const ui::FileRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) {
+            return {};
+        }
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
 struct StandIns {
     MemoryProfile profile;
     RecordingBoxes boxes;
@@ -55,9 +71,13 @@ struct StandIns {
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };
             s.describePort = [](const std::string& name, int) { return "device of " + name; };
+            s.portPresent = [this](const std::string& name) { return ports.count(name) != 0; };
+            s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
+        s.files = &files;
         return s;
     }
+    RecordingFiles files;
 };
 
 // The texts of every box asked for, in order.

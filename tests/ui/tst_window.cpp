@@ -92,7 +92,7 @@ QList<ExpectedTip> Tips() {
 
 QString TextOf(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
+        return ShownText(label);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
     if (auto* group = qobject_cast<QGroupBox*>(w))
@@ -250,6 +250,8 @@ void TestWindow::noSelectionBeforeRefresh() {
 
 void TestWindow::keyboardPickRunsHandler() {
     WindowRig rig;
+    // With a model the line settings can be changed at all.
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     rig.Start();
     rig.dialog->show();
     rig.List(1009)->setFocus();
@@ -494,7 +496,7 @@ void TestWindow::rightClickOpensWindowMenu() {
                       rig.Get(1000)->geometry().center().y());
     QContextMenuEvent event(QContextMenuEvent::Mouse, spot, rig.dialog->mapToGlobal(spot));
     QApplication::sendEvent(rig.dialog.get(), &event);
-    QCOMPARE(items, QStringList({"&About Ardevo..."}));
+    QCOMPARE(items, QStringList({"Open header set...", "Save header set...", "&About Ardevo..."}));
 }
 
 void TestWindow::windowCutAboveLabelPrinter() {

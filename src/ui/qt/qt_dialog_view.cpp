@@ -9,6 +9,11 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
@@ -86,6 +91,10 @@ void QtDialogView::ConnectMessageMap() {
         } else if (auto* list = qobject_cast<DropDownList*>(it.value())) {
             connect(list, &QComboBox::activated, this,
                     [this, id] { m_handler->OnCommand(id, Notification::SelChange); });
+            connect(list, &DropDownList::closedUp, this,
+                    [this, id] { m_handler->OnCommand(id, Notification::CloseUp); });
+            connect(list, &DropDownList::focusLost, this,
+                    [this, id] { m_handler->OnCommand(id, Notification::KillFocus); });
         }
     }
 }
@@ -193,21 +202,118 @@ void QtDialogView::SetProgressPos(int barId, int position) {
 // The window menu belongs to the desktop here; the window's own context menu carries the
 // items instead.
 bool QtDialogView::AppendSystemMenuItem(int commandId, const std::string& text) {
-    m_menuItems.emplace_back(commandId, Q(text));
+    m_menuItems.push_back({commandId, Q(text), 0, true});
     return true;
+}
+
+void QtDialogView::AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                                  bool separatorBefore) {
+    m_menuItems.push_back({commandId, Q(text), shortcut, separatorBefore});
+    if (shortcut != 0) {
+        auto* key = new QShortcut(
+            QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_A + shortcut - 'A'))),
+            this);
+        key->setObjectName(QStringLiteral("shortcut %1").arg(commandId));
+        connect(key, &QShortcut::activated, this,
+                [this, commandId] { m_handler->OnSysCommand(commandId); });
+    }
 }
 
 std::unique_ptr<QMenu> QtDialogView::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    for (const auto& [commandId, text] : m_menuItems) {
-        menu->addSeparator();
-        QAction* item = menu->addAction(text);
-        item->setObjectName(QString::number(commandId));
-        item->setData(commandId);
+    for (const MenuItem& entry : m_menuItems) {
+        if (entry.separatorBefore) {
+            menu->addSeparator();
+        }
+        QAction* item = menu->addAction(entry.text);
+        item->setObjectName(QString::number(entry.commandId));
+        item->setData(entry.commandId);
+        if (entry.shortcut != 0) {
+            // Shown beside the item; the window's own shortcut does the work.
+            item->setShortcut(QKeySequence(
+                QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_A + entry.shortcut - 'A'))));
+            item->setShortcutContext(Qt::WidgetShortcut);
+        }
         connect(item, &QAction::triggered, this,
-                [this, id = commandId] { m_handler->OnSysCommand(id); });
+                [this, id = entry.commandId] { m_handler->OnSysCommand(id); });
     }
     return menu;
+}
+
+void QtDialogView::SetTimer(int timerId, int ms) {
+    QTimer*& timer = m_timers[timerId];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timerId] { m_handler->OnTimer(timerId); });
+    }
+    if (ms > 0) {
+        timer->start(ms);
+    } else {
+        timer->stop();
+    }
+}
+
+void QtDialogView::SetItemDetail(int listId, int index, const std::string& openText) {
+    qobject_cast<DropDownList*>(Control(listId))->SetItemDetail(index, Q(openText));
+}
+
+void QtDialogView::FitDroppedWidth(int listId) {
+    qobject_cast<DropDownList*>(Control(listId))->FitPopupWidth();
+}
+
+void QtDialogView::SetMnemonicTarget(int labelId, int controlId) {
+    qobject_cast<QLabel*>(Control(labelId))->setBuddy(Control(controlId));
+}
+
+bool QtDialogView::TextFits(int controlId, const std::string& text) const {
+    return TextWidth(controlId, Q(text)) <= TextRoom(controlId);
+}
+
+int QtDialogView::TextWidth(int controlId, const QString& text) const {
+    QWidget* control = Control(controlId);
+    const QFontMetrics metrics(control->font());
+    // The widest line, drawn as the toolkit draws a mnemonic.
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, line).width());
+    }
+    return widest;
+}
+
+int QtDialogView::TextRoom(int controlId) const {
+    QWidget* control = Control(controlId);
+    if (auto* list = qobject_cast<DropDownList*>(control)) {
+        return list->TextRoom();
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionButton::None;
+        const QSize frame =
+            button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), button);
+        return button->width() - frame.width();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.text = group->title();
+        // The title keeps the same inset from both ends of the frame.
+        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        return group->width() - 2 * std::max(0, label.left());
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        return label->contentsRect().width() - 2 * std::max(0, label->margin());
+    }
+    return control->width();
+}
+
+void QtDialogView::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_handler != nullptr) {
+        m_handler->OnActivate();
+    }
 }
 
 void QtDialogView::SetSmallIcon(int iconResource) {

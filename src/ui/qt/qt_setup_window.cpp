@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "ui/qt/qt_dialogs.h"
+#include "ui/window_texts.h"
 
 namespace ardevo::ui {
 namespace {
@@ -54,7 +55,9 @@ void QtSetupWindow::BindBuddies() {
 void QtSetupWindow::LanguageApplied(std::int32_t languageId) {
     QtDialogView::LanguageApplied(languageId);
     for (const auto& pair : kBuddies) {
-        Control(pair[1])->setAccessibleName(qobject_cast<QLabel*>(Control(pair[0]))->text());
+        const QString text = qobject_cast<QLabel*>(Control(pair[0]))->text();
+        Control(pair[1])->setAccessibleName(
+            QString::fromStdString(WithoutMnemonic(text.toStdString())));
     }
     Control(kOwnLogoEditId)
         ->setAccessibleName(qobject_cast<QAbstractButton*>(Control(kOwnLogoRadioId))->text());
