@@ -38,10 +38,10 @@ struct PortDevice {
     std::string product;  // "FT232R", or empty
 };
 PortDevice DescribePortDevice(const std::string& comName);
-inline constexpr std::uint32_t kTextUsbSerial = 3120;
-inline constexpr std::uint32_t kTextSerialPort = 3121;
-inline constexpr std::uint32_t kTextPseudoTerminal = 3122;
-inline constexpr std::uint32_t kTextSerialDevice = 3123;
+inline constexpr std::uint32_t kTextUsbSerial = 3170;
+inline constexpr std::uint32_t kTextSerialPort = 3171;
+inline constexpr std::uint32_t kTextPseudoTerminal = 3172;
+inline constexpr std::uint32_t kTextSerialDevice = 3173;
 // The short text of a device in the current language: "USB serial (FT232R)"; "" for None.
 std::string PortDeviceText(const PortDevice& device);
 

@@ -7,19 +7,19 @@
 
 namespace ardevo::ui {
 
-inline constexpr TextId kTextUnsavedLines = 3100;
-inline constexpr TextId kTextNotAsSent = 3101;
-inline constexpr TextId kTextLineDiffers = 3102;
-inline constexpr TextId kTextOpenHeaderSet = 3103;
-inline constexpr TextId kTextSaveHeaderSet = 3104;
-inline constexpr TextId kTextHistory = 3105;
-inline constexpr TextId kTextTooManyLines = 3106;
-inline constexpr TextId kTextLineTooLong = 3107;
-inline constexpr TextId kTextUnreadable = 3108;
-inline constexpr TextId kTextNotWritten = 3109;
-inline constexpr TextId kTextHeaderSetFilter = 3110;
-inline constexpr TextId kTextModelHint = 3111;
-inline constexpr TextId kTextPortGone = 3124;
+inline constexpr TextId kTextUnsavedLines = 3150;
+inline constexpr TextId kTextNotAsSent = 3151;
+inline constexpr TextId kTextLineDiffers = 3152;
+inline constexpr TextId kTextOpenHeaderSet = 3153;
+inline constexpr TextId kTextSaveHeaderSet = 3154;
+inline constexpr TextId kTextHistory = 3155;
+inline constexpr TextId kTextTooManyLines = 3156;
+inline constexpr TextId kTextLineTooLong = 3157;
+inline constexpr TextId kTextUnreadable = 3158;
+inline constexpr TextId kTextNotWritten = 3159;
+inline constexpr TextId kTextHeaderSetFilter = 3160;
+inline constexpr TextId kTextModelHint = 3161;
+inline constexpr TextId kTextPortGone = 3174;
 
 // The text a control of the main window shows in the current language, and its tooltip; 0 for
 // none. The tables of ApplyLanguage, for the texts that are checked against their room.
