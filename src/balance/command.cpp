@@ -14,7 +14,8 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 // Sends one command and reads its answer; whatever arrived within the wait is judged, a line
 // feed or not.
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
-    port.WriteText(command.c_str());
+    // By its size: a line is bytes, and the caller has refused NUL in it.
+    port.Write(command.data(), static_cast<std::uint32_t>(command.size()));
     std::string answer;
     port.ReadLine(answer, waitMs);
     return answer;
@@ -28,29 +29,29 @@ void Expect(const std::string& answer, const char* prefix) {
 
 }  // namespace
 
-bool CommandSetHeader(CSettings& settings, const HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
+bool CommandSetHeader(const Transfer& link, const HeaderLines& lines) {
+    RefuseUnsendable(lines);
+    transfer::OpenPortScope open(link);
     for (int n = 1; n <= 5; ++n) {
-        settings.ReportProgress(20 * n);
+        link.ReportProgress(20 * n);
         const std::string command =
             answers::BuildSetCommand(n, lines[static_cast<std::size_t>(n - 1)]);
-        Expect(Exchange(settings.SerialPort, command, kAnswerWaitMs), answers::kHeaderAccepted);
+        Expect(Exchange(link.port, command, kAnswerWaitMs), answers::kHeaderAccepted);
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }
 
-bool CommandGetHeader(CSettings& settings, HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
-    Expect(Exchange(settings.SerialPort, answers::kIdentifyCommand, kIdentifyWaitMs),
+bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
+    transfer::OpenPortScope open(link);
+    Expect(Exchange(link.port, answers::kIdentifyCommand, kIdentifyWaitMs),
            answers::kIdentifyAccepted);
     for (int n = 1; n <= 5; ++n) {
-        settings.ReportProgress(20 * n);
-        const std::string answer =
-            Exchange(settings.SerialPort, answers::BuildGetCommand(n), kAnswerWaitMs);
+        link.ReportProgress(20 * n);
+        const std::string answer = Exchange(link.port, answers::BuildGetCommand(n), kAnswerWaitMs);
         Expect(answer, answers::kHeaderAccepted);
         lines[static_cast<std::size_t>(n - 1)] = answers::ParseGetAnswer(answer);
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }

@@ -1,8 +1,9 @@
 #include "diagnostics/port_diagnosis.h"
 
+#include "app/failures.h"
 #include "diagnostics/device_facts.h"
 #include "diagnostics/text_format.h"
-#include "serial/port_names.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/settings.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using diagnostics::DeviceFacts;
 using serialio::OpenFailure;
-
-constexpr TextId kTextCannotOpen = 105;
 
 // The device as the user configured it, with the real node after it when a symlink (a
 // /dev/serial/by-id name) stands in between.
@@ -58,12 +57,13 @@ std::string HeldText(const std::string& comName, const std::string& label,
 
 }  // namespace
 
-std::optional<std::string> DiagnoseOpenFailure(const std::string& comName, OpenFailure failure) {
+std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& comName,
+                                               OpenFailure failure) {
     if (failure != OpenFailure::NotFound && failure != OpenFailure::Held &&
         failure != OpenFailure::PermissionDenied) {
         return std::nullopt;
     }
-    const std::string device = ResolvePortDevice(comName);
+    const std::string device = ports.ResolvePortDevice(comName);
     const auto facts = diagnostics::GatherDeviceFacts(device, failure == OpenFailure::Held);
     if (!facts) {
         return std::nullopt;
@@ -83,29 +83,30 @@ std::optional<std::string> DiagnoseOpenFailure(const std::string& comName, OpenF
     return HeldText(comName, label, *facts);
 }
 
-std::string OpenFailureMessage(const CSerialPort& port, const std::string& comName) {
-    return DiagnoseOpenFailure(comName, port.LastOpenFailure())
-        .value_or(GetTextUtf8(kTextCannotOpen));
+std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port,
+                               const std::string& comName) {
+    return DiagnoseOpenFailure(ports, comName, port.LastOpenFailure())
+        .value_or(GetTextUtf8(kFailPortOpen));
 }
 
 std::string TransferFailureMessage(TextId id, const CSettings& settings) {
-    if (id != kTextCannotOpen) {
+    if (id != kFailPortOpen) {
         return GetTextUtf8(id);
     }
-    return OpenFailureMessage(settings.SerialPort, settings.COMPort);
+    return OpenFailureMessage(settings.GetPortMap(), settings.GetSerialPort(), settings.GetPort());
 }
 
-std::string PortToolTip(const std::string& comName, int probeResult) {
-    std::string tip = DescribePort(comName);
+std::string PortToolTip(PortMap& ports, const std::string& comName, int probeResult) {
+    std::string tip = ports.DescribePort(comName);
     if (probeResult != kProbeInUse) {
         return tip;
     }
     // Probe folds "no access" into "in use"; the node's permissions tell the two apart.
-    const auto facts = diagnostics::GatherDeviceFacts(ResolvePortDevice(comName), false);
+    const auto facts = diagnostics::GatherDeviceFacts(ports.ResolvePortDevice(comName), false);
     const OpenFailure failure = facts && facts->exists && !facts->accessible
                                     ? OpenFailure::PermissionDenied
                                     : OpenFailure::Held;
-    if (const auto reason = DiagnoseOpenFailure(comName, failure)) {
+    if (const auto reason = DiagnoseOpenFailure(ports, comName, failure)) {
         tip += (tip.empty() ? "" : "\n") + *reason;
     }
     return tip;

@@ -13,8 +13,8 @@ public:
     virtual ~DeviceEvents() = default;
     // A descriptor that turns readable when events wait, or -1 when there is no such source.
     virtual int Descriptor() const = 0;
-    // Takes every waiting event without blocking; true when one concerned a tty. Drops the
-    // serial layer's device snapshot then, so the next look lists the devices anew.
+    // Takes every waiting event without blocking; true when one concerned a tty (tell the
+    // port map, PortMap::DevicesChanged, before looking again).
     virtual bool TakeEvents() = 0;
 };
 

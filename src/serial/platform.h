@@ -13,9 +13,10 @@ inline constexpr Handle kNoHandle = -1;
 
 enum class OpenFailure { None, NotFound, Held, PermissionDenied, NotATerminal, Other };
 
-// Opens the COM name ("COM1".."COM100") for exclusive synchronous I/O. Errors: 2 when the name
-// or its device does not exist, 5 when another holder has it, the system's code otherwise.
-std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure);
+// Opens the device a COM name resolved to (the port map's answer) for exclusive synchronous
+// I/O. Errors: 2 when the device is "" or does not exist, 5 when another holder has it, the
+// system's code otherwise.
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure);
 void ClosePort(Handle handle);
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue);
 // Applies the system's default configuration of the port; the outcome is ignored by callers.

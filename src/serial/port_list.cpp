@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
 
 namespace ardevo {
 
-PortSurvey SystemPortSurvey() {
+PortSurvey SystemPortSurvey(PortMap& ports) {
     return {
-        [](const std::string& name) { return CSerialPort::Probe(name); },
-        [](const std::string& name) { return PortPresent(name); },
-        [](const std::string& name) { return PortDeviceText(DescribePortDevice(name)); },
+        [&ports](const std::string& name) { return CSerialPort::Probe(name, ports); },
+        [&ports](const std::string& name) { return ports.PortPresent(name); },
+        [&ports](const std::string& name) {
+            return PortDeviceText(ports.DescribePortDevice(name));
+        },
     };
 }
 

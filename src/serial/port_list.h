@@ -23,8 +23,10 @@ struct PortSurvey {
     std::function<std::string(const std::string&)> device;  // the device's short text
 };
 
-// The program's own survey over the serial layer.
-PortSurvey SystemPortSurvey();
+class PortMap;
+
+// The program's own survey over the serial layer, through `ports`.
+PortSurvey SystemPortSurvey(PortMap& ports);
 
 // "COM3 — USB serial (FT232R)": how an entry reads in the open list; the bare name without a
 // device text.

@@ -1,6 +1,7 @@
 #include "serial/port_names.h"
 
 #include "app/texts.h"
+#include "serial/port_map.h"
 
 namespace ardevo {
 

@@ -10,6 +10,8 @@
 namespace ardevo::ui {
 namespace {
 
+constexpr TextId kTextSettingsNotKept = 3101;
+
 struct TextRow {
     int controlId;
     TextId textId;
@@ -61,7 +63,7 @@ TextId MainTextId(int controlId) {
 
 CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
     : m_view(view),
-      m_services(WithDefaults(services)),
+      m_services(services),
       m_cbModel(view, 1000),
       m_cbPort(view, 1008),
       m_cbBaud(view, 1009),
@@ -76,11 +78,14 @@ CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
       m_grpPort(1002),
       m_cbTemplate(view, 1019),
       m_progress(view, 1041),
-      m_settings(*m_services.profile) {}
+      m_settings(*m_services.profile) {
+    m_services = WithDefaults(m_services, m_settings);
+    m_settings.OnFirstProfileWriteFailure([this] { SayNotKept(); });
+}
 
 CSetupDlg::~CSetupDlg() {
     // The port's idle hook reaches into the view, which may go before the settings do.
-    m_settings.SerialPort.SetIdleHook(nullptr);
+    m_settings.GetSerialPort().SetIdleHook(nullptr);
 }
 
 // The message map: every control that answers the user, in one place. A list's handler hears
@@ -168,6 +173,16 @@ void CSetupDlg::EndDialog(int result) {
         m_endResult = result;
     }
     m_view.EndDialog(result);
+}
+
+// A setting the profile did not take still holds for this run; the person hears of it once,
+// however many writes fail after.
+void CSetupDlg::SayNotKept() {
+    if (m_toldNotKept) {
+        return;
+    }
+    m_toldNotKept = true;
+    Ask(kTextSettingsNotKept, BoxIcon::Warning, BoxButtons::Ok);
 }
 
 void CSetupDlg::ApplyLanguage() {

@@ -41,11 +41,14 @@ struct SetupServices {
     std::function<std::string(const std::string&)> portDevice;
     // The platform's file dialogs for header sets. The front end's.
     FileDialogs* files = nullptr;
+    // The map COM names resolve through; none: the settings' own, over the profile.
+    PortMap* ports = nullptr;
 };
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
-// probe and description. The language dialog and the about box are the front end's to give.
-SetupServices WithDefaults(SetupServices services);
+// probe and description through the settings' port map. The language dialog and the about box
+// are the front end's to give.
+SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
 // The window menu's other items; system commands keep their low four bits clear.
@@ -144,6 +147,7 @@ private:
     std::string HeaderSetFolder() const;
     void RememberHeaderSetFolder(const std::string& path);
     void ShowHeaderSetProblem(const HeaderSetRead& read, const std::string& path);
+    void SayNotKept();
 
     DialogView& m_view;
     SetupServices m_services;
@@ -170,6 +174,7 @@ private:
     bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port
+    bool m_toldNotKept = false;    // the person was told a setting could not be written
     int m_endResult = 0;
 };
 

@@ -1,6 +1,7 @@
 // The lists that CSetupDlg fills from the catalogues: ports, line settings, templates.
 #include "labels/label_templates.h"
 #include "serial/param_names.h"
+#include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"

@@ -1,5 +1,6 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include "app/cp1252.h"
+#include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "ui/setup_dlg.h"
 
@@ -13,11 +14,8 @@ std::string ToBalanceBytes(const std::string& utf8, bool& marked) {
     if (!encoded.complete()) {
         marked = true;
     }
-    for (const char c : encoded.bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte > 127) {
-            marked = true;
-        }
+    if (OutsidePrintableAscii(encoded.bytes)) {
+        marked = true;
     }
     return encoded.bytes;
 }
@@ -84,7 +82,7 @@ bool CSetupDlg::PumpMessages() {
 // port's throttle allows. The window keeps painting meanwhile, but takes no input until the
 // next step, so re-entry stays where it always was.
 void CSetupDlg::InstallIdleHook() {
-    m_settings.SerialPort.SetIdleHook([this] { m_view.PumpPaint(); });
+    m_settings.GetSerialPort().SetIdleHook([this] { m_view.PumpPaint(); });
 }
 
 }  // namespace ardevo::ui

@@ -3,28 +3,37 @@
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
-#include "serial/port_names.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
 
-SetupServices WithDefaults(SetupServices services) {
+SetupServices WithDefaults(SetupServices services, CSettings& settings) {
+    if (services.ports != nullptr) {
+        settings.SetPortMap(services.ports);
+    }
     if (!services.exitProcess) {
         services.exitProcess = [](int status) { std::exit(status); };
     }
     if (!services.probePort) {
-        services.probePort = &CSerialPort::Probe;
+        services.probePort = [&settings](const std::string& name) {
+            return CSerialPort::Probe(name, settings.GetPortMap());
+        };
     }
     if (!services.describePort) {
-        services.describePort = &ardevo::PortToolTip;
+        services.describePort = [&settings](const std::string& name, int probe) {
+            return PortToolTip(settings.GetPortMap(), name, probe);
+        };
     }
     if (!services.portPresent) {
-        services.portPresent = &ardevo::PortPresent;
+        services.portPresent = [&settings](const std::string& name) {
+            return settings.GetPortMap().PortPresent(name);
+        };
     }
     if (!services.portDevice) {
-        services.portDevice = [](const std::string& name) {
-            return PortDeviceText(DescribePortDevice(name));
+        services.portDevice = [&settings](const std::string& name) {
+            return PortDeviceText(settings.GetPortMap().DescribePortDevice(name));
         };
     }
     return services;

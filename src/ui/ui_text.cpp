@@ -8,21 +8,11 @@
 namespace ardevo::ui {
 
 std::string UiParamText(std::int32_t kind, std::int32_t code) {
-    for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
-        if (row->kind == kind && row->code == code) {
-            return UiText(row->textId);
-        }
-    }
-    return kNoTrans;
+    return ParamTextWith(kind, code, [](TextId id) { return UiText(id); });
 }
 
 std::int32_t UiParamCode(std::int32_t kind, const std::string& text) {
-    for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
-        if (row->kind == kind && UiText(row->textId) == text) {
-            return row->code;
-        }
-    }
-    return kParamEndCode;
+    return ParamCodeWith(kind, text, [](TextId id) { return UiText(id); });
 }
 
 std::int32_t LeadingInt(const std::string& text) {

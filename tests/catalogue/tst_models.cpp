@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(row ? QString(row->Name) : QString(), found);
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.ModelName = name.toStdString();
+        settings.StoreModel(name.toStdString(), false);
         QCOMPARE(settings.CurrentModel(), row);
     }
 
@@ -118,15 +118,15 @@ private slots:
         QFETCH(QString, model);
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.ModelName = model.toStdString();
-        settings.COMPort = "COM1";
+        settings.StoreModel(model.toStdString(), false);
+        settings.StorePort("COM1");
         HeaderLines lines = {"a", "b", "c", "d", "e"};
         const HeaderLines before = lines;
         QVERIFY(!settings.GetHeader(lines));
         QVERIFY(lines == before);
         QVERIFY(!settings.SetHeader(lines));
-        QVERIFY(!settings.SerialPort.IsOpen());
-        QCOMPARE(settings.SerialPort.LastError, 0u);
+        QVERIFY(!settings.GetSerialPort().IsOpen());
+        QCOMPARE(settings.GetSerialPort().LastError, 0u);
     }
 };
 

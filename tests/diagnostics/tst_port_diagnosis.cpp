@@ -131,14 +131,22 @@ private:
     bool m_ready = false;
 };
 
+// Only the names ARDEVO_PORTS gives exist here; the machine's own devices stay out.
+ardevo::serialio::DevicePortMap& Ports() {
+    static ardevo::serialio::DevicePortMap map(
+        nullptr, [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
+    return map;
+}
+
 // Opens kCom as a transfer would and returns what the user would be shown.
 QString OpenAndExplain(OpenFailure* failure = nullptr) {
     CSerialPort port;
+    port.SetPortMap(&Ports());
     port.Open(kCom, 0, 0);
     if (failure != nullptr) {
         *failure = port.LastOpenFailure();
     }
-    return QString::fromStdString(ardevo::OpenFailureMessage(port, kCom));
+    return QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom));
 }
 
 // The same, seen by an unprivileged user in a child process. The text starts with "match\n"
@@ -165,7 +173,6 @@ class PortDiagnosisTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { g_languageId = kLanguageEnglish; }
-    void cleanup() { ardevo::serialio::SetDeviceSourceForTesting({}); }
 
     void permissionDeniedNamesDeviceAndGroup_data() {
         QTest::addColumn<int>("language");
@@ -319,9 +326,6 @@ private slots:
             PtyPair gone;
             QVERIFY(gone.Ok());
             device = gone.SlavePath();
-        } else {
-            ardevo::serialio::SetDeviceSourceForTesting(
-                [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
         }
         ScopedEnv ports("ARDEVO_PORTS", device.empty() ? "" : std::string(kCom) + "=" + device);
 
@@ -362,17 +366,20 @@ private slots:
         g_languageId = language;
 
         CSerialPort port;
+        port.SetPortMap(&Ports());
         if (how == "reopen") {
             QCOMPARE(port.Open(kCom, 0, 0), 0u);  // a transfer is running on this port
         }
         QVERIFY(port.Open(kCom, 0, 0) != 0);
-        QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(port, kCom)), Text105(language));
+        QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom)),
+                 Text105(language));
     }
 
     void transferFailureMessageExplainsOnly105() {
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.COMPort = kCom;
+        settings.SetPortMap(&Ports());
+        settings.StorePort(kCom);
         const std::string device = "/dev/ardevo-test-missing-" + std::to_string(getpid());
         ScopedEnv ports("ARDEVO_PORTS", std::string(kCom) + "=" + device);
         TextId thrown = 0;
@@ -391,14 +398,14 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.Ok());
         ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
-        const std::string described = ardevo::DescribePort(kCom);
-        QCOMPARE(ardevo::PortToolTip(kCom, CSerialPort::Probe(kCom)), described);
+        const std::string described = Ports().DescribePort(kCom);
+        QCOMPARE(ardevo::PortToolTip(Ports(), kCom, CSerialPort::Probe(kCom, Ports())), described);
 
         Holder holder(pty.SlavePath(), "brltty");
         QVERIFY(holder.Ready());
-        const int probe = CSerialPort::Probe(kCom);
+        const int probe = CSerialPort::Probe(kCom, Ports());
         QCOMPARE(probe, kProbeInUse);
-        const QString tip = QString::fromStdString(ardevo::PortToolTip(kCom, probe));
+        const QString tip = QString::fromStdString(ardevo::PortToolTip(Ports(), kCom, probe));
         QVERIFY2(tip.startsWith(QString::fromStdString(described)), qPrintable(tip));
         QVERIFY2(tip.contains("\"brltty\" (process " + QString::number(holder.Pid()) + ")"),
                  qPrintable(tip));
@@ -423,8 +430,8 @@ private slots:
                 return std::string("could not drop to nobody");
             }
             // Probe folds "no access" into "in use"; the tooltip must still say which it is.
-            const int probe = CSerialPort::Probe(kCom);
-            return std::to_string(probe) + "\n" + ardevo::PortToolTip(kCom, probe);
+            const int probe = CSerialPort::Probe(kCom, Ports());
+            return std::to_string(probe) + "\n" + ardevo::PortToolTip(Ports(), kCom, probe);
         });
         QVERIFY2(tip.startsWith(QString::number(kProbeInUse) + "\n"), qPrintable(tip));
         QVERIFY2(tip.contains("sudo usermod -aG dialout $USER"), qPrintable(tip));

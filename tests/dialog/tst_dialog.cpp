@@ -81,6 +81,8 @@ private slots:
     void systemCommands();
     void okAndCancel();
     void aboutItemOnce();
+    void settingsNotKeptSaidOnce_data();
+    void settingsNotKeptSaidOnce();
     void languageDialog_data();
     void languageDialog();
     void aboutBox();
@@ -107,7 +109,7 @@ void TestDialog::startUpInOrder() {
     QVERIFY(rig.view->endResults.empty());
     QVERIFY(!rig.dlg->EndedDuringInit());
     // The window is the settings' progress sink from now on.
-    QCOMPARE(rig.dlg->Settings().ProgressSink, static_cast<IProgressSink*>(rig.dlg.get()));
+    QCOMPARE(rig.dlg->Settings().GetProgressSink(), static_cast<IProgressSink*>(rig.dlg.get()));
 }
 
 void TestDialog::textsReachTheViewAsUtf8_data() {
@@ -532,7 +534,7 @@ void TestDialog::progressMovesBarAndPumps() {
 void TestDialog::longWaitsPaintOnly() {
     DialogRig rig;
     rig.Start();
-    const IdleHook& hook = rig.dlg->Settings().SerialPort.GetIdleHook();
+    const IdleHook& hook = rig.dlg->Settings().GetSerialPort().GetIdleHook();
     QVERIFY(static_cast<bool>(hook));
     const std::size_t pumps = rig.view->Calls("PumpMessages").size();
     hook();
@@ -579,6 +581,43 @@ void TestDialog::aboutItemOnce() {
     rig.languageChoices.push_back(kLanguageGerman);
     rig.dlg->OnChangeLanguage();
     QCOMPARE(rig.view->menuItems, german);
+}
+
+void TestDialog::settingsNotKeptSaidOnce_data() {
+    QTest::addColumn<bool>("fromStart");
+    QTest::newRow("failing from the start") << true;
+    QTest::newRow("failing later") << false;
+}
+
+// However many writes fail, and wherever, the person hears of it once, and the choices hold for
+// the run all the same.
+void TestDialog::settingsNotKeptSaidOnce() {
+    QFETCH(bool, fromStart);
+    DialogRig rig(0);
+    rig.languageChoices = {kLanguageGerman, kLanguageEnglish};
+    rig.profile.failWrites = fromStart;
+    rig.Start();
+    rig.profile.failWrites = true;
+    rig.boxes.answers.push_back(BoxAnswer::Yes);  // adopt the model's line settings
+    rig.view->Pick(1000, "MYD");
+    rig.view->Pick(1009, "9600");
+    rig.dlg->OnChangeLanguage();
+    const std::string notKept = GetTextUtf8(3101, kLanguageGerman);  // current when first told
+    Strings told;
+    for (const BoxRequest& r : rig.boxes.requests) {
+        if (r.text == notKept) {
+            told.push_back(r.text);
+            QCOMPARE(r.icon, BoxIcon::Warning);
+            QCOMPARE(r.buttons, BoxButtons::Ok);
+            QVERIFY(r.owned);
+        }
+    }
+    QCOMPARE(told.size(), std::size_t{1});
+    QCOMPARE(rig.dlg->Settings().GetModel(), std::string("MYD"));
+    QCOMPARE(rig.dlg->Settings().GetBaudrate(), 9600);
+    QCOMPARE(g_languageId, kLanguageEnglish);
+    QVERIFY(!rig.profile.Has("Balance", "BalanceModel"));
+    QCOMPARE(ui::WithoutMnemonic(rig.Text(1001)), std::string("Device model:"));
 }
 
 void TestDialog::languageDialog_data() {

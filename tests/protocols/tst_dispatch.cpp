@@ -27,8 +27,8 @@ private slots:
         QVERIFY(!bench.settings.GetHeader(lines));
         QVERIFY(!bench.settings.SetHeader(lines));
         QCOMPARE(lines, before);
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
-        QCOMPARE(bench.settings.SerialPort.LastError, 0u);
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+        QCOMPARE(bench.settings.GetSerialPort().LastError, 0u);
         bench.Pump();
         QVERIFY(bench.received.empty());
         QVERIFY(bench.progress.positions.empty());

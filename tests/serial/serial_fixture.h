@@ -10,10 +10,11 @@
 
 namespace ardevo::test {
 
-inline void IsolateFromMachineDevices() {
-    ardevo::SetPortProfile(nullptr);
-    ardevo::serialio::SetDeviceSourceForTesting(
-        [] { return std::vector<serialio::SerialDevice>{}; });
+// A map that knows only the names ARDEVO_PORTS gives: the machine's own devices stay out.
+inline serialio::DevicePortMap& NoMachineDevices() {
+    static serialio::DevicePortMap map(nullptr,
+                                       [] { return std::vector<serialio::SerialDevice>{}; });
+    return map;
 }
 
 struct PtyPort {

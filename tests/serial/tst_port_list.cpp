@@ -10,6 +10,7 @@
 #include "pty_pair.h"
 #include "serial/device_events.h"
 #include "serial/port_list.h"
+#include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/posix/port_map.h"
 #include "serial/serial_port.h"
@@ -35,6 +36,11 @@ struct FakeMachine {
     }
 };
 
+// Only the names ARDEVO_PORTS gives; the machine's own serial ports stay out of it.
+serialio::DevicePortMap NoMachineDevices() {
+    return serialio::DevicePortMap(nullptr, [] { return std::vector<serialio::SerialDevice>{}; });
+}
+
 QStringList Names(const PortList& list) {
     QStringList names;
     for (const ListedPort& port : list.Ports())
@@ -47,10 +53,6 @@ QStringList Names(const PortList& list) {
 class TstPortList : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        SetPortProfile(nullptr);
-        serialio::SetDeviceSourceForTesting({});
-    }
 
     void discoverListsAllButMissingInNumberOrder() {
         FakeMachine machine;
@@ -196,9 +198,9 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, shown);
         const serialio::SerialDevice device{node.toStdString(), "", product.toStdString(), "1"};
-        serialio::SetDeviceSourceForTesting([device] { return std::vector{device}; });
         ScopedEnv env(serialio::kPortsVariable, "");
-        const PortDevice described = DescribePortDevice("COM1");
+        serialio::DevicePortMap map(nullptr, [device] { return std::vector{device}; });
+        const PortDevice described = map.DescribePortDevice("COM1");
         QCOMPARE(int(described.kind), kind);
         QCOMPARE(QString::fromStdString(described.product), shown);
     }
@@ -208,29 +210,29 @@ private slots:
         auto pty = std::make_unique<ardevo::test::PtyPair>();
         QVERIFY(pty->Ok());
         ScopedEnv env(serialio::kPortsVariable, "COM4=" + pty->SlavePath());
-        serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
-        QVERIFY(PortPresent("COM4"));
-        QVERIFY(!PortPresent("COM5"));
-        QCOMPARE(int(DescribePortDevice("COM4").kind), int(PortDeviceKind::PseudoTerminal));
+        serialio::DevicePortMap map = NoMachineDevices();
+        QVERIFY(map.PortPresent("COM4"));
+        QVERIFY(!map.PortPresent("COM5"));
+        QCOMPARE(int(map.DescribePortDevice("COM4").kind), int(PortDeviceKind::PseudoTerminal));
         pty.reset();  // the device node goes with the last descriptor
-        QVERIFY(!PortPresent("COM4"));
-        QVERIFY(CSerialPort::Probe("COM4") == kProbeMissing);
+        QVERIFY(!map.PortPresent("COM4"));
+        QVERIFY(CSerialPort::Probe("COM4", map) == kProbeMissing);
     }
 
     void presenceNeedsADeviceNotAFile() {
         QTemporaryFile file;
         QVERIFY(file.open());
         ScopedEnv env(serialio::kPortsVariable, "COM2=" + file.fileName().toStdString());
-        QVERIFY(!PortPresent("COM2"));
+        QVERIFY(!NoMachineDevices().PortPresent("COM2"));
     }
 
     void systemSurveyMatchesTheProbe() {
         ardevo::test::PtyPair pty;
         ScopedEnv env(serialio::kPortsVariable, "COM6=" + pty.SlavePath());
-        serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
+        serialio::DevicePortMap map = NoMachineDevices();
         g_languageId = kLanguageEnglish;
         PortList list;
-        list.Discover(SystemPortSurvey());
+        list.Discover(SystemPortSurvey(map));
         QCOMPARE(Names(list), QStringList{"COM6"});
         QCOMPARE(list.Ports()[0].device, std::string("Pseudo-terminal"));
     }

@@ -63,7 +63,6 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
 
     void openOnOpenPortGives1247AndKeepsItUsable() {
         PtyPort bench;
@@ -107,7 +106,7 @@ private slots:
         QCOMPARE(port.LastError, kErrorFileNotFound);
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::NotFound);
-        QCOMPARE(CSerialPort::Probe("COM9"), kProbeMissing);
+        QCOMPARE(CSerialPort::Probe("COM9", ardevo::test::NoMachineDevices()), kProbeMissing);
     }
 
     void probeOfFreePortLeavesItFree() {
@@ -656,13 +655,13 @@ private slots:
             thrown = id;
         }
         QCOMPARE(thrown, text);
-        QVERIFY(!settings.SerialPort.IsOpen());
+        QVERIFY(!settings.GetSerialPort().IsOpen());
         // The port is free again: a corrected setting opens it at once.
         settings.StorePort("COM7");
         settings.StoreDatabits(8);
         settings.StoreHandshake(0);
         settings.OpenWithSettings();
-        QVERIFY(settings.SerialPort.IsOpen());
+        QVERIFY(settings.GetSerialPort().IsOpen());
         QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), 9600u);
     }
 };

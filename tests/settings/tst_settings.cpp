@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, model);
         MemoryProfile profile;
         CSettings s(profile);
-        s.ModelName = model.toStdString();
+        s.StoreModel(model.toStdString(), false);
         QTEST(QString::fromStdString(s.GetTemplateModelName()), "expected");
     }
 };

@@ -10,6 +10,7 @@
 
 #include "app/texts.h"
 #include "recording_boxes.h"
+#include "serial/posix/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
 #include "ui/setup_dlg.h"
@@ -32,8 +33,23 @@ struct RecordingFiles : ui::FileDialogs {
     }
 };
 
+// A profile in memory whose writes can be made to fail, as a full disk or a read-only file
+// makes them.
+class FailingProfile : public MemoryProfile {
+public:
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override {
+        return !failWrites && MemoryProfile::WriteProfileString(section, entry, value);
+    }
+    bool WriteProfileInt(const std::string& section, const std::string& entry,
+                         std::int32_t value) override {
+        return !failWrites && MemoryProfile::WriteProfileInt(section, entry, value);
+    }
+    bool failWrites = false;
+};
+
 struct StandIns {
-    MemoryProfile profile;
+    FailingProfile profile;
     RecordingBoxes boxes;
     std::set<std::string> ports{"COM1", "COM3"};
     std::deque<std::int32_t> languageChoices;  // what the language dialog answers, in turn
@@ -42,6 +58,9 @@ struct StandIns {
     int aboutBoxes = 0;
     std::vector<int> exitStatuses;
     bool realPorts = false;  // probe and describe through the serial layer
+    // With real ports, only the names ARDEVO_PORTS gives exist; the machine's own stay out.
+    serialio::DevicePortMap namedPortsOnly{nullptr,
+                                           [] { return std::vector<serialio::SerialDevice>{}; }};
 
     explicit StandIns(std::int32_t language = kLanguageEnglish) {
         if (language != 0) {
@@ -66,7 +85,9 @@ struct StandIns {
             s.showAbout = [this] { ++aboutBoxes; };
         }
         s.exitProcess = [this](int status) { exitStatuses.push_back(status); };
-        if (!realPorts) {
+        if (realPorts) {
+            s.ports = &namedPortsOnly;
+        } else {
             s.probePort = [this](const std::string& name) {
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };

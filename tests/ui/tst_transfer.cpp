@@ -74,8 +74,6 @@ class TestTransfer : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase() { serialio::SetDeviceSourceForTesting(nullptr); }
     void init();
     void cleanup();
 
@@ -109,11 +107,6 @@ private:
     std::optional<WindowRig> m_rig;
     FastClock m_clock;
 };
-
-void TestTransfer::initTestCase() {
-    // Only the names the test gives exist; the machine's own serial ports stay out of it.
-    serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
-}
 
 void TestTransfer::init() {
     g_languageId = 0;
@@ -266,7 +259,7 @@ void TestTransfer::silentBalanceGives110() {
     QVERIFY(rig.boxes.requests.back().owned);
     QCOMPARE(FieldTexts(rig), QStringList({"keep", "these", "", "", "lines"}));
     QCOMPARE(rig.Get<QProgressBar>(1041)->value(), stopsAt);
-    QVERIFY(!rig.dialog->Settings().SerialPort.IsOpen());
+    QVERIFY(!rig.dialog->Settings().GetSerialPort().IsOpen());
 }
 
 // A port held elsewhere: the box says so (naming the holder where /proc shows it) instead of

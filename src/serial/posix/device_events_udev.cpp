@@ -1,7 +1,6 @@
 #include <libudev.h>
 
 #include "serial/device_events.h"
-#include "serial/posix/port_map.h"
 
 namespace ardevo {
 namespace {
@@ -47,9 +46,6 @@ public:
             }
             any = true;
             udev_device_unref(device);
-        }
-        if (any) {
-            serialio::InvalidateDeviceSnapshot();
         }
         return any;
     }

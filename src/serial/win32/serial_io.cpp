@@ -82,10 +82,9 @@ void ApplyFlow(DCB& dcb, const FlowFields& flow) {
 
 }  // namespace
 
-std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure) {
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure) {
     handle = kNoHandle;
     failure = OpenFailure::None;
-    const std::string device = ResolvePortDevice(portName);
     if (device.empty()) {
         failure = OpenFailure::NotFound;
         return kErrorFileNotFound;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "serial/port_names.h"
 #include "settings/user_profile.h"
 #include "ui/qt/qt_message_boxes.h"
 #include "ui/qt/qt_setup_window.h"
@@ -20,8 +19,6 @@ int CSetupApp::InitInstance(SetupServices services) {
     const QString name = ApplicationName();
     QCoreApplication::setApplicationName(name);
     const auto profile = OpenUserProfile(name.toStdString());
-    // Lasting assignments of COM names to devices live beside the other settings.
-    SetPortProfile(profile.get());
     QtMessageBoxes boxes(name);
     if (services.profile == nullptr) {
         services.profile = profile.get();
@@ -32,7 +29,6 @@ int CSetupApp::InitInstance(SetupServices services) {
     QtSetupWindow dialog(services);
     boxes.SetOwner(&dialog);
     dialog.DoModal();
-    SetPortProfile(nullptr);
     return 0;
 }
 
