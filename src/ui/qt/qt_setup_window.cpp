@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSocketNotifier>
 
+#include "serial/port_map.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/window_texts.h"
 
@@ -19,7 +21,10 @@ constexpr int kBuddies[][2] = {
 constexpr int kOwnLogoRadioId = 1036;
 constexpr int kOwnLogoEditId = 1033;
 
-SetupServices WithQtDialogs(SetupServices services) {
+SetupServices WithQtDialogs(SetupServices services, FileDialogs& files) {
+    if (services.files == nullptr) {
+        services.files = &files;
+    }
     if (!services.chooseLanguage) {
         services.chooseLanguage = &RunLanguageDialog;
     }
@@ -33,8 +38,27 @@ SetupServices WithQtDialogs(SetupServices services) {
 
 QtSetupWindow::QtSetupWindow(const SetupServices& services, QWidget* parent)
     : QtDialogView(MainDialogTemplate(), Qt::Window, parent),
-      m_dlg(*this, WithQtDialogs(services)) {
+      m_dlg(*this, WithQtDialogs(services, m_files)) {
+    m_files.SetOwner(this);
     BindBuddies();
+    WatchDevices();
+}
+
+// udev tells of devices at once where the build has it; the port list looks every few
+// seconds anyway.
+void QtSetupWindow::WatchDevices() {
+    m_deviceEvents = OpenDeviceEvents();
+    const int descriptor = m_deviceEvents->Descriptor();
+    if (descriptor < 0) {
+        return;
+    }
+    m_deviceNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(m_deviceNotifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (m_deviceEvents->TakeEvents()) {
+            Settings().GetPortMap().DevicesChanged();
+            m_dlg.OnDeviceChange();
+        }
+    });
 }
 
 QtSetupWindow::~QtSetupWindow() = default;
