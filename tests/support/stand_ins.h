@@ -57,7 +57,8 @@ struct StandIns {
     bool standInAbout = false;  // count the about box here instead of the front end showing it
     int aboutBoxes = 0;
     std::vector<int> exitStatuses;
-    bool realPorts = false;  // probe and describe through the serial layer
+    bool realPorts = false;           // probe and describe through the serial layer
+    std::vector<std::string> probed;  // every name the window opened to probe, in order
     // With real ports, only the names ARDEVO_PORTS gives exist; the machine's own stay out.
     serialio::DevicePortMap namedPortsOnly{nullptr,
                                            [] { return std::vector<serialio::SerialDevice>{}; }};
@@ -89,6 +90,7 @@ struct StandIns {
             s.ports = &namedPortsOnly;
         } else {
             s.probePort = [this](const std::string& name) {
+                probed.push_back(name);
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };
             s.describePort = [](const std::string& name, int) { return "device of " + name; };
