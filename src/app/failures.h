@@ -17,4 +17,21 @@ inline constexpr TextId kFailNoData = 110;
 // A header line to send holds a NUL byte, which no balance can hold; nothing was sent.
 inline constexpr TextId kFailNulInLine = 3100;
 
+// The exit status a command-line run ends with after each failure; 1 for any other.
+inline constexpr int ExitStatusOf(TextId failure) {
+    switch (failure) {
+        case kFailPortOpen:
+            return 3;
+        case kFailLineSettings:
+        case kFailHandshake:
+            return 4;
+        case kFailNoData:
+            return 5;
+        case kFailNulInLine:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
 }  // namespace ardevo

@@ -22,6 +22,10 @@ bool AnswerBegins(const std::string& answer, const std::string& prefix);
 // than twelve bytes holds none.
 std::string ParseGetAnswer(const std::string& answer);
 
+// What an accepted I4 answer carries after "I4 A", such as the balance's serial number: without
+// the spaces around it, its line end and a pair of double quotes that enclose it.
+std::string ParseIdentity(const std::string& answer);
+
 // A header line as printed by a print-key balance: the received line without its last two
 // bytes (CR LF); two bytes or fewer give an empty line.
 std::string PrintKeyLine(const std::string& received);

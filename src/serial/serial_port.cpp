@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace io = ardevo::serialio;
 
@@ -25,6 +26,15 @@ std::uint32_t CSerialPort::Fail(std::uint32_t code) {
 
 std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t receiveQueue,
                                 std::uint32_t transmitQueue) {
+    const std::uint32_t result = OpenSteps(portName, receiveQueue, transmitQueue);
+    if (m_tap != nullptr) {
+        m_tap->Opened(m_clock->TickCount(), portName, result);
+    }
+    return result;
+}
+
+std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t receiveQueue,
+                                     std::uint32_t transmitQueue) {
     LastError = 0;
     if (IsOpen()) {
         return Fail(kErrorAlreadyInitialized);
@@ -59,6 +69,9 @@ std::uint32_t CSerialPort::Close() {
     if (IsOpen()) {
         io::ClosePort(Handle);
         Handle = io::kNoHandle;
+        if (m_tap != nullptr) {
+            m_tap->Closed(m_clock->TickCount());
+        }
     }
     return 0;
 }
@@ -69,7 +82,11 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits));
+    Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits));
+    if (m_tap != nullptr) {
+        m_tap->LineSet(m_clock->TickCount(), baudrate, databits, parity, stopbits, LastError);
+    }
+    return LastError;
 }
 
 std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
@@ -77,7 +94,11 @@ std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetHandshake(Handle, mode));
+    Fail(io::SetHandshake(Handle, mode));
+    if (m_tap != nullptr) {
+        m_tap->HandshakeSet(m_clock->TickCount(), mode, LastError);
+    }
+    return LastError;
 }
 
 std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
@@ -142,7 +163,16 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(transfer(Handle, buffer, length, count));
+    Fail(transfer(Handle, buffer, length, count));
+    if (m_tap != nullptr && count > 0) {
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        if constexpr (std::is_const_v<std::remove_pointer_t<Buffer>>) {
+            m_tap->Sent(m_clock->TickCount(), bytes, count);
+        } else {
+            m_tap->Received(m_clock->TickCount(), bytes, count);
+        }
+    }
+    return LastError;
 }
 
 std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "balance/models.h"
+#include "balance/protocols.h"
 #include "settings/memory_profile.h"
 #include "settings/settings.h"
 
@@ -104,6 +105,24 @@ private slots:
         QTEST(row->Defaults.Stopbits, "stopbits");
         QTEST(row->Defaults.Handshake, "handshake");
         QTEST(row->MaxHeaderLength, "maxLength");
+    }
+
+    // The family field and the operations of a row agree, so a dispatch by family and one by
+    // the row's operations reach the same protocol.
+    void familyMatchesTheOperations() {
+        for (std::size_t i = 0; i < kBalanceModelRows; ++i) {
+            const BalanceModel& row = BalanceModels[i];
+            const bool printKey = row.Family == ProtocolFamily::PrintKey;
+            QVERIFY2(printKey || row.Family == ProtocolFamily::Command, row.Name);
+            const GetHeaderOp get =
+                printKey ? GetHeaderOp{PrintKeyGetHeader} : GetHeaderOp{CommandGetHeader};
+            const SetHeaderOp set =
+                printKey ? SetHeaderOp{PrintKeySetHeader} : SetHeaderOp{CommandSetHeader};
+            QVERIFY2(row.GetHeader == get, row.Name);
+            QVERIFY2(row.SetHeader == set, row.Name);
+            QCOMPARE(row.Defaults, printKey ? kPrintKeyDefaults : kCommandDefaults);
+        }
+        QCOMPARE(BalanceModels[kBalanceModelRows].Family, ProtocolFamily::None);
     }
 
     // Without a model, or with one the catalogue lacks, nothing is sent and nothing changes.

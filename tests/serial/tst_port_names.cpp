@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include <regex>
+#include <thread>
 
 #include "pty_pair.h"
 #include "serial/port_names.h"
@@ -216,6 +217,35 @@ private slots:
         QCOMPARE(rig.Describe("COM3"), std::string());
         ScopedEnv env(kPorts, "COM3=/dev/pts/5");
         QCOMPARE(rig.Describe("COM3"), std::string("/dev/pts/5"));
+    }
+
+    // Two threads resolving names on one map while it assigns new devices: every device gets
+    // one number, written once, and both threads see the same assignment.
+    void assignmentIsSafeWhenTwoThreadsResolve() {
+        MemoryProfile profile;
+        std::vector<SerialDevice> devices;
+        for (int i = 0; i < 12; ++i) {
+            devices.push_back({"/dev/ttyUSB" + std::to_string(i), "", "", ""});
+        }
+        MapRig rig(devices, &profile);
+        std::vector<std::string> seen[2];
+        auto sweep = [&rig](std::vector<std::string>& out) {
+            for (int round = 0; round < 20; ++round) {
+                rig.map.InvalidateDeviceSnapshot();
+                for (int n = ardevo::kFirstComNumber; n <= ardevo::kLastComNumber; ++n) {
+                    out.push_back(rig.Resolve(ardevo::ComName(n)));
+                }
+            }
+        };
+        std::thread first(sweep, std::ref(seen[0]));
+        std::thread second(sweep, std::ref(seen[1]));
+        first.join();
+        second.join();
+        QCOMPARE(seen[0], seen[1]);
+        QCOMPARE(profile.Writes().size(), devices.size());
+        for (int n = 1; n <= 12; ++n) {
+            QCOMPARE(rig.Resolve(ardevo::ComName(n)), "/dev/ttyUSB" + std::to_string(n - 1));
+        }
     }
 
     // The listing of this machine: no virtual console, no ptmx, no phantom 8250 port; the

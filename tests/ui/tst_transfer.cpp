@@ -94,6 +94,8 @@ private slots:
 private:
     // A window on the virtual balance of `model`, the model picked with its defaults.
     bool StartOn(const char* model, QStringList extra = {});
+    bool StartSilent(const QString& model);
+    bool StartWindowOn(const std::string& ports, const QString& model);
     // The user answers the print-key Get prompt by pressing the balance's print key.
     void PressOnPrompt() {
         m_rig->boxes.whileOpen = [this](const BoxRequest& r) {
@@ -103,6 +105,7 @@ private:
     }
 
     std::optional<VirtualBalance> m_balance;
+    std::optional<PtyPair> m_silent;
     std::optional<ScopedEnv> m_ports;
     std::optional<WindowRig> m_rig;
     FastClock m_clock;
@@ -116,14 +119,12 @@ void TestTransfer::cleanup() {
     m_rig.reset();
     m_ports.reset();
     m_balance.reset();
+    m_silent.reset();
 }
 
-bool TestTransfer::StartOn(const char* model, QStringList extra) {
-    m_balance.emplace(QStringList{"--model", model} + extra);
-    if (!m_balance->Ok()) {
-        return false;
-    }
-    m_ports.emplace("ARDEVO_PORTS", m_balance->Ports().toStdString());
+// The window on COM4 (the device `ports` maps it to), with `model` chosen and its defaults taken.
+bool TestTransfer::StartWindowOn(const std::string& ports, const QString& model) {
+    m_ports.emplace("ARDEVO_PORTS", ports);
     m_rig.emplace();
     m_rig->realPorts = true;
     m_rig->profile.WriteProfileString("COMSettings", "COMPort", "COM4");
@@ -132,7 +133,19 @@ bool TestTransfer::StartOn(const char* model, QStringList extra) {
     m_rig->boxes.answers.push_back(BoxAnswer::Yes);
     m_rig->Pick(1000, model);
     m_rig->boxes.requests.clear();
-    return m_rig->Get(1018)->isEnabled() && m_rig->List(1008)->CurrentText() == "COM4";
+    return m_rig->List(1000)->CurrentText() == model && m_rig->Get(1018)->isEnabled() &&
+           m_rig->List(1008)->CurrentText() == "COM4";
+}
+
+// COM4 is a pseudo-terminal that nobody answers on.
+bool TestTransfer::StartSilent(const QString& model) {
+    m_silent.emplace();
+    return m_silent->Ok() && StartWindowOn(PortEntry("COM4", *m_silent), model);
+}
+
+bool TestTransfer::StartOn(const char* model, QStringList extra) {
+    m_balance.emplace(QStringList{"--model", model} + extra);
+    return m_balance->Ok() && StartWindowOn(m_balance->Ports().toStdString(), model);
 }
 
 void TestTransfer::getFillsEveryField_data() {
@@ -237,18 +250,8 @@ void TestTransfer::silentBalanceGives110_data() {
 
 void TestTransfer::silentBalanceGives110() {
     QFETCH(QString, model);
-    PtyPair silent;
-    QVERIFY(silent.Ok());
-    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
-    m_rig.emplace();
+    QVERIFY(StartSilent(model));
     WindowRig& rig = *m_rig;
-    rig.realPorts = true;
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
-    rig.Start();
-    rig.dialog->Settings().SetClock(&m_clock);
-    rig.boxes.answers.push_back(BoxAnswer::Yes);
-    rig.Pick(1000, model);
-    rig.boxes.requests.clear();
     SetFields(rig, {"keep", "these", "", "", "lines"});
     rig.Get<QProgressBar>(1041)->setValue(7);
     const int stopsAt = model == "MYD" ? 7 : 20;  // the command family fails before a step
@@ -304,16 +307,8 @@ void TestTransfer::getClickedDuringSetFailsAndSetFinishes() {
 }
 
 void TestTransfer::windowPaintsDuringLongWaits() {
-    PtyPair silent;
-    QVERIFY(silent.Ok());
-    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
-    m_rig.emplace();
+    QVERIFY(StartSilent("317"));
     WindowRig& rig = *m_rig;
-    rig.realPorts = true;
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
-    rig.Start();
-    rig.dialog->Settings().SetClock(&m_clock);
     rig.dialog->show();
     // Between the step to 20 and the end, the print-key Get waits 20 s for a line that never
     // comes; a timer of the window's goes on running meanwhile.

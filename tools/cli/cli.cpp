@@ -1,37 +1,33 @@
 #include "cli.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/cp1252.h"
 #include "app/failures.h"
-#include "app/texts.h"
-#include "balance/header_set.h"
-#include "balance/protocols.h"
+#include "balance/transfer.h"
+#include "cli_lines.h"
+#include "cli_lists.h"
+#include "cli_port.h"
+#include "cli_report.h"
+#include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
 #include "read_only_profile.h"
-#include "serial/param_names.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
-#include "serial/serial_port.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
+#include "traffic_log.h"
 
 namespace ardevo::cli {
 
 namespace {
 
-int Complain(int status, const std::string& what) {
-    std::fprintf(stderr, "ardevo-cli: %s\n", what.c_str());
-    return status;
-}
-
 void ApplyOverrides(const Options& o, CSettings& settings) {
     // The model first: its defaults come along, as answering Yes in the window brings them.
     if (o.model)
         settings.StoreModel(*o.model, true);
-    if (o.port)
-        settings.StorePort(*o.port);
     if (o.baudrate)
         settings.StoreBaudrate(*o.baudrate);
     if (o.databits)
@@ -42,73 +38,6 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
         settings.StoreStopbits(*o.stopbits);
     if (o.handshake)
         settings.StoreHandshake(*o.handshake);
-}
-
-int ListModels() {
-    for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row) {
-        const LineSettings& d = row->Defaults;
-        std::printf(
-            "%-6s %-9s %5d baud, %d data bits, parity %s, stop bits %s, handshake %s, "
-            "lines up to %d characters\n",
-            row->Name, FamilyName(row->Family), d.Baudrate, d.Databits,
-            ParamText(kParamParity, d.Parity).c_str(),
-            ParamText(kParamStopbits, d.Stopbits).c_str(),
-            ParamText(kParamHandshake, d.Handshake).c_str(), row->MaxHeaderLength);
-    }
-    return kExitOk;
-}
-
-int ListPorts(Profile& profile) {
-    ProfilePortAssignments lasting(profile);
-    const auto ports = MakePortMap(&lasting);
-    static const char* const kState[] = {"free", "no such device", "in use"};
-    for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        const std::string name = ComName(n);
-        const int probe = CSerialPort::Probe(name, *ports);
-        if (probe == kProbeMissing)
-            continue;
-        std::string description = ports->DescribePort(name);
-        if (description.empty())
-            description = ports->ResolvePortDevice(name);
-        std::printf("%-6s %-7s %s\n", name.c_str(), probe >= 0 ? kState[probe] : "unusable",
-                    description.c_str());
-    }
-    return kExitOk;
-}
-
-// The header-set format the window opens and saves; lines are sent as they stand, so no
-// length limit here.
-bool ReadLinesFile(const std::string& path, std::vector<std::string>& lines, std::string& why) {
-    const HeaderSetRead read = ReadHeaderSet(path, 0);
-    switch (read.problem) {
-        case HeaderSetProblem::None:
-            break;
-        case HeaderSetProblem::TooManyLines:
-            why = path + " holds more than five lines";
-            return false;
-        default:
-            why = "cannot read " + path;
-            return false;
-    }
-    lines.assign(read.lines.begin(), read.lines.end());
-    return true;
-}
-
-// UTF-8 from the person to the balance's Windows-1252; nothing goes out if one character
-// cannot be held.
-bool Encode(const std::vector<std::string>& utf8, HeaderLines& lines, std::string& why) {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const cp1252::Encoded e = cp1252::FromUtf8(utf8[i]);
-        if (!e.complete()) {
-            why = "line " + std::to_string(i + 1) +
-                  " holds a character that Windows-1252 "
-                  "cannot hold (at byte " +
-                  std::to_string(e.firstUnmappable + 1) + "); nothing was sent";
-            return false;
-        }
-        lines[i] = e.bytes;
-    }
-    return true;
 }
 
 int StatusOf(TextId id) {
@@ -127,85 +56,141 @@ int StatusOf(TextId id) {
     }
 }
 
-int Get(CSettings& settings, ConsoleProgress& progress) {
-    HeaderLines lines{};
-    const bool done = settings.GetHeader(lines);
-    progress.Finish();
-    if (!done)
-        return kExitNoOperation;
-    for (const std::string& line : lines) {
-        std::printf("%s\n", cp1252::ToUtf8(line).c_str());
-    }
-    return kExitOk;
+// What the flow found out, whatever the outcome; printed once at the end.
+struct Outcome {
+    TransferReport report;
+    std::string hint;  // a second line to standard error after the message
+};
+
+void Fail(Outcome& out, int status, std::string message) {
+    out.report.ok = false;
+    out.report.code = status;
+    out.report.message = std::move(message);
 }
 
-int Set(const Options& o, CSettings& settings, ConsoleProgress& progress) {
-    std::vector<std::string> utf8 = o.lines;
-    std::string why;
-    if (o.file && !ReadLinesFile(*o.file, utf8, why))
-        return Complain(kExitUsage, why);
-    HeaderLines lines{};
-    if (!Encode(utf8, lines, why))
-        return Complain(kExitUsage, why);
-    if (AnyOutsidePrintableAscii(lines) && !o.force) {
-        return Complain(kExitUsage, GetTextUtf8(133) + " (--force sends them)");
-    }
-    const bool done = settings.SetHeader(lines);
-    progress.Finish();
-    if (!done)
-        return kExitNoOperation;
-    std::printf("%s\n", GetTextUtf8(108).c_str());
-    return kExitOk;
+std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
+    std::vector<std::string> utf8;
+    for (const std::string& line : lines)
+        utf8.push_back(cp1252::ToUtf8(line));
+    return utf8;
 }
 
-int Transfer(const Options& o, CSettings& settings) {
-    const BalanceModel* row = settings.CurrentModel();
-    if (row == nullptr) {
-        std::string why = "no balance model chosen; give --model NAME (see --list-models)";
-        if (!settings.GetModel().empty()) {
-            why = settings.GetModel();
-            why.insert(0, 1, '"');
-            why.append("\" is no model of the catalogue");
-        }
-        return Complain(kExitNoOperation, why);
-    }
-    ConsoleBoxes boxes;
-    ConsoleProgress progress;
+void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, HeaderLines& lines,
+              Outcome& out) {
+    ConsoleBoxes boxes(o.quiet);
+    ConsoleProgress progress(o.quiet);
     settings.SetMessageBoxes(&boxes);
     settings.SetProgressSink(&progress);
     try {
-        return o.command == Command::Get ? Get(settings, progress) : Set(o, settings, progress);
+        const bool done =
+            o.command == Command::Get ? settings.GetHeader(lines) : settings.SetHeader(lines);
+        progress.Finish();
+        if (!done)
+            return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
+        out.report.ok = true;
+        out.report.lines = Utf8Lines(lines);
     } catch (TextId id) {
         progress.Finish();
-        return Complain(StatusOf(id), TransferFailureMessage(id, settings));
+        Fail(out, StatusOf(id), TransferFailureMessage(id, settings));
+        if (id == kFailNoData) {
+            const bool printKey = row.Family == ProtocolFamily::PrintKey;
+            const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
+            out.hint = Problem{hint, {row.Name}}.Text();
+        }
     }
 }
 
-void WarnOnceIfNotKept(const CSettings& settings) {
-    if (settings.ProfileWriteFailed()) {
-        Complain(kExitOk, "warning: a setting could not be written to the profile");
+// Without --port the stored port (or COM1) is tried; with no serial port at all, say so.
+bool NoPortAtAll(const Options& o, CSettings& settings) {
+    PortMap& ports = settings.GetPortMap();
+    return !o.port && CSerialPort::Probe(settings.GetPort(), ports) == kProbeMissing &&
+           !AnyPortExists(ports);
+}
+
+void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outcome& out) {
+    const BalanceModel* row = settings.CurrentModel();
+    out.report.model = row != nullptr ? row->Name : settings.GetModel();
+    if (o.port) {
+        std::string comName;
+        if (!PortForThisRun(*o.port, ports, comName))
+            return Fail(out, kExitUsage, Problem{PortHintText(), {*o.port}}.Text());
+        settings.StorePort(comName);
     }
+    out.report.port = o.port ? *o.port : settings.GetPort();
+    if (row == nullptr) {
+        if (settings.GetModel().empty())
+            return Fail(out, kExitNoOperation, Problem{kTextNoModel, {}}.Text());
+        return Fail(out, kExitNoOperation,
+                    Problem{kTextUnknownModel, {settings.GetModel()}}.Text());
+    }
+    // Everything the command line can check is checked before anything goes on the wire.
+    HeaderLines lines{};
+    if (o.command == Command::Set) {
+        if (auto problem = PrepareLines(o, *row, lines))
+            return Fail(out, kExitUsage, problem->Text());
+    }
+    if (NoPortAtAll(o, settings))
+        return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
+    TrafficLog log;
+    if (o.trace) {
+        const std::string device = ports.ResolvePortDevice(settings.GetPort());
+        if (auto problem =
+                log.Start(*o.trace, settings.GetSerialPort(), settings.GetPort(), device))
+            return Fail(out, kExitUsage, problem->Text());
+    }
+    Exchange(o, settings, *row, lines, out);
+}
+
+int Print(const Options& o, const Outcome& out) {
+    const TransferReport& r = out.report;
+    if (o.json) {
+        std::fputs(ReportJson(r).c_str(), stdout);
+    } else if (r.ok && o.command == Command::Get) {
+        for (const std::string& line : *r.lines)
+            std::printf("%s\n", line.c_str());
+    } else if (r.ok && !o.quiet) {
+        std::printf("%s\n", GetTextUtf8(108).c_str());
+    }
+    if (!r.ok) {
+        std::fprintf(stderr, "ardevo-cli: %s\n", r.message.c_str());
+        if (!out.hint.empty())
+            std::fprintf(stderr, "%s\n", out.hint.c_str());
+    }
+    return r.code;
+}
+
+int HeaderCommand(const Options& o, Profile& profile) {
+    CSettings settings(profile);
+    settings.Load();
+    ApplyOverrides(o, settings);
+    OneRunPortMap ports(settings.GetPortMap());
+    settings.SetPortMap(&ports);
+    Outcome out;
+    const auto start = std::chrono::steady_clock::now();
+    Transfer(o, settings, ports, out);
+    if (settings.ProfileWriteFailed())
+        std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
+    out.report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Print(o, out);
 }
 
 }  // namespace
 
+void UseLanguage(const std::optional<std::int32_t>& asked, Profile& profile) {
+    g_languageId = asked ? *asked : profile.GetProfileInt(kSectionLocale, "LanguageID", 0);
+}
+
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
-    g_languageId =
-        o.language ? *o.language : profile.GetProfileInt(kSectionLocale, "LanguageID", 0);
-    int status = kExitOk;
-    if (o.command == Command::ListModels) {
-        status = ListModels();
-    } else if (o.command == Command::ListPorts) {
-        status = ListPorts(profile);
-    } else {
-        CSettings settings(profile);
-        settings.Load();
-        ApplyOverrides(o, settings);
-        status = Transfer(o, settings);
-        WarnOnceIfNotKept(settings);
+    UseLanguage(o.language, profile);
+    if (o.command == Command::ListModels)
+        return ListModels(o.json);
+    if (o.command == Command::ListPorts) {
+        ProfilePortAssignments lasting(profile);
+        return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));
     }
-    return status;
+    return HeaderCommand(o, profile);
 }
 
 }  // namespace ardevo::cli

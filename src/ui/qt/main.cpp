@@ -1,11 +1,20 @@
 // ardevo: reads and programs the header lines of a weighing balance.
 #include <QApplication>
+#include <memory>
 
 #include "ui/qt/setup_app.h"
+#include "ui/qt/start_checks.h"
 
 int main(int argc, char* argv[]) {
+    if (const auto status = ardevo::ui::AnswerBeforeWindow(argc, argv)) {
+        return *status;
+    }
     // Qt takes its own platform options from the command line; the program has none.
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        const ardevo::ui::FatalStartGuard guard;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     // Lets the desktop match the window to its desktop entry (and so to its icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolm.Ardevo"));
     return ardevo::ui::CSetupApp().InitInstance();
