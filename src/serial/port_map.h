@@ -25,9 +25,15 @@ public:
     virtual std::string DescribePort(const std::string& comName) = 0;
     // Whether a device stands behind the name now. Looks without opening it, so it can be
     // asked every few seconds without disturbing the device (opening a tty raises its modem
-    // lines).
-    virtual bool PortPresent(const std::string& comName) = 0;
-    virtual PortDevice DescribePortDevice(const std::string& comName) = 0;
+    // lines). A map that cannot look says whether the name resolves.
+    virtual bool PortPresent(const std::string& comName) {
+        return !ResolvePortDevice(comName).empty();
+    }
+    // What kind of device the name means; a map that cannot tell says "other" for a name that
+    // resolves.
+    virtual PortDevice DescribePortDevice(const std::string& comName) {
+        return PortPresent(comName) ? PortDevice{PortDeviceKind::Other, ""} : PortDevice{};
+    }
     // Devices came or went: the next lookup lists them anew.
     virtual void DevicesChanged() {}
 };

@@ -81,6 +81,10 @@ CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
       m_settings(*m_services.profile) {
     m_services = WithDefaults(m_services, m_settings);
     m_settings.OnFirstProfileWriteFailure([this] { SayNotKept(); });
+    if (m_services.trail == nullptr) {
+        m_ownTrail = std::make_unique<audit::AuditTrail>(audit::TrailPathFor(*m_services.profile));
+        m_services.trail = m_ownTrail.get();
+    }
 }
 
 CSetupDlg::~CSetupDlg() {

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/message_box.h"
 #include "app/texts.h"
+#include "audit/audit_trail.h"
 #include "balance/header_set.h"
+#include "balance/verify.h"
 #include "serial/port_list.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
@@ -41,6 +44,8 @@ struct SetupServices {
     std::function<std::string(const std::string&)> portDevice;
     // The platform's file dialogs for header sets. The front end's.
     FileDialogs* files = nullptr;
+    // Where every write from the window is recorded; none: the trail the profile names.
+    audit::AuditTrail* trail = nullptr;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
 };
@@ -144,6 +149,9 @@ private:
     void FitSelectionTips();
     void ShowModelHint();
     void RememberTransferred(const HeaderLines& lines);
+    void Record(const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
+                int code);
+    void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
     std::string HeaderSetFolder() const;
     void RememberHeaderSetFolder(const std::string& path);
     void ShowHeaderSetProblem(const HeaderSetRead& read, const std::string& path);
@@ -169,7 +177,8 @@ private:
     // A model picked by keys or in the open list waits here until the pick settles.
     bool m_modelPending = false;
     PortList m_ports;
-    std::map<int, std::string> m_listTips;     // a list's tooltip as last registered
+    std::unique_ptr<audit::AuditTrail> m_ownTrail;  // when the services give none
+    std::map<int, std::string> m_listTips;          // a list's tooltip as last registered
     std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
     bool m_initialising = false;
     bool m_endedDuringInit = false;

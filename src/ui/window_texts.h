@@ -20,6 +20,7 @@ inline constexpr TextId kTextNotWritten = 3159;
 inline constexpr TextId kTextHeaderSetFilter = 3160;
 inline constexpr TextId kTextModelHint = 3161;
 inline constexpr TextId kTextPortGone = 3174;
+inline constexpr TextId kTextNotRecorded = 3175;
 
 // The text a control of the main window shows in the current language, and its tooltip; 0 for
 // none. The tables of ApplyLanguage, for the texts that are checked against their room.

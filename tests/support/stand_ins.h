@@ -3,6 +3,7 @@
 // the about box, the end of the process and the ports. The window tests on Qt and the
 // behaviour tests on the fake view share it.
 
+#include <QTemporaryDir>
 #include <deque>
 #include <set>
 #include <string>
@@ -98,9 +99,13 @@ struct StandIns {
             s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
         s.files = &files;
+        s.trail = &trail;
         return s;
     }
     RecordingFiles files;
+    // The window's writes go to a trail of the test's own, never the user's.
+    QTemporaryDir trailDir;
+    audit::AuditTrail trail{trailDir.filePath("header-log.jsonl").toStdString()};
 };
 
 // The texts of every box asked for, in order.
