@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cp1252.h"
+#include "app/text_file.h"
 
 namespace ardevo {
 namespace {
@@ -95,26 +96,8 @@ std::string FormatHeaderSet(const HeaderSetLines& lines) {
 }
 
 HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines) {
-    const fs::path target = PathFromUtf8(utf8Path);
-    fs::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatHeaderSet(lines);
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return HeaderSetProblem::NotWritten;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return HeaderSetProblem::NotWritten;
-    }
-    return HeaderSetProblem::None;
+    return ReplaceFile(utf8Path, FormatHeaderSet(lines)) ? HeaderSetProblem::None
+                                                         : HeaderSetProblem::NotWritten;
 }
 
 }  // namespace ardevo

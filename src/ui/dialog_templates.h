@@ -16,6 +16,7 @@ enum class ControlKind {
     Picture,  // a static bitmap
     Icon,     // a static icon
     ProgressBar,
+    ListView,  // rows of cells under column headings, one row selected at a time
 };
 
 // Style bits, named after the window styles they stand for.
@@ -57,6 +58,7 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();      // 102
 const DialogTemplate& AboutDialogTemplate();     // 100
 const DialogTemplate& LanguageDialogTemplate();  // 129
+const DialogTemplate& HistoryDialogTemplate();   // 140, the header history
 
 // Resource numbers of the artwork.
 inline constexpr int kIconApplication = 128;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ardevo::ui {
 
@@ -106,6 +107,16 @@ public:
     virtual bool TextFits(int controlId, const std::string& text) const = 0;
     // The control a label's mnemonic ("Device &model:") reaches.
     virtual void SetMnemonicTarget(int labelId, int controlId) = 0;
+
+    // --- list views (rows of cells) ---
+    // The column headings and widths in dialog units; empties the view. ResetContent and
+    // GetCount serve list views too.
+    virtual void SetColumns(int viewId, const std::vector<std::string>& titles,
+                            const std::vector<int>& widths) = 0;
+    // Appends a row; returns its index. Adding never selects.
+    virtual int AddRow(int viewId, const std::vector<std::string>& cells) = 0;
+    // The selected row or entry of a list view or list, -1 for none.
+    virtual int GetCurSel(int listId) const = 0;
 
     // --- the window menu and the clock ---
     // Appends an item to the menu of AppendSystemMenuItem, after a separator if asked;

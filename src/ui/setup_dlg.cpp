@@ -137,6 +137,7 @@ bool CSetupDlg::OnInitDialog() {
                           true);
     m_view.AppendMenuItem(kSaveHeaderSetCommandId, GetTextUtf8(kTextSaveHeaderSet, desktop), 'S',
                           false);
+    m_view.AppendMenuItem(kHistoryCommandId, GetTextUtf8(kTextHistory, desktop), 0, false);
     const std::string aboutText = GetTextUtf8(101, desktop);
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
@@ -255,6 +256,9 @@ void CSetupDlg::OnSysCommand(int commandId) {
             break;
         case kSaveHeaderSetCommandId:
             OnSaveHeaderSet();
+            break;
+        case kHistoryCommandId:
+            OnHistory();
             break;
         default:
             break;

@@ -18,6 +18,7 @@
 #include "serial/port_list.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
+#include "ui/dialog_templates.h"
 #include "ui/dialog_view.h"
 #include "ui/file_dialogs.h"
 
@@ -46,6 +47,11 @@ struct SetupServices {
     FileDialogs* files = nullptr;
     // Where every write from the window is recorded; none: the trail the profile names.
     audit::AuditTrail* trail = nullptr;
+    // Runs a dialog of the front end's modally: a view of the template, with the handler the
+    // factory makes for it. The front end's.
+    std::function<void(const DialogTemplate&,
+                       const std::function<std::unique_ptr<DialogHandler>(DialogView&)>&)>
+        runDialog;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
 };
@@ -115,6 +121,8 @@ public:
     void OnSetHeader();
     void OnOpenHeaderSet();
     void OnSaveHeaderSet();
+    // The header history: the audit trail as a list, whose "before" lines can come back.
+    void OnHistory();
     // Whether a header field differs from what was last read from or written to the balance
     // (from empty, before the first transfer).
     bool HeaderLinesChanged() const;

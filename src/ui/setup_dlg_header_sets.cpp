@@ -3,6 +3,7 @@
 #include "app/cp1252.h"
 #include "balance/header_set.h"
 #include "diagnostics/text_format.h"
+#include "ui/history_dlg.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -116,6 +117,29 @@ void CSetupDlg::RememberTransferred(const HeaderLines& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_transferred[i] = cp1252::ToUtf8(lines[i]);
     }
+}
+
+void CSetupDlg::OnHistory() {
+    if (!m_services.runDialog) {
+        return;
+    }
+    const auto trail = audit::ReadTrail(m_services.trail->Path());
+    if (!trail) {
+        AskText(FormatText(UiText(kTextHistoryUnreadable), {m_services.trail->Path()}),
+                BoxIcon::Warning, BoxButtons::Ok);
+        return;
+    }
+    CHistoryDlg::Services services;
+    services.boxes = m_services.boxes;
+    services.files = m_services.files;
+    services.copyBefore = [this](const std::vector<std::string>& lines) {
+        for (std::size_t i = 0; i < m_edHeader.size() && i < lines.size(); ++i) {
+            m_edHeader[i].SetWindowText(lines[i]);
+        }
+    };
+    m_services.runDialog(HistoryDialogTemplate(), [&](DialogView& view) {
+        return std::make_unique<CHistoryDlg>(view, trail->entries, services);
+    });
 }
 
 bool CSetupDlg::HeaderLinesChanged() const {

@@ -40,6 +40,8 @@ public:
         std::vector<ListEntry> entries;
         int selected = -1;
         int limit = 0;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;  // a list view's
     };
 
     explicit FakeView(const ui::DialogTemplate& dialogTemplate) {
@@ -148,6 +150,7 @@ public:
     void ResetContent(int id) override {
         Record("ResetContent " + std::to_string(id));
         controls.at(id).entries.clear();
+        controls.at(id).rows.clear();
         controls.at(id).selected = -1;
     }
     int AddString(int id, const std::string& text) override {
@@ -164,7 +167,26 @@ public:
         }
         return index;
     }
-    int GetCount(int id) const override { return static_cast<int>(At(id).entries.size()); }
+    int GetCount(int id) const override {
+        const State& s = At(id);
+        return static_cast<int>(s.kind == ui::ControlKind::ListView ? s.rows.size()
+                                                                    : s.entries.size());
+    }
+    void SetColumns(int id, const std::vector<std::string>& titles,
+                    const std::vector<int>&) override {
+        controls.at(id).columns = titles;
+        controls.at(id).rows.clear();
+    }
+    int AddRow(int id, const std::vector<std::string>& cells) override {
+        controls.at(id).rows.push_back(cells);
+        return static_cast<int>(controls.at(id).rows.size()) - 1;
+    }
+    int GetCurSel(int id) const override { return At(id).selected; }
+    // A user's click on a row of a list view.
+    void SelectRow(int id, int index) {
+        controls.at(id).selected = index;
+        handler->OnCommand(id, ui::Notification::SelChange);
+    }
     int SelectString(int id, const std::string& text) override {
         Record("SelectString " + std::to_string(id) + " " + text);
         State& s = controls.at(id);

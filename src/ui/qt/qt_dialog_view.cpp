@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "ui/qt/drop_down_list.h"
@@ -95,6 +96,9 @@ void QtDialogView::ConnectMessageMap() {
                     [this, id] { m_handler->OnCommand(id, Notification::CloseUp); });
             connect(list, &DropDownList::focusLost, this,
                     [this, id] { m_handler->OnCommand(id, Notification::KillFocus); });
+        } else if (auto* rows = qobject_cast<QTreeWidget*>(it.value())) {
+            connect(rows, &QTreeWidget::itemSelectionChanged, this,
+                    [this, id] { m_handler->OnCommand(id, Notification::SelChange); });
         }
     }
 }
@@ -150,7 +154,51 @@ void QtDialogView::SetFocus(int controlId) {
 }
 
 void QtDialogView::ResetContent(int listId) {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        const QSignalBlocker blocker(rows);
+        rows->clear();
+        return;
+    }
     qobject_cast<DropDownList*>(Control(listId))->ResetContent();
+}
+
+void QtDialogView::SetColumns(int viewId, const std::vector<std::string>& titles,
+                              const std::vector<int>& widths) {
+    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
+    rows->clear();
+    QStringList headings;
+    for (const std::string& title : titles) {
+        headings << Q(title);
+    }
+    rows->setHeaderLabels(headings);
+    const DialogUnits du(font());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        rows->setColumnWidth(static_cast<int>(i), du.X(widths[i]));
+    }
+}
+
+int QtDialogView::AddRow(int viewId, const std::vector<std::string>& cells) {
+    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
+    QStringList texts;
+    for (const std::string& cell : cells) {
+        texts << Q(cell);
+    }
+    const QSignalBlocker blocker(rows);
+    auto* item = new QTreeWidgetItem(rows, texts);
+    // A cell cut off by its column shows whole when pointed at.
+    for (int column = 0; column < texts.size(); ++column) {
+        item->setToolTip(column, texts[column]);
+    }
+    rows->setCurrentItem(nullptr);
+    return rows->indexOfTopLevelItem(item);
+}
+
+int QtDialogView::GetCurSel(int listId) const {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        QTreeWidgetItem* item = rows->currentItem();
+        return item != nullptr && item->isSelected() ? rows->indexOfTopLevelItem(item) : -1;
+    }
+    return qobject_cast<DropDownList*>(Control(listId))->currentIndex();
 }
 
 int QtDialogView::AddString(int listId, const std::string& text) {
@@ -158,6 +206,9 @@ int QtDialogView::AddString(int listId, const std::string& text) {
 }
 
 int QtDialogView::GetCount(int listId) const {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        return rows->topLevelItemCount();
+    }
     return qobject_cast<DropDownList*>(Control(listId))->count();
 }
 

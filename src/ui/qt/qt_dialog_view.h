@@ -76,6 +76,10 @@ public:
     void AppendMenuItem(int commandId, const std::string& text, char shortcut,
                         bool separatorBefore) override;
     void SetTimer(int timerId, int ms) override;
+    void SetColumns(int viewId, const std::vector<std::string>& titles,
+                    const std::vector<int>& widths) override;
+    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    int GetCurSel(int listId) const override;
 
     // The width a control's text takes as the control draws it, and the room it has.
     int TextWidth(int controlId, const QString& text) const;

@@ -21,9 +21,17 @@ constexpr int kBuddies[][2] = {
 constexpr int kOwnLogoRadioId = 1036;
 constexpr int kOwnLogoEditId = 1033;
 
-SetupServices WithQtDialogs(SetupServices services, FileDialogs& files) {
+SetupServices WithQtDialogs(SetupServices services, FileDialogs& files, QWidget* owner) {
     if (services.files == nullptr) {
         services.files = &files;
+    }
+    if (!services.runDialog) {
+        services.runDialog = [owner](const DialogTemplate& dialogTemplate, const auto& make) {
+            QtDialogView view(dialogTemplate, Qt::Dialog, owner);
+            const std::unique_ptr<DialogHandler> handler = make(view);
+            view.InitDialog(*handler);
+            view.exec();
+        };
     }
     if (!services.chooseLanguage) {
         services.chooseLanguage = &RunLanguageDialog;
@@ -38,7 +46,7 @@ SetupServices WithQtDialogs(SetupServices services, FileDialogs& files) {
 
 QtSetupWindow::QtSetupWindow(const SetupServices& services, QWidget* parent)
     : QtDialogView(MainDialogTemplate(), Qt::Window, parent),
-      m_dlg(*this, WithQtDialogs(services, m_files)) {
+      m_dlg(*this, WithQtDialogs(services, m_files, this)) {
     m_files.SetOwner(this);
     BindBuddies();
     WatchDevices();
