@@ -110,9 +110,9 @@ private slots:
             separators += item.separatorBefore ? '|' : '-';
         }
         QCOMPARE(ids, (std::vector<int>{ui::kOpenHeaderSetCommandId, ui::kSaveHeaderSetCommandId,
-                                        ui::kAboutCommandId}));
-        QCOMPARE(shortcuts, std::string("OS-"));
-        QCOMPARE(separators, std::string("|-|"));
+                                        ui::kHistoryCommandId, ui::kAboutCommandId}));
+        QCOMPARE(shortcuts, std::string("OS--"));
+        QCOMPARE(separators, std::string("|--|"));
         QCOMPARE(rig.view->windowMenu[0].text, English(ui::kTextOpenHeaderSet));
     }
 

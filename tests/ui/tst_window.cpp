@@ -496,7 +496,8 @@ void TestWindow::rightClickOpensWindowMenu() {
                       rig.Get(1000)->geometry().center().y());
     QContextMenuEvent event(QContextMenuEvent::Mouse, spot, rig.dialog->mapToGlobal(spot));
     QApplication::sendEvent(rig.dialog.get(), &event);
-    QCOMPARE(items, QStringList({"Open header set...", "Save header set...", "&About Ardevo..."}));
+    QCOMPARE(items, QStringList({"Open header set...", "Save header set...", "Header history...",
+                                 "&About Ardevo..."}));
 }
 
 void TestWindow::windowCutAboveLabelPrinter() {
