@@ -58,7 +58,23 @@ QtDialogView::QtDialogView(const DialogTemplate& dialogTemplate, Qt::WindowType 
     setFixedSize(size());
 }
 
-QtDialogView::~QtDialogView() = default;
+// Hiding the window on its way out moves the focus, and the lists would report that to a
+// handler that is gone.
+QtDialogView::~QtDialogView() {
+    DetachHandler();
+}
+
+void QtDialogView::Notify(int controlId, Notification notification) {
+    if (m_handler != nullptr) {
+        m_handler->OnCommand(controlId, notification);
+    }
+}
+
+void QtDialogView::NotifySysCommand(int commandId) {
+    if (m_handler != nullptr) {
+        m_handler->OnSysCommand(commandId);
+    }
+}
 
 void QtDialogView::InitDialog(DialogHandler& handler) {
     m_handler = &handler;
@@ -88,17 +104,17 @@ void QtDialogView::ConnectMessageMap() {
         const int id = it.key();
         if (auto* button = qobject_cast<QPushButton*>(it.value())) {
             connect(button, &QPushButton::clicked, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::Clicked); });
+                    [this, id] { Notify(id, Notification::Clicked); });
         } else if (auto* list = qobject_cast<DropDownList*>(it.value())) {
             connect(list, &QComboBox::activated, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::SelChange); });
+                    [this, id] { Notify(id, Notification::SelChange); });
             connect(list, &DropDownList::closedUp, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::CloseUp); });
+                    [this, id] { Notify(id, Notification::CloseUp); });
             connect(list, &DropDownList::focusLost, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::KillFocus); });
+                    [this, id] { Notify(id, Notification::KillFocus); });
         } else if (auto* rows = qobject_cast<QTreeWidget*>(it.value())) {
             connect(rows, &QTreeWidget::itemSelectionChanged, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::SelChange); });
+                    [this, id] { Notify(id, Notification::SelChange); });
         }
     }
 }
@@ -266,7 +282,7 @@ void QtDialogView::AppendMenuItem(int commandId, const std::string& text, char s
             this);
         key->setObjectName(QStringLiteral("shortcut %1").arg(commandId));
         connect(key, &QShortcut::activated, this,
-                [this, commandId] { m_handler->OnSysCommand(commandId); });
+                [this, commandId] { NotifySysCommand(commandId); });
     }
 }
 
@@ -286,7 +302,7 @@ std::unique_ptr<QMenu> QtDialogView::CreateWindowMenu() {
             item->setShortcutContext(Qt::WidgetShortcut);
         }
         connect(item, &QAction::triggered, this,
-                [this, id = entry.commandId] { m_handler->OnSysCommand(id); });
+                [this, id = entry.commandId] { NotifySysCommand(id); });
     }
     return menu;
 }
@@ -295,7 +311,11 @@ void QtDialogView::SetTimer(int timerId, int ms) {
     QTimer*& timer = m_timers[timerId];
     if (timer == nullptr) {
         timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, timerId] { m_handler->OnTimer(timerId); });
+        connect(timer, &QTimer::timeout, this, [this, timerId] {
+            if (m_handler != nullptr) {
+                m_handler->OnTimer(timerId);
+            }
+        });
     }
     if (ms > 0) {
         timer->start(ms);

@@ -91,6 +91,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void reject() override;
     DialogHandler* Handler() const { return m_handler; }
+    // No notice reaches the handler after this; a view whose handler is a member calls it
+    // first thing in its destructor.
+    void DetachHandler() { m_handler = nullptr; }
 
 private:
     struct MenuItem {
@@ -100,6 +103,8 @@ private:
         bool separatorBefore;
     };
     void ConnectMessageMap();
+    void Notify(int controlId, Notification notification);
+    void NotifySysCommand(int commandId);
 
     BuiltDialog m_built;
     DialogHandler* m_handler = nullptr;

@@ -69,7 +69,9 @@ void QtSetupWindow::WatchDevices() {
     });
 }
 
-QtSetupWindow::~QtSetupWindow() = default;
+QtSetupWindow::~QtSetupWindow() {
+    DetachHandler();
+}
 
 void QtSetupWindow::BindBuddies() {
     for (const auto& pair : kBuddies) {
