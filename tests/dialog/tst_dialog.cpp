@@ -7,6 +7,7 @@
 #include "dialog_rig.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/ui_text.h"
 #include "ui/window_texts.h"
 
 using namespace ardevo;
@@ -62,6 +63,8 @@ private slots:
     void modelQuestion();
     void lineHandlersStoreThePick_data();
     void lineHandlersStoreThePick();
+    void leadingInt_data();
+    void leadingInt();
     void refreshWritesNothing();
     void notificationsDuringRefreshStoreNothing();
     void groupsFollowModelAndPort_data();
@@ -284,6 +287,25 @@ void TestDialog::lineHandlersStoreThePick() {
         QCOMPARE(rig.profile.GetProfileInt("COMSettings", entryName.toStdString(), -5), stored);
     }
     QVERIFY(rig.boxes.requests.empty());
+}
+
+void TestDialog::leadingInt_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << QByteArray("115200") << 115200;
+    QTest::newRow("blanks and a sign first") << QByteArray(" \t-42") << -42;
+    QTest::newRow("stops at the first other character") << QByteArray("+12ab3") << 12;
+    QTest::newRow("a sign alone") << QByteArray("-") << 0;
+    QTest::newRow("no digits") << QByteArray("None") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("too large saturates") << QByteArray("99999999999") << 2147483647;
+    QTest::newRow("too small saturates") << QByteArray("-99999999999") << int(-2147483647 - 1);
+}
+
+void TestDialog::leadingInt() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    QCOMPARE(ui::LeadingInt(text.toStdString()), value);
 }
 
 void TestDialog::refreshWritesNothing() {
