@@ -10,7 +10,7 @@ constexpr unsigned kLineEdit = kBorder | kAutoHScroll | kTabStop;
 
 constexpr ControlTemplate kMainControls[] = {
     {1000, K::DropDownList, 96, 6, 90, 160, kSorted | kList, nullptr, 0},
-    {1008, K::DropDownList, 96, 48, 78, 180, kList, nullptr, 0},
+    {1008, K::DropDownList, 96, 48, 78, 180, kList | kItemDetails, nullptr, 0},
     {1009, K::DropDownList, 96, 66, 78, 180, kList, nullptr, 0},
     {1025, K::DropDownList, 96, 85, 78, 180, kList, nullptr, 0},
     {1010, K::DropDownList, 96, 102, 78, 180, kList, nullptr, 0},

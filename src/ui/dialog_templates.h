@@ -22,18 +22,19 @@ enum class ControlKind {
 // Style bits, named after the window styles they stand for.
 enum ControlStyle : unsigned {
     kStyleNone = 0,
-    kSorted = 1u << 0,       // the list sorts its entries
-    kVScroll = 1u << 1,      // the open list scrolls
-    kTabStop = 1u << 2,      // reached with Tab
-    kBorder = 1u << 3,       // framed
-    kAutoHScroll = 1u << 4,  // an edit scrolls sideways as one types
-    kMultiLine = 1u << 5,    // a button caption over several lines
-    kStaticEdge = 1u << 6,   // a sunken three-dimensional edge
-    kGroup = 1u << 7,        // starts a group of controls
-    kCentre = 1u << 8,       // centred static text
-    kNoPrefix = 1u << 9,     // "&" is shown, not taken as a mnemonic
-    kDefault = 1u << 10,     // the default push button
-    kClientEdge = 1u << 11,  // a sunken client edge
+    kSorted = 1u << 0,        // the list sorts its entries
+    kVScroll = 1u << 1,       // the open list scrolls
+    kTabStop = 1u << 2,       // reached with Tab
+    kBorder = 1u << 3,        // framed
+    kAutoHScroll = 1u << 4,   // an edit scrolls sideways as one types
+    kMultiLine = 1u << 5,     // a button caption over several lines
+    kStaticEdge = 1u << 6,    // a sunken three-dimensional edge
+    kGroup = 1u << 7,         // starts a group of controls
+    kCentre = 1u << 8,        // centred static text
+    kNoPrefix = 1u << 9,      // "&" is shown, not taken as a mnemonic
+    kDefault = 1u << 10,      // the default push button
+    kClientEdge = 1u << 11,   // a sunken client edge
+    kItemDetails = 1u << 12,  // the open list shows each entry's detail (drawn by the program)
 };
 
 inline constexpr int kNoControlId = -1;

@@ -22,6 +22,8 @@
 #include "remote.h"
 #include "serial/param_names.h"
 #include "ui/dialog_templates.h"
+#include "ui/setup_dlg.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -143,7 +145,9 @@ CHECK_CASE("first start: the German flag stores 1031 and the window opens in Ger
                 {1006, 204}, {1007, 205}, {1013, 206}, {1018, 207}, {1024, 208}, {1030, 118}};
     for (const auto& row : rows) {
         ROW(std::to_string(row.control));
-        EXPECT_EQ(ItemText(Main(), row.control), Catalogue(row.text, kLanguageGerman));
+        // A label carries its mnemonic's marker, which the screen does not show.
+        EXPECT_EQ(ardevo::ui::WithoutMnemonic(ItemText(Main(), row.control)),
+                  Catalogue(row.text, kLanguageGerman));
     }
     ROW("language button, fixed in the template");
     for (const ardevo::ui::ControlTemplate& t : ardevo::ui::MainDialogTemplate().controls) {
@@ -315,6 +319,18 @@ CHECK_CASE("groups: no stored model leaves the header group disabled") {
     EXPECT(Enabled(4));
 }
 
+CHECK_CASE("first start: the model list shows no model, and the hint says why") {
+    if (!Started()) {
+        return;
+    }
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string());
+    EXPECT_EQ(ItemText(Main(), 1042), Catalogue(ardevo::ui::kTextModelHint, kLanguageGerman));
+    ROW("labels mark their mnemonic, one letter each");
+    for (int id : {1001, 1003, 1004, 1026, 1005, 1006, 1007}) {
+        EXPECT(ItemText(Main(), id).find('&') != std::string::npos);
+    }
+}
+
 CHECK_CASE("groups: a picked port counts only from the next refresh") {
     if (!Started()) {
         return;
@@ -374,6 +390,53 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
     Answer(question, IDYES);
     EXPECT(WaitGone(question.window));
     EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+}
+
+CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
+    if (!Started()) {
+        return;
+    }
+    HWND list = GetDlgItem(Main(), 1000);
+    PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    for (int step = 0; step < 2; ++step) {
+        PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    EXPECT(WaitUntil([list] { return ListSelection(list) != "MYD"; }, 3000));
+    EXPECT(WaitForBox(*g_session.program, L"ardevo", 500).window == nullptr);
+    const std::string stepped = ListSelection(list);
+    PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Main(), 1014)), TRUE);
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    Answer(question, IDNO);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([&] { return StoredText(L"Balance", L"BalanceModel") == stepped; }));
+    ROW("back to MYD");
+    Pick(Main(), 1000, "MYD");
+    question = NextBox();
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+}
+
+CHECK_CASE("ports: the open list names the device, the box and the store keep COM3") {
+    if (!Started()) {
+        return;
+    }
+    HWND ports = GetDlgItem(Main(), 1008);
+    EXPECT((GetWindowLongW(ports, GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0);
+    EXPECT_EQ(ListSelection(ports), std::string("COM3"));
+    ROW("a device change looks again and keeps the selection");
+    PostMessageW(Main(), WM_DEVICECHANGE, 0x0007 /* DBT_DEVNODES_CHANGED */, 0);
+    Sleep(300);
+    const std::vector<std::string> listed = ListEntries(ports);
+    EXPECT(listed.size() == 1 && listed[0] == "COM3");
+    EXPECT_EQ(ListSelection(ports), std::string("COM3"));
+    EXPECT_EQ(StoredText(L"COMSettings", L"COMPort"), std::string("COM3"));
+    ROW("the open list is at least as wide as the box");
+    const LRESULT dropped = SendMessageW(ports, CB_GETDROPPEDWIDTH, 0, 0);
+    const RECT box = RectInParent(ports);
+    EXPECT(dropped >= box.right - box.left);
 }
 
 CHECK_CASE("groups: a catalogue model and a port enable the header group") {
@@ -473,6 +536,23 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     EXPECT(WaitGone(done.window));
 }
 
+CHECK_CASE("history: the system menu's item lists the writes made") {
+    if (!Started()) {
+        return;
+    }
+    PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kHistoryCommandId, 0);
+    HWND history = WaitForDialog(*g_session.program, kMainCaption, 10000, {Main()});
+    EXPECT(history != nullptr);
+    if (history == nullptr) {
+        return;
+    }
+    HWND rows = GetDlgItem(history, 2002);
+    EXPECT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) >= 1);
+    EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
+    PostMessageW(history, WM_CLOSE, 0, 0);
+    EXPECT(WaitGone(history));
+}
+
 CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
     if (!Started()) {
         return;
@@ -538,6 +618,24 @@ CHECK_CASE("screenshot of the window, in English, with the lines read") {
     RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(500);
     EXPECT(SaveScreenshot(Main(), Wide(path)));
+}
+
+CHECK_CASE("end: typed lines ask first, and No keeps the window and the text") {
+    if (!Started()) {
+        return;
+    }
+    HWND line = GetDlgItem(Main(), 1016);
+    const std::string held = Text(line);
+    SetText(line, "not yet written");
+    PostMessageW(Main(), WM_CLOSE, 0, 0);
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(ardevo::ui::kTextUnsavedLines, kLanguageEnglish));
+    EXPECT(question.yes && question.no);
+    Answer(question, IDNO);
+    EXPECT(WaitGone(question.window));
+    EXPECT(IsWindow(Main()) != FALSE);
+    EXPECT_EQ(Text(line), std::string("not yet written"));
+    SetText(line, held);
 }
 
 CHECK_CASE("end: closing the window ends the program") {
