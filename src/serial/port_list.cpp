@@ -42,8 +42,12 @@ bool PortList::Refresh(const PortSurvey& survey, const std::string& keep) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
         const int index = IndexOf(name);
-        const bool present = survey.present(name);
-        if (present && index >= 0 && m_ports[index].present) {
+        const bool listed = index >= 0 && m_ports[index].present;
+        // A listed port the look misses is opened before it goes: a system's device map can
+        // lag behind its ports, and dropping a working port would be worse than one open.
+        const bool present =
+            survey.present(name) || (listed && survey.probe(name) != kProbeMissing);
+        if (present && listed) {
             ports.push_back(m_ports[index]);
         } else if (present) {
             // New, or back: open it once, as the first listing did.

@@ -36,9 +36,10 @@ class PortList {
 public:
     // Probes COM1..COM100 and lists every name the probe does not report missing.
     void Discover(const PortSurvey& survey);
-    // Looks at every name again without opening a listed one. A name that appeared is probed
-    // and listed; one that went is dropped, except `keep` (the selection), which stays,
-    // marked as gone. True when the list changed.
+    // Looks at every name again without opening a listed one that is still there. A name
+    // that appeared is probed and listed; one that the look misses is probed before it is
+    // dropped, except `keep` (the selection), which stays, marked as gone. True when the list
+    // changed.
     bool Refresh(const PortSurvey& survey, const std::string& keep);
 
     const std::vector<ListedPort>& Ports() const { return m_ports; }

@@ -27,23 +27,13 @@ std::string ComName(int number) {
 
 namespace ardevo {
 
+// The texts in the order of PortDeviceKind, None's being none.
 std::string PortDeviceText(const PortDevice& device) {
-    TextId id = 0;
-    switch (device.kind) {
-        case PortDeviceKind::None:
-            return "";
-        case PortDeviceKind::Usb:
-            id = kTextUsbSerial;
-            break;
-        case PortDeviceKind::Uart:
-            id = kTextSerialPort;
-            break;
-        case PortDeviceKind::PseudoTerminal:
-            id = kTextPseudoTerminal;
-            break;
-        case PortDeviceKind::Other:
-            id = kTextSerialDevice;
-            break;
+    constexpr TextId kKindTexts[] = {0, kTextUsbSerial, kTextSerialPort, kTextPseudoTerminal,
+                                     kTextSerialDevice};
+    const TextId id = kKindTexts[static_cast<int>(device.kind)];
+    if (id == 0) {
+        return "";
     }
     std::string text = GetTextUtf8(id);
     if (!device.product.empty()) {

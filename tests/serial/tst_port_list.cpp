@@ -91,6 +91,21 @@ private slots:
         QVERIFY(list.Ports().empty());
     }
 
+    // Some device maps lag behind (Wine's has no entry for a mapped port): a listed port that
+    // still opens stays.
+    void listedPortThatStillOpensStays() {
+        FakeMachine machine;
+        machine.ports = {{"COM3", kProbeFree}};
+        PortList list;
+        list.Discover(machine.Survey());
+        machine.opened.clear();
+        auto survey = machine.Survey();
+        survey.present = [](const std::string&) { return false; };
+        QVERIFY(!list.Refresh(survey, ""));
+        QCOMPARE(Names(list), QStringList{"COM3"});
+        QCOMPARE(machine.opened, std::vector<std::string>{"COM3"});
+    }
+
     void vanishedPortGoesUnlessSelected_data() {
         QTest::addColumn<QString>("keep");
         QTest::addColumn<QStringList>("after");

@@ -93,6 +93,15 @@ Box NextBox(DWORD ms = 10000) {
     return WaitForBox(*g_session.program, L"ardevo", ms);
 }
 
+// Picks the MYD and takes its defaults, as the later cases expect the window.
+void BackToMyd() {
+    Pick(Main(), 1000, "MYD");
+    const Box question = NextBox();
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+}
+
 bool Started() {
     if (Main() == nullptr) {
         check::Fail("the main window did not come up in an earlier case", __FILE__, __LINE__);
@@ -385,11 +394,7 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
               static_cast<long>(printKey->MaxHeaderLength));
 
     ROW("back to MYD, Yes");
-    Pick(Main(), 1000, "MYD");
-    question = NextBox();
-    Answer(question, IDYES);
-    EXPECT(WaitGone(question.window));
-    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+    BackToMyd();
 }
 
 CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
@@ -412,11 +417,7 @@ CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
     EXPECT(WaitGone(question.window));
     EXPECT(WaitUntil([&] { return StoredText(L"Balance", L"BalanceModel") == stepped; }));
     ROW("back to MYD");
-    Pick(Main(), 1000, "MYD");
-    question = NextBox();
-    Answer(question, IDYES);
-    EXPECT(WaitGone(question.window));
-    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+    BackToMyd();
 }
 
 CHECK_CASE("ports: the open list names the device, the box and the store keep COM3") {
