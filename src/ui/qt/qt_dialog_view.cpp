@@ -62,6 +62,11 @@ QtDialogView::QtDialogView(const DialogTemplate& dialogTemplate, Qt::WindowType 
 // handler that is gone.
 QtDialogView::~QtDialogView() {
     DetachHandler();
+    // What this part of the window connected must not reach it once the base dialog alone
+    // is left.
+    for (QWidget* control : m_built.controls) {
+        QObject::disconnect(control, nullptr, this, nullptr);
+    }
 }
 
 void QtDialogView::Notify(int controlId, Notification notification) {
