@@ -57,12 +57,15 @@ void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowR
         Fail(r, kExitNoData, MismatchMessage(r.write.differing));
 }
 
-void Record(const ManifestRow& row, const RunSettings& run, const RowResult& r) {
+void Record(const ManifestRow& row, const RunSettings& run, RowResult& r) {
     if (run.trail == nullptr || run.direction != Direction::Set || !r.write.attempted)
         return;
     const std::string device = run.ports->ResolvePortDevice(row.port);
-    run.trail->Append(
-        audit::WriteEntry(run.program, row.port, device, *row.model, row.lines, r.write, r.code));
+    std::string why;
+    if (!run.trail->Append(audit::WriteEntry(run.program, row.port, device, *row.model, row.lines,
+                                             r.write, r.code),
+                           &why))
+        r.auditProblem = why;
 }
 
 }  // namespace

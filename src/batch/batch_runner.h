@@ -25,6 +25,7 @@ struct RowResult {
     std::optional<bool> verified;        // none: not asked, or not possible (print-key)
     WriteOutcome write;                  // set: backup, identity, what verify found
     double seconds = 0;
+    std::optional<std::string> auditProblem;  // why the write's audit entry was not kept
 };
 
 // What a run tells its front end as it goes. Called from the rows' threads, several at once.

@@ -33,6 +33,9 @@ inline constexpr TextId kTextMarked = 4724;
 inline constexpr TextId kTextNul = 4725;
 inline constexpr TextId kTextMismatchLine = 4726;
 inline constexpr TextId kTextMismatchLines = 4727;
-inline constexpr TextId kTextNoOperation = 4728;
+inline constexpr TextId kTextNoDevice = 4729;
+inline constexpr TextId kTextSameDevice = 4730;
+// The command line says the same about a single run.
+inline constexpr TextId kTextNoOperation = 4534;
 
 }  // namespace ardevo::batch

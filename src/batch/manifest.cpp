@@ -105,6 +105,10 @@ private:
         }
         if (m_columns[kPort] < 0)
             Error(1, 0, {kTextColumnMissing, {"port"}});
+        else {
+            m_out.portColumn = m_columns[kPort] + 1;
+            m_out.portColumnName = std::string(Trim(m_header[std::size_t(m_columns[kPort])]));
+        }
         if (m_columns[kModel] < 0)
             Error(1, 0, {kTextColumnMissing, {"model"}});
         const bool anyLine = std::any_of(m_columns.begin() + kLine1, m_columns.begin() + kLine5 + 1,
@@ -253,6 +257,25 @@ std::string ManifestError::Describe() const {
     if (columnName.empty())
         return TextMessage{kTextAtRowColumn, {r, letters, what}}.Text();
     return TextMessage{kTextAtRowNamedColumn, {r, letters, columnName, what}}.Text();
+}
+
+void CheckPorts(Manifest& manifest, PortMap& ports) {
+    std::map<std::string, const ManifestRow*> byDevice;
+    for (const ManifestRow& row : manifest.rows) {
+        const std::string device = ports.ResolvePortDevice(row.port);
+        ManifestError e{row.row, manifest.portColumn, manifest.portColumnName, {}};
+        if (device.empty()) {
+            e.message = {kTextNoDevice, {row.port}};
+        } else if (const auto [it, fresh] = byDevice.emplace(device, &row); !fresh) {
+            e.message = {kTextSameDevice,
+                         {row.port, it->second->port, std::to_string(it->second->row)}};
+        } else {
+            continue;
+        }
+        manifest.errors.push_back(std::move(e));
+    }
+    if (!manifest.ok())
+        manifest.rows.clear();
 }
 
 Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options) {

@@ -9,6 +9,7 @@
 
 #include "app/text_message.h"
 #include "balance/models.h"
+#include "serial/port_map.h"
 
 namespace ardevo::batch {
 
@@ -40,10 +41,16 @@ struct ManifestError {
 struct Manifest {
     std::vector<ManifestRow> rows;
     std::vector<ManifestError> errors;  // any error means nothing may be sent
+    int portColumn = 0;                 // where the port column is, for later faults
+    std::string portColumnName;
     bool ok() const { return errors.empty(); }
 };
 
 Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options);
+
+// What the manifest's COM names mean on this machine: every name must mean a device, and no
+// two names the same one. Adds a fault per row that fails, and then leaves no row to send.
+void CheckPorts(Manifest& manifest, PortMap& ports);
 
 // The columns a manifest may have, as the header row names them (any letter case).
 inline constexpr const char* kManifestColumns[] = {

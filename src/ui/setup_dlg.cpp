@@ -3,6 +3,7 @@
 #include <span>
 
 #include "balance/models.h"
+#include "diagnostics/text_format.h"
 #include "ui/dialog_templates.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -142,6 +143,10 @@ bool CSetupDlg::OnInitDialog() {
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
     }
+    if (m_services.chooseTraceFile) {
+        m_view.AppendSystemMenuItem(kLogTrafficCommandId,
+                                    GetTextUtf8(kTextLogTraffic, DesktopLanguage()));
+    }
     m_view.SetSmallIcon(kIconApplication);
     m_settings.SetProgressSink(this);
     m_settings.SetMessageBoxes(m_services.boxes);
@@ -260,9 +265,29 @@ void CSetupDlg::OnSysCommand(int commandId) {
         case kHistoryCommandId:
             OnHistory();
             break;
+        case kLogTrafficCommandId:
+            if (m_services.chooseTraceFile) {
+                OnLogTraffic();
+            }
+            break;
         default:
             break;
     }
+}
+
+void CSetupDlg::OnLogTraffic() {
+    const std::optional<std::string> path = m_services.chooseTraceFile();
+    if (!path) {
+        return;  // the traffic goes on where it went
+    }
+    auto traffic = std::make_unique<TrafficTraceFile>();
+    if (const auto reason = traffic->Open(*path, "ardevo")) {
+        AskText(FormatText(GetTextUtf8(kTextCannotWriteTrace), {*path, *reason}), BoxIcon::Warning,
+                BoxButtons::Ok);
+        return;
+    }
+    m_traffic = std::move(traffic);  // the file before ends here
+    m_traffic->Listen(m_settings.GetSerialPort());
 }
 
 // Enter, Escape and the close command end the window as before, unless typed lines would be

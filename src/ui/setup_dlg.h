@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/message_box.h"
@@ -16,6 +17,7 @@
 #include "balance/header_set.h"
 #include "balance/verify.h"
 #include "serial/port_list.h"
+#include "diagnostics/traffic_trace_file.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/dialog_templates.h"
@@ -54,6 +56,9 @@ struct SetupServices {
         runDialog;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
+    // Asks where to log the traffic ("Log traffic..."); none when the person gave no file.
+    // The front end's; without it the window offers no such item.
+    std::function<std::optional<std::string>()> chooseTraceFile;
 };
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
@@ -64,14 +69,18 @@ SetupServices WithDefaults(SetupServices services, CSettings& settings);
 inline constexpr int kAboutCommandId = 16;
 // The window menu's other items; system commands keep their low four bits clear.
 inline constexpr int kOpenHeaderSetCommandId = 32;
-inline constexpr int kSaveHeaderSetCommandId = 48;
-inline constexpr int kHistoryCommandId = 64;
+inline constexpr int kSaveHeaderSetCommandId = 64;
+inline constexpr int kHistoryCommandId = 80;
 // The port list looks for devices that came or went this often, and whenever the window is
 // activated or the platform reports a device change.
 inline constexpr int kPortTimerId = 1;
 inline constexpr int kPortLookMs = 3000;
 // The section of the profile that keeps the header-set dialogs' folder ("LastFolder").
 inline constexpr const char* kSectionHeaderSets = "HeaderSets";
+inline constexpr int kLogTrafficCommandId = 48;
+// "Log traffic...", the item; and the title of the question for the file.
+inline constexpr TextId kTextLogTraffic = 4543;
+inline constexpr TextId kTextLogTrafficTitle = 4544;
 
 class CSetupDlg : public DialogHandler, public IProgressSink {
 public:
@@ -126,6 +135,8 @@ public:
     // Whether a header field differs from what was last read from or written to the balance
     // (from empty, before the first transfer).
     bool HeaderLinesChanged() const;
+    // "Log traffic...": every transfer from now on goes into the file the person names.
+    void OnLogTraffic();
     void SetProgress(std::int32_t position) override;
     bool PumpMessages();
 
@@ -181,6 +192,8 @@ private:
     ComboBox m_cbTemplate;
     ProgressCtrl m_progress;
     CSettings m_settings;
+    // After m_settings: it leaves the settings' port before the port goes.
+    std::unique_ptr<TrafficTraceFile> m_traffic;
     bool m_refreshing = false;
     // A model picked by keys or in the open list waits here until the pick settles.
     bool m_modelPending = false;

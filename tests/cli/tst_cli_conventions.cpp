@@ -11,22 +11,9 @@
 using cli_test::Result;
 using cli_test::Sim;
 
-class TstCliConventions : public QObject {
+class TstCliConventions : public cli_test::CliFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_ports;
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_dir->path());
-        env.insert("ARDEVO_PORTS", m_ports);
-        env.insert("LANG", "C.UTF-8");
-        return env;
-    }
-    Result RunCli(const QStringList& args, const QByteArray& input = {}) {
-        return cli_test::Run(cli_test::kCli, args, Environment(), input);
-    }
     QString Path(const char* name) const { return m_dir->filePath(name); }
     QString Write(const char* name, const QByteArray& content) const {
         QFile f(Path(name));
@@ -34,20 +21,9 @@ class TstCliConventions : public QObject {
         f.write(content);
         return f.fileName();
     }
-    static QByteArray Read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static QByteArray Text(TextId id, std::int32_t language = kLanguageEnglish) {
-        return QByteArray::fromStdString(GetTextUtf8(id, language));
-    }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_ports.clear();
-    }
+    void init() { Fresh(); }
 
     void versionAnswersWhateverElseIsGiven_data() {
         QTest::addColumn<QStringList>("args");

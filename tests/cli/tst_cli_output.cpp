@@ -11,22 +11,9 @@
 using cli_test::Result;
 using cli_test::Sim;
 
-class TstCliOutput : public QObject {
+class TstCliOutput : public cli_test::CliFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_ports;
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_dir->path());
-        env.insert("ARDEVO_PORTS", m_ports);
-        env.insert("LANG", "C.UTF-8");
-        return env;
-    }
-    Result RunCli(const QStringList& args) {
-        return cli_test::Run(cli_test::kCli, args, Environment());
-    }
     // The command line in a mount namespace where /sys shows no serial device: needs root.
     Result RunWithoutSerialDevices(const QStringList& args) {
         QStringList all{"--mount",
@@ -38,9 +25,6 @@ class TstCliOutput : public QObject {
                         cli_test::kCli};
         return cli_test::Run("unshare", all + args, Environment());
     }
-    static QByteArray Text(TextId id, std::int32_t language = kLanguageEnglish) {
-        return QByteArray::fromStdString(GetTextUtf8(id, language));
-    }
     static QJsonObject Object(const QByteArray& json) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -50,11 +34,7 @@ class TstCliOutput : public QObject {
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_ports.clear();
-    }
+    void init() { Fresh(); }
 
     void getAndSetAsJson() {
         Sim sim({"--model", "MYD"});
@@ -171,8 +151,9 @@ private slots:
         if (geteuid() != 0)
             QSKIP("needs root: the test hides the serial devices in a mount namespace");
         const Result list = RunWithoutSerialDevices({"--list-ports"});
-        if (list.err.contains("unshare:"))
-            QSKIP("no mount namespace here");
+        // A container may refuse a namespace, or a mount inside one.
+        if (list.err.contains("unshare:") || list.err.contains("mount:"))
+            QSKIP("no mount namespace with its own /sys here");
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out, QByteArray());
         QVERIFY2(list.err.contains(Text(4522)), list.err.constData());

@@ -6,6 +6,10 @@
 #include "app/cp1252.h"
 #include "app/failures.h"
 #include "balance/transfer.h"
+#include "balance/verify.h"
+#include "batch/batch_runner.h"
+#include "batch_cmd.h"
+#include "cli_audit.h"
 #include "cli_lines.h"
 #include "cli_lists.h"
 #include "cli_port.h"
@@ -13,12 +17,13 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
+#include "diagnostics/traffic_trace_file.h"
+#include "log_cmd.h"
 #include "read_only_profile.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
-#include "traffic_log.h"
 
 namespace ardevo::cli {
 
@@ -40,26 +45,12 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
         settings.StoreHandshake(*o.handshake);
 }
 
-int StatusOf(TextId id) {
-    switch (id) {
-        case kFailPortOpen:
-            return kExitPort;
-        case kFailLineSettings:
-        case kFailHandshake:
-            return kExitLineSettings;
-        case kFailNoData:
-            return kExitNoData;
-        case kFailNulInLine:
-            return kExitUsage;
-        default:
-            return kExitFailure;
-    }
-}
-
 // What the flow found out, whatever the outcome; printed once at the end.
 struct Outcome {
     TransferReport report;
-    std::string hint;  // a second line to standard error after the message
+    std::string hint;    // a second line to standard error after the message
+    WriteOutcome write;  // set: how far the write got, for the audit trail
+    HeaderLines sent{};  // set: the lines, as they went on the wire
 };
 
 void Fail(Outcome& out, int status, std::string message) {
@@ -75,23 +66,38 @@ std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
     return utf8;
 }
 
+// set --verify: a read-back that differs is a failure naming the lines; a print-key balance
+// cannot be read back, which is said rather than passed over.
+void JudgeReadBack(const Options& o, const BalanceModel& row, Outcome& out) {
+    out.report.verified = out.write.verified;
+    if (out.write.verified == false)
+        Fail(out, kExitNoData, batch::MismatchMessage(out.write.differing));
+    else if (!CanReadBack(row) && !o.quiet)
+        std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextVerifyNotPossible).c_str());
+}
+
 void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, HeaderLines& lines,
               Outcome& out) {
     ConsoleBoxes boxes(o.quiet);
     ConsoleProgress progress(o.quiet);
+    out.sent = lines;
     settings.SetMessageBoxes(&boxes);
     settings.SetProgressSink(&progress);
     try {
-        const bool done =
-            o.command == Command::Get ? settings.GetHeader(lines) : settings.SetHeader(lines);
+        const bool done = o.command == Command::Get
+                              ? settings.GetHeader(lines)
+                              : WriteHeader(row, settings.MakeTransfer(), lines,
+                                            WriteOptions{false, o.verify}, out.write);
         progress.Finish();
         if (!done)
             return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
         out.report.ok = true;
         out.report.lines = Utf8Lines(lines);
+        if (o.command == Command::Set && o.verify)
+            JudgeReadBack(o, row, out);
     } catch (TextId id) {
         progress.Finish();
-        Fail(out, StatusOf(id), TransferFailureMessage(id, settings));
+        Fail(out, ExitStatusOf(id), TransferFailureMessage(id, settings));
         if (id == kFailNoData) {
             const bool printKey = row.Family == ProtocolFamily::PrintKey;
             const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
@@ -131,12 +137,13 @@ void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outco
     }
     if (NoPortAtAll(o, settings))
         return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
-    TrafficLog log;
+    TrafficTraceFile trace;
     if (o.trace) {
-        const std::string device = ports.ResolvePortDevice(settings.GetPort());
-        if (auto problem =
-                log.Start(*o.trace, settings.GetSerialPort(), settings.GetPort(), device))
-            return Fail(out, kExitUsage, problem->Text());
+        if (auto reason = trace.Open(*o.trace, "ardevo-cli"))
+            return Fail(out, kExitUsage,
+                        Problem{kTextCannotWriteTrace, {*o.trace, *reason}}.Text());
+        trace.Note(settings.GetPort() + " = " + ports.ResolvePortDevice(settings.GetPort()));
+        trace.Listen(settings.GetSerialPort());
     }
     Exchange(o, settings, *row, lines, out);
 }
@@ -168,6 +175,8 @@ int HeaderCommand(const Options& o, Profile& profile) {
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
     Transfer(o, settings, ports, out);
+    if (out.write.attempted)
+        RecordSet(profile, settings, out.sent, out.write, out.report.code);
     if (settings.ProfileWriteFailed())
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
     out.report.seconds =
@@ -184,6 +193,10 @@ void UseLanguage(const std::optional<std::int32_t>& asked, Profile& profile) {
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
     UseLanguage(o.language, profile);
+    if (o.command == Command::Batch)
+        return RunBatch(o, profile);
+    if (o.command == Command::Log)
+        return RunLog(o);
     if (o.command == Command::ListModels)
         return ListModels(o.json);
     if (o.command == Command::ListPorts) {

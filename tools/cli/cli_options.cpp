@@ -27,6 +27,15 @@ Outcome Numeric(const std::string& option, const std::string& value,
     return std::nullopt;
 }
 
+Outcome Jobs(const std::string& option, const std::string& value,
+             std::optional<std::int32_t>& out) {
+    if (auto problem = Numeric(option, value, out))
+        return problem;
+    if (*out < 1)
+        return Problem{kTextJobsFromOne, {option, value}};
+    return std::nullopt;
+}
+
 template <typename Target>
 Outcome Assign(Target& out, const std::string& value) {
     out = value;
@@ -65,6 +74,10 @@ const Spec kSpecs[] = {
     {"--force", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.force); }},
     {"--quiet", 'q', false, [](Arg, Arg, Options& o) { return SetFlag(o.quiet); }},
     {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
+    {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
+    {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
+    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
+    {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
     {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
     {"--profile", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.profile, v); }},
@@ -102,16 +115,37 @@ bool LooksLikeOption(const std::string& arg) {
     return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// batch get|set MANIFEST
+Outcome BatchPositional(const std::string& arg, Options& o) {
+    if (!o.batchDirection && (arg == "get" || arg == "set")) {
+        o.batchDirection = arg == "get" ? Command::Get : Command::Set;
+        return std::nullopt;
+    }
+    if (o.batchDirection && !o.manifest) {
+        o.manifest = arg;
+        return std::nullopt;
+    }
+    return Problem{kTextBatchUsage, {}};
+}
+
 Outcome Positional(const std::string& arg, Options& o) {
     if (o.command == Command::None) {
         if (arg == "get")
             o.command = Command::Get;
         else if (arg == "set")
             o.command = Command::Set;
+        else if (arg == "batch")
+            o.command = Command::Batch;
+        else if (arg == "log")
+            o.command = Command::Log;
         else
             return Problem{kTextUnknownCommand, {arg}};
         return std::nullopt;
     }
+    if (o.command == Command::Batch)
+        return BatchPositional(arg, o);
+    if (o.command == Command::Log)
+        return Problem{kTextLogTakesNoArguments, {arg}};
     if (o.command != Command::Set) {
         return Problem{kTextGetTakesNoLines, {}};
     }
@@ -119,6 +153,25 @@ Outcome Positional(const std::string& arg, Options& o) {
         return Problem{kTextMoreThanFive, {}};
     }
     o.lines.push_back(arg);
+    return std::nullopt;
+}
+
+Outcome CheckBatchAndLog(const Options& o) {
+    const bool batch = o.command == Command::Batch;
+    const bool batchSet = batch && o.batchDirection == Command::Set;
+    if (batch && !o.manifest)
+        return Problem{kTextBatchUsage, {}};
+    if (o.verify && o.command != Command::Set && !batchSet)
+        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
+    if (o.noBackup && !batchSet)
+        return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
+    if (o.jobs && !batch)
+        return Problem{kTextGoesWith, {"--jobs", "batch"}};
+    if (o.since && o.command != Command::Log)
+        return Problem{kTextGoesWith, {"--since", "log"}};
+    if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
+                  o.stopbits || o.handshake))
+        return Problem{kTextBatchTakesManifest, {}};
     return std::nullopt;
 }
 
@@ -132,7 +185,7 @@ Outcome Check(const Options& o) {
     if (o.file && (o.command != Command::Set || !o.lines.empty())) {
         return Problem{kTextFileGoesWithSet, {}};
     }
-    return std::nullopt;
+    return CheckBatchAndLog(o);
 }
 
 // One option at args[i], with its value inline ("--baud=9600") or in the next argument.

@@ -10,7 +10,7 @@
 
 namespace ardevo::cli {
 
-enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version };
+enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log };
 
 struct Options {
     Command command = Command::None;
@@ -28,7 +28,14 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
+    bool verify = false;             // set, batch set: read back and compare
     std::vector<std::string> lines;  // UTF-8, as given
+    // batch: which way, the manifest, and how many balances at once (none: all)
+    std::optional<Command> batchDirection;  // Get or Set
+    std::optional<std::string> manifest;
+    std::optional<std::int32_t> jobs;
+    bool noBackup = false;
+    std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
 };
 
 // Exit statuses, as documented in --help.
@@ -39,6 +46,7 @@ inline constexpr int kExitPort = 3;
 inline constexpr int kExitLineSettings = 4;
 inline constexpr int kExitNoData = 5;
 inline constexpr int kExitNoOperation = 6;
+inline constexpr int kExitBatchRowFailed = 7;  // batch: a row failed, the others were done
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...
 using Problem = TextMessage;

@@ -22,6 +22,7 @@ _ardevo_cli() {
                 return
             fi
             words=$("$cli" --quiet --list-ports 2>/dev/null | cut -d ' ' -f 1) ;;
+        --jobs | -j | --since) return ;;
         --file | --trace)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -37,13 +38,23 @@ _ardevo_cli() {
             if [[ $cur == -* ]]; then
                 words="--file --force --model --port --baud --databits --parity --stopbits
                        --handshake --lang --profile --list-models --list-ports --json -q
-                       --quiet --trace -v --verbose -h --help -V --version --"
+                       --quiet --trace -v --verbose -h --help -V --version --verify
+                       --no-backup -j --jobs --since --"
             else
-                local w
+                local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
-                    [[ $w == get || $w == set ]] && return
+                    if [[ $w == batch ]]; then
+                        batch=1
+                    elif [[ $w == get || $w == set ]] && [[ $batch == 1 ]]; then
+                        compopt -o filenames 2>/dev/null
+                        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+                        return
+                    elif [[ $w == get || $w == set || $w == log ]]; then
+                        return
+                    fi
                 done
-                words="get set"
+                words="get set batch log"
+                [[ $batch == 1 ]] && words="get set"
             fi ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")

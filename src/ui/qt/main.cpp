@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     if (const auto status = ardevo::ui::AnswerBeforeWindow(argc, argv)) {
         return *status;
     }
-    // Qt takes its own platform options from the command line; the program has none.
+    // Qt takes its own platform options from the command line, the program only the two above.
     std::unique_ptr<QApplication> application;
     {
         const ardevo::ui::FatalStartGuard guard;

@@ -39,6 +39,9 @@ SetupServices WithQtDialogs(SetupServices services, FileDialogs& files, QWidget*
     if (!services.showAbout) {
         services.showAbout = &ShowAboutBox;
     }
+    if (!services.chooseTraceFile) {
+        services.chooseTraceFile = &AskTraceFile;
+    }
     return services;
 }
 
