@@ -6,9 +6,13 @@
 
 #include <algorithm>
 
+#include "app/win32/utf16.h"
 #include "ui/win32/art.h"
 
 namespace ardevo::ui::win32 {
+
+using ardevo::win32::WideFromUtf8;
+
 namespace {
 
 constexpr UINT kRedoPictures = WM_APP + 1;
@@ -133,6 +137,7 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL Win32View::OnInit() {
     SetPictures();
+    NamePictureButtons();
     const bool focusFirst = m_handler->OnInitDialog();
     // Centred as it finally stands: the initialisation may have cut it.
     CentreOnScreen();
@@ -217,6 +222,22 @@ void Win32View::SetPictures() {
     }
     for (HBITMAP old : previous) {
         DeleteObject(old);
+    }
+}
+
+// A button that shows a picture is read out by its window text, which the picture covers: it
+// takes the caption standing right above it (the flags' "Deutsch" and "English").
+void Win32View::NamePictureButtons() {
+    for (const ControlTemplate& button : m_dialog.controls) {
+        if (button.kind != ControlKind::PushButton || button.resource == 0) {
+            continue;
+        }
+        for (const ControlTemplate& label : m_dialog.controls) {
+            if (label.kind == ControlKind::StaticText && label.x == button.x &&
+                label.cx == button.cx && label.y + label.cy <= button.y && label.text != nullptr) {
+                SetWindowTextW(Item(button.id), WideFromUtf8(label.text).c_str());
+            }
+        }
     }
 }
 

@@ -72,6 +72,7 @@ private:
     void OnCommand(WPARAM wParam);
     bool PaintMinimised();
     void SetPictures();
+    void NamePictureButtons();
     void CentreOnScreen();
     bool ItemToolTipText(NMTTDISPINFOW& info);
     HWND Item(int controlId) const { return GetDlgItem(m_hwnd, controlId); }

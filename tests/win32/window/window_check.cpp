@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/texts.h"
@@ -122,6 +123,9 @@ CHECK_CASE("first start: closing the language dialog ends the program, no window
     }
     EXPECT(SendMessageW(GetDlgItem(language, 1007), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
     EXPECT(SendMessageW(GetDlgItem(language, 1008), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    // What a screen reader says for each flag.
+    EXPECT_EQ(ItemText(language, 1007), std::string("Deutsch"));
+    EXPECT_EQ(ItemText(language, 1008), std::string("English"));
     PostMessageW(language, WM_CLOSE, 0, 0);
     bool mainSeen = false;
     WaitUntil([&] {
@@ -227,6 +231,12 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
             EXPECT(openHeight <= templateHeight && openHeight >= templateHeight * 3 / 4);
         }
     }
+}
+
+CHECK_CASE("layout: the window is cut above the label-printer group, centred, with its logo") {
+    if (!Started()) {
+        return;
+    }
     ROW("the window ends where the label-printer group begins");
     RECT window{};
     RECT group{};
@@ -245,8 +255,73 @@ CHECK_CASE("layout: every control stands where its dialog units put it") {
     ROW("centred on the screen");
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     EXPECT(std::abs((window.left + window.right) / 2 - screenWidth / 2) <= 1);
-    ROW("the logo shows a picture");
-    EXPECT(SendMessageW(children[34], STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    ROW("the logo shows a picture, laid onto the face colour");
+    HWND picture = GetWindow(GetDlgItem(Main(), 1023), GW_HWNDNEXT);  // next in template order
+    EXPECT(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    RECT logo{};
+    GetWindowRect(picture, &logo);
+    HDC screen = GetDC(nullptr);
+    // The picture's corner is the logo's transparent ground.
+    const COLORREF corner = GetPixel(screen, logo.left + 1, logo.top + 1);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE));
+}
+
+CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
+    const std::wstring exe = Exe();
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    EXPECT(module != nullptr);
+    if (module == nullptr) {
+        return;
+    }
+    ROW("manifest");
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
+                            : nullptr;
+    const std::string manifest =
+        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    EXPECT(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") !=
+           std::string::npos);
+    EXPECT(manifest.find("<dpiAwareness") != std::string::npos &&
+           manifest.find("PerMonitorV2") != std::string::npos);
+    ROW("icon 128 at 16 and 32 pixels");
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+        ICONINFO info{};
+        BITMAP colour{};
+        EXPECT(icon != nullptr && GetIconInfo(icon, &info) &&
+               GetObjectW(info.hbmColor, sizeof colour, &colour) && colour.bmWidth == size);
+        if (icon != nullptr) {
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            DestroyIcon(icon);
+        }
+    }
+    ROW("bitmaps 130, 131, 132");
+    for (int bitmap : {130, 131, 132}) {
+        EXPECT(FindResourceW(module, MAKEINTRESOURCEW(bitmap), MAKEINTRESOURCEW(2)) != nullptr);
+    }
+    FreeLibrary(module);
+}
+
+CHECK_CASE("resources: file and product version 1.0.0.1") {
+    const std::wstring exe = Exe();
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    EXPECT(!version.empty() &&
+           GetFileVersionInfoW(exe.c_str(), 0, version.size(), version.data()) &&
+           VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    if (fixed != nullptr) {
+        EXPECT_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwFileVersionLS, DWORD{0x00000001});
+        EXPECT_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwProductVersionLS, DWORD{0x00000001});
+    }
 }
 
 CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
@@ -287,6 +362,15 @@ CHECK_CASE("tooltips: each list and both buttons carry their text in the languag
         }
         EXPECT_EQ(text, Catalogue(row.tip, kLanguageGerman));
     }
+    ROW("the port list's open part: each entry's own tooltip");
+    int entryTools = 0;
+    for (const Tool& tool : tools) {
+        wchar_t name[32] = {};
+        GetClassNameW(tool.window, name, 32);
+        entryTools += std::wstring(name) == L"ComboLBox" ? 1 : 0;
+    }
+    EXPECT_EQ(entryTools, 1);
+    EXPECT_EQ(tools.size(), std::size(rows) + 1);
 }
 
 CHECK_CASE("system menu: the about item opens a fresh about box each time") {
@@ -460,9 +544,15 @@ CHECK_CASE("typing limit: a header line takes as many characters as the model ac
     SetText(edit, "");
     const std::string typed(limit + 6, 'x');
     Type(edit, typed);
-    // Typing stops at the limit: wait until the edit has taken every keystroke it will.
-    WaitUntil([&] { return Text(edit).size() >= limit; }, 5000);
-    Sleep(200);
+    // The keystrokes are all in the queue at once: wait until the edit has taken the limit's
+    // worth and then nothing more for a while.
+    WaitUntil([&] { return Text(edit).size() >= limit; });
+    std::string seen = Text(edit);
+    WaitUntil([&] {
+        Sleep(300);
+        const std::string now = Text(edit);
+        return std::exchange(seen, now) == now;
+    });
     EXPECT_EQ(Text(edit).size(), limit);
     ROW("text set by a program is not cut");
     SetText(edit, typed);
@@ -496,17 +586,23 @@ long ProgressPos() {
     return static_cast<long>(SendMessageW(GetDlgItem(Main(), 1041), PBM_GETPOS, 0, 0));
 }
 
+// Write with this run's lines: the warning about the line outside ASCII comes first.
+Box WriteAndExpectWarning() {
+    FillHeader(kLines);
+    Click(Main(), 1024);
+    Box warning = NextBox();
+    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
+    EXPECT(warning.yes && warning.no && warning.hasIcon);
+    return warning;
+}
+
 }  // namespace
 
 CHECK_CASE("write: a line outside ASCII asks first, and No sends nothing") {
     if (!Started()) {
         return;
     }
-    FillHeader(kLines);
-    Click(Main(), 1024);
-    Box warning = NextBox();
-    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
-    EXPECT(warning.yes && warning.no && warning.hasIcon);
+    const Box warning = WriteAndExpectWarning();
     Answer(warning, IDNO);
     EXPECT(WaitGone(warning.window));
     ROW("nothing follows");
@@ -524,11 +620,7 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     if (!Started()) {
         return;
     }
-    FillHeader(kLines);
-    Click(Main(), 1024);
-    Box warning = NextBox();
-    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
-    Answer(warning, IDYES);
+    Answer(WriteAndExpectWarning(), IDYES);
     Box done = NextBox(20000);
     EXPECT_EQ(done.text, Catalogue(108, kLanguageGerman));
     EXPECT(done.ok && !done.yes && done.hasIcon);
