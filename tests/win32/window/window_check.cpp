@@ -8,6 +8,7 @@
 // Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [host-ports=visible when the
 // prefix cannot hide the host's serial devices, so COM3 is not the only port]
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,6 +110,58 @@ bool Started() {
         return false;
     }
     return true;
+}
+
+// The width a control's text takes in the control's own font, measured here, apart from the
+// program's own judgement; "&" marks a mnemonic as the control draws it.
+int DrawnWidth(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const std::wstring wide = Wide(text);
+    std::size_t start = 0;
+    while (start <= wide.size()) {
+        const std::size_t end = std::min(wide.find(L'\n', start), wide.size());
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, wide.c_str() + start, static_cast<int>(end - start), &r,
+                  DT_CALCRECT | DT_SINGLELINE);
+        widest = std::max(widest, static_cast<int>(r.right));
+        start = end + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return widest;
+}
+
+// Every text of the visible window either fits its control's client area or shows whole in
+// one of the control's tooltips.
+void ExpectTextsFitOrShowWhole() {
+    const std::vector<HWND> tips = ToolTipsOf(*g_session.program, Main());
+    const std::vector<Tool> tools =
+        tips.empty() ? std::vector<Tool>{} : ToolTipTools(*g_session.program, tips[0]);
+    for (int id : {1001, 1003, 1004, 1026, 1005, 1006, 1007, 1002, 1013, 1018,
+                   1024, 4,    1042, 1000, 1008, 1009, 1025, 1010, 1011, 1012}) {
+        HWND control = GetDlgItem(Main(), id);
+        wchar_t name[32] = {};
+        GetClassNameW(control, name, 32);
+        const bool list = std::wstring(name) == L"ComboBox";
+        const std::string text =
+            list ? ListSelection(control) : ardevo::ui::WithoutMnemonic(ItemText(Main(), id));
+        RECT client{};
+        GetClientRect(control, &client);
+        // A list's arrow takes a scroll bar's width from its box.
+        const int room = client.right - (list ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        if (text.empty() || DrawnWidth(control, text) <= room) {
+            continue;
+        }
+        ROW(std::to_string(id) + " \"" + text + "\" is wider than its box");
+        bool whole = false;
+        for (const Tool& tool : tools) {
+            whole = whole || (tool.window == control && tool.text.find(text) != std::string::npos);
+        }
+        EXPECT(whole);
+    }
 }
 
 }  // namespace
@@ -371,6 +424,13 @@ CHECK_CASE("tooltips: each list and both buttons carry their text in the languag
     }
     EXPECT_EQ(entryTools, 1);
     EXPECT_EQ(tools.size(), std::size(rows) + 1);
+}
+
+CHECK_CASE("texts: each fits its box or shows whole in its tooltip, in German") {
+    if (!Started()) {
+        return;
+    }
+    ExpectTextsFitOrShowWhole();
 }
 
 CHECK_CASE("system menu: the about item opens a fresh about box each time") {
@@ -695,6 +755,13 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     EXPECT(found);
     ROW("the header lines keep what they held");
     EXPECT(HeaderShows(kLines));
+}
+
+CHECK_CASE("texts: each fits its box or shows whole in its tooltip, in English") {
+    if (!Started()) {
+        return;
+    }
+    ExpectTextsFitOrShowWhole();
 }
 
 CHECK_CASE("screenshot of the window, in English, with the lines read") {
