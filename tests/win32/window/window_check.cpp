@@ -5,10 +5,12 @@
 // switch, the about box and the end of the window. One run of the program goes through the
 // cases in order; each case starts where the one before left it.
 //
-// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [host-ports=visible when the
-// prefix cannot hide the host's serial devices, so COM3 is not the only port]
+// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [trace=<a file to log to>]
+// [host-ports=visible when the prefix cannot hide the host's serial devices, so COM3 is not the
+// only port]
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -716,6 +718,47 @@ CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
     EXPECT(WaitUntil([] { return HeaderShows(kLines); }, 15000));
     EXPECT(NextBox(500).window == nullptr);  // success shows nothing
     EXPECT_EQ(ProgressPos(), 100L);
+}
+
+CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes into it") {
+    if (!Started()) {
+        return;
+    }
+    const std::string trace = check::Option("trace");
+    if (trace.empty()) {
+        check::Skip("no trace= path given");
+        return;
+    }
+    PostMessageW(Main(), WM_SYSCOMMAND, 48, 0);
+    HWND save = WaitForDialog(*g_session.program, Wide(Catalogue(4544, kLanguageGerman)));
+    EXPECT(save != nullptr);
+    if (save == nullptr) {
+        return;
+    }
+    // The file name field of the save dialog (its combo box, or the plain edit of the old
+    // style), then Save.
+    HWND name =
+        GetDlgItem(save, 0x47C) != nullptr ? GetDlgItem(save, 0x47C) : GetDlgItem(save, 0x480);
+    SetText(name, trace);
+    Click(save, IDOK);
+    EXPECT(WaitGone(save));
+    const std::string blank[5] = {"-", "-", "-", "-", "-"};
+    FillHeader(blank);
+    Click(Main(), 1018);
+    EXPECT(WaitUntil([] { return HeaderShows(kLines); }, 15000));
+    std::string logged;
+    EXPECT(WaitUntil([&] {
+        logged.clear();
+        if (FILE* file = _wfopen(Wide(trace).c_str(), L"rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+                logged.append(buffer, n);
+            }
+            std::fclose(file);
+        }
+        return logged.find("I4") != std::string::npos;
+    }));
+    EXPECT(logged.rfind("# ardevo ", 0) == 0);
 }
 
 CHECK_CASE("language: the button asks again, and every text follows") {
