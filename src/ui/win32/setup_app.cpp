@@ -2,14 +2,13 @@
 
 #include "ui/win32/common_controls.h"
 
-#include <commdlg.h>
-
 #include "app/win32/utf16.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
 #include "ui/setup_dlg.h"
 #include "ui/win32/message_boxes.h"
+#include "ui/win32/win32_file_dialogs.h"
 #include "ui/win32/win32_view.h"
 
 namespace ardevo::ui::win32 {
@@ -51,21 +50,6 @@ void ShowAboutBox(HINSTANCE module, HWND owner) {
     view.RunModal(dialog, owner);
 }
 
-namespace {
-
-// The system's file dialogs live in a library that brings the shell and the printing system
-// with it; loaded at the first use, it costs the start nothing.
-bool ShowSaveDialog(OPENFILENAMEW& dialog) {
-    using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
-    HMODULE library = LoadLibraryW(L"comdlg32.dll");
-    const auto show = library != nullptr ? reinterpret_cast<SaveDialog>(reinterpret_cast<void*>(
-                                               GetProcAddress(library, "GetSaveFileNameW")))
-                                         : nullptr;
-    return show != nullptr && show(&dialog) != FALSE;
-}
-
-}  // namespace
-
 // The file is opened with the C library's narrow functions, which take the ANSI code page. A
 // name that code page cannot spell is reached through its short name, once the file exists.
 std::optional<std::string> AskTraceFile(HWND owner) {
@@ -81,7 +65,7 @@ std::optional<std::string> AskTraceFile(HWND owner) {
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!ShowSaveDialog(dialog)) {
+    if (!ShowFileDialog(dialog, true)) {
         return std::nullopt;
     }
     path.resize(path.find(L'\0'));
@@ -125,20 +109,27 @@ HWND ShownWindow(const Win32View& view) {
 }  // namespace
 
 int RunApplication(HINSTANCE module) {
-    // The progress bar and the tooltips come from here.
+    // The progress bar, the tooltips and the list view come from here.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     const std::string name = ApplicationName();
     const auto profile = OpenUserProfile(name);
     Win32View view(module, MainDialogTemplate());
     Win32MessageBoxes boxes(name, view);
+    Win32FileDialogs files([&view] { return view.Window(); });
     SetupServices services;
     services.profile = profile.get();
     services.boxes = &boxes;
+    services.files = &files;
     services.chooseLanguage = [module, &view] {
         return RunLanguageDialog(module, ShownWindow(view));
     };
     services.showAbout = [module, &view] { ShowAboutBox(module, ShownWindow(view)); };
+    services.runDialog = [module, &view](const DialogTemplate& dialogTemplate, const auto& make) {
+        Win32View sub(module, dialogTemplate);
+        const std::unique_ptr<DialogHandler> handler = make(sub);
+        sub.RunModal(*handler, view.Window());
+    };
     services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
     CSetupDlg dialog(view, services);
     view.RunModal(dialog);
