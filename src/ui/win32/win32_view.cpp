@@ -78,6 +78,8 @@ INT_PTR Win32View::RunModal(DialogHandler& handler, HWND owner) {
     }
     m_hwnd = nullptr;
     m_toolTip = nullptr;
+    m_holdTools = false;
+    m_pendingTools.clear();
     return result;
 }
 
@@ -144,7 +146,9 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL Win32View::OnInit() {
     SetPictures();
     NamePictureButtons();
+    m_holdTools = true;
     const bool focusFirst = m_handler->OnInitDialog();
+    AddPendingTools();
     // Centred as it finally stands: the initialisation may have cut it.
     CentreOnScreen();
     PostMessageW(m_hwnd, kPaintAll, 0, 0);
