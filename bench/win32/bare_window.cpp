@@ -6,22 +6,13 @@
 #include "ui/dialog_templates.h"
 #include "ui/win32/dialog_template.h"
 
-namespace {
-
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-    }
-    return message == WM_INITDIALOG;
-}
-
-}  // namespace
+#include "bare_dialog.h"
 
 int WINAPI WinMain(HINSTANCE module, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     const ardevo::ui::win32::DialogTemplateBytes bytes(ardevo::ui::MainDialogTemplate());
-    DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(bytes.Data()), nullptr, &Proc, 0);
+    DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(bytes.Data()), nullptr,
+                            &ardevo::bench::BareDialogProc, 0);
     return 0;
 }
