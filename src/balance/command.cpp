@@ -14,7 +14,8 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 // Sends one command and reads its answer; whatever arrived within the wait is judged, a line
 // feed or not.
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
-    port.WriteText(command.c_str());
+    transfer::DiscardInput(port);
+    transfer::CheckWrite(port.WriteText(command.c_str()));
     std::string answer;
     port.ReadLine(answer, waitMs);
     return answer;
@@ -49,6 +50,10 @@ bool CommandGetHeader(CSettings& settings, HeaderLines& lines) {
         const std::string answer =
             Exchange(settings.SerialPort, answers::BuildGetCommand(n), kAnswerWaitMs);
         Expect(answer, answers::kHeaderAccepted);
+        // An answer about another line would put that line in this one's place.
+        if (!answers::AnswerIsForLine(answer, n)) {
+            transfer::NoData();
+        }
         lines[static_cast<std::size_t>(n - 1)] = answers::ParseGetAnswer(answer);
     }
     settings.ReportProgress(100);

@@ -32,7 +32,7 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
 
 void ProgramLine(CSettings& settings, transfer::Pause& pause, int k, const std::string& text) {
     CSerialPort& port = settings.SerialPort;
-    port.WriteText("H");
+    transfer::CheckWrite(port.WriteText("H"));
     port.Flush();
     settings.ReportProgress(20 * (k - 1));
     if (!AwaitEcho(port, pause)) {
@@ -43,7 +43,7 @@ void ProgramLine(CSettings& settings, transfer::Pause& pause, int k, const std::
     port.Read(drained, kDrainBytes);
     pause.For(kBeforeRecordMs);
     const std::string record = answers::PrintKeyRecord(k, text);
-    port.WriteTextPaced(record.c_str(), nullptr, kRecordPaceMs, 1);
+    transfer::CheckWrite(port.WriteTextPaced(record.c_str(), nullptr, kRecordPaceMs, 1));
     pause.For(kAfterRecordMs);
 }
 

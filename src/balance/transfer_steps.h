@@ -41,4 +41,14 @@ void ShowPrintKeyPrompt(CSettings& settings, TextId text);
 
 [[noreturn]] void NoData();
 
+// The balance held the line (XOFF without XON, CTS down) and a write could not finish.
+inline constexpr TextId kTextLineHeld = 3160;
+// Fails the transfer with kTextLineHeld when `writeResult` says the line was held; other write
+// failures show as a missing answer, as silence does.
+void CheckWrite(std::uint32_t writeResult);
+
+// Drops what the balance sent before the next command: an unsolicited line, or an answer that
+// came after its wait, must not be taken for that command's answer.
+void DiscardInput(CSerialPort& port);
+
 }  // namespace ardevo::transfer
