@@ -5,6 +5,13 @@
 
 namespace io = ardevo::serialio;
 
+std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate) {
+    constexpr std::uint64_t kSlowestBaud = 110;
+    const std::uint64_t baud = baudrate > 0 ? static_cast<std::uint64_t>(baudrate) : kSlowestBaud;
+    const std::uint64_t ms = std::uint64_t{length} * 2 * 10 * 1000 / baud + 1;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, kWriteFloorMs, 0x7fffffff));
+}
+
 CSerialPort::~CSerialPort() {
     Close();
 }
@@ -26,6 +33,9 @@ std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t recei
         return Fail(code);
     }
     Handle = opened;
+    m_unflushed = 0;
+    // Before anything is changed, so Close can put it all back.
+    io::SaveLine(Handle);
     if (receiveQueue != 0 || transmitQueue != 0) {
         if (const std::uint32_t code = io::SetupQueues(Handle, receiveQueue, transmitQueue);
             code != 0) {
@@ -59,7 +69,10 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits));
+    if (Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits)) == 0) {
+        m_baudrate = baudrate;
+    }
+    return LastError;
 }
 
 std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
@@ -108,6 +121,10 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
         Write(p + offset, n, &moved);
         written += moved;
         const std::uint32_t passResult = LastError;
+        // A held line would hold every further pass for a whole bound too.
+        if (passResult == kErrorTimeout) {
+            return LastError;
+        }
         Flush();
         clock.Sleep(pauseMs);
         // The idle hook may let a window handler run, which may touch this port's LastError.
@@ -135,8 +152,32 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     return Fail(transfer(Handle, buffer, length, count));
 }
 
+// Synchronous, but bounded: a balance that sends XOFF and never XON must not hold the program.
 std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
-    return Move(bytes, length, countOut, io::WriteBytes);
+    ardevo::Clock& clock = *m_clock;
+    const std::uint32_t bound = WriteBoundMs(length, m_baudrate);
+    const std::uint32_t start = clock.TickCount();
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    return Move(
+        p, length, countOut,
+        [&](io::Handle handle, const unsigned char* data, std::uint32_t n, std::uint32_t& count) {
+            for (;;) {
+                std::uint32_t moved = 0;
+                const std::uint32_t code = io::WriteBytes(handle, data + count, n - count, moved);
+                count += moved;
+                m_unflushed += moved;
+                if (code != 0 || count == n) {
+                    return code;
+                }
+                const std::uint32_t elapsed = clock.TickCount() - start;
+                if (elapsed > bound) {
+                    return kErrorTimeout;
+                }
+                clock.WaitForInput(bound - elapsed + 1, [handle](std::uint32_t t) {
+                    return io::WaitWritable(handle, t);
+                });
+            }
+        });
 }
 
 std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_t* countOut) {
@@ -144,7 +185,9 @@ std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_
 }
 
 bool CSerialPort::Flush() {
-    return IsOpen() && io::Drain(Handle);
+    const std::uint32_t bound = WriteBoundMs(m_unflushed, m_baudrate);
+    m_unflushed = 0;
+    return IsOpen() && io::Drain(Handle, bound);
 }
 
 void CSerialPort::IdleIfDue(std::uint32_t& lastIdle) {

@@ -17,6 +17,13 @@ inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
 inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
 // ERROR_IO_DEVICE: a device I/O failure (errno EIO), kept apart from 5, "held by another".
 inline constexpr std::uint32_t kErrorIoDevice = 1117;
+// ERROR_TIMEOUT: a write the line did not take within its bound (held by XOFF or CTS).
+inline constexpr std::uint32_t kErrorTimeout = 1460;
+
+// The longest a write or a flush may wait for the line: two character times (ten bits) a byte
+// at the line's speed, never less than kWriteFloorMs.
+inline constexpr std::uint32_t kWriteFloorMs = 3000;
+std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate);
 
 // Results of CSerialPort::Probe.
 inline constexpr int kProbeFree = 0;
@@ -49,6 +56,7 @@ public:
     virtual std::uint32_t Read(void* buffer, std::uint32_t length,
                                std::uint32_t* countOut = nullptr);
 
+    // False when the driver has not sent everything within the write bound.
     bool Flush();
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
@@ -82,6 +90,8 @@ private:
     void WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle);
 
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
+    std::int32_t m_baudrate = 0;    // of the last SetLine; 0 before, bounds then assume 110
+    std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
 };
