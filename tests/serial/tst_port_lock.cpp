@@ -137,6 +137,55 @@ private slots:
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
     }
 
+    // A run killed before it could close leaves the exclusive flag behind on the pty; with
+    // nobody holding the line it is stale, not "in use".
+    void exclusiveFlagOfAnEndedProcessIsStale() {
+        PtyPort bench;
+        bench.pty.CloseSlave();  // as the virtual balance: the test itself holds no slave
+        const int child = InChild([] {
+            CSerialPort port;
+            _exit(port.Open("COM7", 0, 0) == 0 ? 0 : 1);  // dies without closing
+            return 2;
+        });
+        QCOMPARE(child, 0);
+        const int probe = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(probe >= 0);
+        int exclusive = 0;
+        QCOMPARE(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        close(probe);
+        QCOMPARE(exclusive, 1);  // the flag is still set
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        // Taken over, the port is held again as ever.
+        CSerialPort second;
+        QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
+    }
+
+    // The terminal a person works in is no balance, whatever the settings name.
+    void ownControllingTerminalIsRefused() {
+        PtyPort bench;
+        const termios before = bench.pty.SlaveTermios();
+        const int result = InChild([&bench] {
+            // A new session whose controlling terminal is the pty.
+            if (setsid() < 0) {
+                return -1;
+            }
+            const int tty = open(bench.pty.SlavePath().c_str(), O_RDWR);
+            if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) {
+                return -2;
+            }
+            CSerialPort port;
+            const std::uint32_t code = port.Open("COM7", 0, 0);
+            return Encode(code == 0 ? 0 : 1, port.LastOpenFailure());
+        });
+        QCOMPARE(result, Encode(1, OpenFailure::Console));
+        QCOMPARE(bench.pty.Receive(100), std::string());
+        const termios after = bench.pty.SlaveTermios();
+        QCOMPARE(after.c_lflag, before.c_lflag);
+        QCOMPARE(after.c_iflag, before.c_iflag);
+    }
+
     void sameDeviceUnderAnotherNameIsRefused() {
         PtyPort bench;
         QTemporaryDir dir;
