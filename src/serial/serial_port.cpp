@@ -34,6 +34,7 @@ std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t recei
     }
     Handle = opened;
     m_unflushed = 0;
+    m_readMode = -1;
     // Before anything is changed, so Close can put it all back.
     io::SaveLine(Handle);
     if (receiveQueue != 0 || transmitQueue != 0) {
@@ -88,7 +89,8 @@ std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetReadTimeouts(Handle, mode));
+    m_readMode = Fail(io::SetReadTimeouts(Handle, mode)) == 0 ? mode : -1;
+    return LastError;
 }
 
 std::uint32_t CSerialPort::WriteTextPaced(const char* text, std::uint32_t* countOut,
@@ -203,20 +205,22 @@ void CSerialPort::IdleIfDue(std::uint32_t& lastIdle) {
 
 // One byte per read, so the first line feed ends the line and what follows it stays queued.
 // Between bytes the wait sleeps in poll() until input comes, the time is up or the idle hook
-// is due; a line longer than kMaxLineLength keeps its start and drops the rest.
+// is due; a line longer than MaxLineLength() keeps its start and drops the rest.
 bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
     line.clear();
     ardevo::Clock& clock = *m_clock;
     const std::uint32_t start = clock.TickCount();
     std::uint32_t lastIdle = start;
-    SetReadTimeouts(0);
+    if (m_readMode != 0) {
+        SetReadTimeouts(0);
+    }
     bool lineFeed = false;
     for (;;) {
         unsigned char byte = 0;
         std::uint32_t got = 0;
         const bool arrived = Read(&byte, 1, &got) == 0 && got == 1;
         if (arrived) {
-            if (line.size() < kMaxLineLength) {
+            if (line.size() < m_maxLineLength) {
                 line.push_back(static_cast<char>(byte));
             }
             lineFeed = byte == '\n';

@@ -2,6 +2,7 @@
 // CSerialPort: the one COM port to a balance, opened for exclusive synchronous byte I/O.
 // Operations never throw: they return 0 or an error code and keep it in LastError.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,6 +76,11 @@ public:
 
     // Longest line ReadLine keeps; a device that never sends a line feed cannot grow it further.
     static constexpr std::size_t kMaxLineLength = 64 * 1024;
+    // A smaller bound for this port (a fuzzer reaches it in a thousand bytes, not 64 KiB).
+    void SetMaxLineLength(std::size_t length) {
+        m_maxLineLength = std::min(length, kMaxLineLength);
+    }
+    std::size_t MaxLineLength() const { return m_maxLineLength; }
 
     std::uint32_t LastError = 0;
     ardevo::serialio::Handle Handle = ardevo::serialio::kNoHandle;
@@ -90,6 +96,9 @@ private:
     void WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle);
 
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
+    std::size_t m_maxLineLength = kMaxLineLength;
+    // The read mode last set on the open port, -1 when unknown; ReadLine sets mode 0 only once.
+    std::int32_t m_readMode = -1;
     std::int32_t m_baudrate = 0;    // of the last SetLine; 0 before, bounds then assume 110
     std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
     ardevo::Clock* m_clock = &ardevo::SystemClock();

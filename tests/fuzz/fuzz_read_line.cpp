@@ -1,7 +1,8 @@
 // libFuzzer: CSerialPort::ReadLine framing over a real pseudo-terminal, on a fake clock.
 // Random bytes, NULs, line feeds anywhere; an input starting with 0xFF 0xFE is repeated into an
 // endless line far beyond the line limit. Every byte must come out once, in order, lines must
-// end at their first line feed, and no line may outgrow the limit.
+// end at their first line feed, and no line may outgrow the limit. The port's limit is lowered
+// so an endless line costs a few thousand reads, not 64 KiB of them.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 using namespace ardevo;
 
 namespace {
+
+constexpr std::size_t kLimit = 1024;
 
 void Check(bool ok) {
     if (!ok)
@@ -49,6 +52,7 @@ struct Rig {
         serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
         clock.pty = &pty;
         port.SetClock(&clock);
+        port.SetMaxLineLength(kLimit);
         Check(port.Open("COM9", 0, 0) == 0);
     }
 };
@@ -64,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (seed.empty())
             seed = "x";
         input.clear();
-        while (input.size() < CSerialPort::kMaxLineLength + 5000)
+        while (input.size() < kLimit + 5000)
             input += seed;
     }
     rig.clock.pending = input;
@@ -72,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line;
     for (;;) {
         const bool lineFeed = rig.port.ReadLine(line, 1000);
-        Check(line.size() <= CSerialPort::kMaxLineLength);
+        Check(line.size() <= kLimit);
         if (lineFeed) {
             Check(!line.empty() && line.back() == '\n');
-            Check(line.find('\n') == line.size() - 1 || line.size() == CSerialPort::kMaxLineLength);
+            Check(line.find('\n') == line.size() - 1 || line.size() == kLimit);
         }
         if (line.empty() && !lineFeed)
             break;

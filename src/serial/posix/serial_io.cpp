@@ -332,19 +332,16 @@ std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
     return 0;
 }
 
+// In mode 0 (non-blocking) the first read that finds nothing ends the loop; in mode 1 each
+// read blocks until bytes come, so the loop gathers the whole count. No need to ask which.
 std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::uint32_t& count) {
     const int fd = Fd(handle);
     auto* p = static_cast<unsigned char*>(buffer);
     count = 0;
-    const int flags = fcntl(fd, F_GETFL);
-    const bool waitForAll = flags >= 0 && (flags & O_NONBLOCK) == 0;
     while (count < length) {
         const ssize_t n = read(fd, p + count, length - count);
         if (n > 0) {
             count += static_cast<std::uint32_t>(n);
-            if (!waitForAll) {
-                break;
-            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
