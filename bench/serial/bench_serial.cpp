@@ -64,14 +64,13 @@ void ProbeSweep() {
         variable += ardevo::ComName(number) + "=" + ptys.back()->SlavePath() + ";";
     }
     ardevo::test::ScopedEnv env(ardevo::serialio::kPortsVariable, variable);
+    // The window's map: one for the run, so the sweep lists the machine's devices once.
+    ardevo::serialio::DevicePortMap ports(nullptr);
     for (int sweep = 0; sweep < 3; ++sweep) {
-        if (sweep == 0) {
-            ardevo::serialio::InvalidateDeviceSnapshot();
-        }
         int listed = 0;
         const auto start = Steady::now();
         for (int n = ardevo::kFirstComNumber; n <= ardevo::kLastComNumber; ++n) {
-            if (CSerialPort::Probe(ardevo::ComName(n)) != kProbeMissing) {
+            if (CSerialPort::Probe(ardevo::ComName(n), ports) != kProbeMissing) {
                 ++listed;
             }
         }

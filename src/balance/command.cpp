@@ -15,7 +15,8 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 // feed or not.
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
     transfer::DiscardInput(port);
-    transfer::CheckWrite(port.WriteText(command.c_str()));
+    // By its size: a line is bytes, and the caller has refused NUL in it.
+    transfer::CheckWrite(port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
     std::string answer;
     port.ReadLine(answer, waitMs);
     return answer;
@@ -29,26 +30,26 @@ void Expect(const std::string& answer, const char* prefix) {
 
 }  // namespace
 
-bool CommandSetHeader(CSettings& settings, const HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
+bool CommandSetHeader(const Transfer& link, const HeaderLines& lines) {
+    RefuseUnsendable(lines);
+    transfer::OpenPortScope open(link);
     for (int n = 1; n <= 5; ++n) {
-        settings.ReportProgress(20 * n);
+        link.ReportProgress(20 * n);
         const std::string command =
             answers::BuildSetCommand(n, lines[static_cast<std::size_t>(n - 1)]);
-        Expect(Exchange(settings.SerialPort, command, kAnswerWaitMs), answers::kHeaderAccepted);
+        Expect(Exchange(link.port, command, kAnswerWaitMs), answers::kHeaderAccepted);
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }
 
-bool CommandGetHeader(CSettings& settings, HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
-    Expect(Exchange(settings.SerialPort, answers::kIdentifyCommand, kIdentifyWaitMs),
+bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
+    transfer::OpenPortScope open(link);
+    Expect(Exchange(link.port, answers::kIdentifyCommand, kIdentifyWaitMs),
            answers::kIdentifyAccepted);
     for (int n = 1; n <= 5; ++n) {
-        settings.ReportProgress(20 * n);
-        const std::string answer =
-            Exchange(settings.SerialPort, answers::BuildGetCommand(n), kAnswerWaitMs);
+        link.ReportProgress(20 * n);
+        const std::string answer = Exchange(link.port, answers::BuildGetCommand(n), kAnswerWaitMs);
         Expect(answer, answers::kHeaderAccepted);
         // An answer about another line would put that line in this one's place.
         if (!answers::AnswerIsForLine(answer, n)) {
@@ -56,6 +57,6 @@ bool CommandGetHeader(CSettings& settings, HeaderLines& lines) {
         }
         lines[static_cast<std::size_t>(n - 1)] = answers::ParseGetAnswer(answer);
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }

@@ -5,13 +5,13 @@
 namespace {
 
 constexpr BalanceModel PrintKey(const char* name) {
-    return {name,         kPrintKeyDefaults,       PrintKeyGetHeader, PrintKeySetHeader,
-            LabelPrinter, kPrintKeyMaxHeaderLength};
+    return {name,         kPrintKeyDefaults,        PrintKeyGetHeader,       PrintKeySetHeader,
+            LabelPrinter, kPrintKeyMaxHeaderLength, ProtocolFamily::PrintKey};
 }
 
 constexpr BalanceModel Command(const char* name) {
-    return {name,         kCommandDefaults,       CommandGetHeader, CommandSetHeader,
-            LabelPrinter, kCommandMaxHeaderLength};
+    return {name,         kCommandDefaults,        CommandGetHeader,       CommandSetHeader,
+            LabelPrinter, kCommandMaxHeaderLength, ProtocolFamily::Command};
 }
 
 bool EqualNoCase(const char* a, const std::string& b) {
@@ -32,6 +32,18 @@ bool EqualNoCase(const char* a, const std::string& b) {
 }
 
 }  // namespace
+
+const char* FamilyName(ProtocolFamily family) {
+    switch (family) {
+        case ProtocolFamily::PrintKey:
+            return "print-key";
+        case ProtocolFamily::Command:
+            return "command";
+        case ProtocolFamily::None:
+            break;
+    }
+    return "";
+}
 
 bool LabelPrinter(const std::string& /*text*/) {
     return true;
@@ -54,7 +66,7 @@ const BalanceModel BalanceModels[] = {
     Command("OLPN"),
     Command("OLDN"),
     Command("OLYN"),
-    {"END", {0, 0, 0, 0, 0}, nullptr, nullptr, nullptr, 0},
+    {"END", {0, 0, 0, 0, 0}, nullptr, nullptr, nullptr, 0, ProtocolFamily::None},
 };
 
 const std::size_t kBalanceModelRows = sizeof(BalanceModels) / sizeof(BalanceModels[0]) - 1;

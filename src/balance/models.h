@@ -25,6 +25,9 @@ using GetHeaderOp = bool (*)(CSettings& settings, HeaderLines& lines);
 using SetHeaderOp = bool (*)(CSettings& settings, const HeaderLines& lines);
 using LabelPrinterOp = bool (*)(const std::string& text);
 
+// Which of the two header protocols a model speaks; None only for the terminator row.
+enum class ProtocolFamily { None, PrintKey, Command };
+
 struct BalanceModel {
     const char* Name;
     LineSettings Defaults;
@@ -32,7 +35,11 @@ struct BalanceModel {
     SetHeaderOp SetHeader;
     LabelPrinterOp LabelPrinter;
     std::int32_t MaxHeaderLength;
+    ProtocolFamily Family;
 };
+
+// "print-key" or "command", as tools and traces name the families.
+const char* FamilyName(ProtocolFamily family);
 
 // The catalogue's rows followed by the terminator "END" (baud rate 0). Readers stop at the first
 // row whose baud rate is not positive.

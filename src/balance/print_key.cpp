@@ -30,11 +30,11 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
     return false;
 }
 
-void ProgramLine(CSettings& settings, transfer::Pause& pause, int k, const std::string& text) {
-    CSerialPort& port = settings.SerialPort;
-    transfer::CheckWrite(port.WriteText("H"));
+void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std::string& text) {
+    CSerialPort& port = link.port;
+    transfer::CheckWrite(port.Write("H", 1));
     port.Flush();
-    settings.ReportProgress(20 * (k - 1));
+    link.ReportProgress(20 * (k - 1));
     if (!AwaitEcho(port, pause)) {
         transfer::NoData();
     }
@@ -43,38 +43,40 @@ void ProgramLine(CSettings& settings, transfer::Pause& pause, int k, const std::
     port.Read(drained, kDrainBytes);
     pause.For(kBeforeRecordMs);
     const std::string record = answers::PrintKeyRecord(k, text);
-    transfer::CheckWrite(port.WriteTextPaced(record.c_str(), nullptr, kRecordPaceMs, 1));
+    transfer::CheckWrite(port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()),
+                                         nullptr, kRecordPaceMs, 1));
     pause.For(kAfterRecordMs);
 }
 
 }  // namespace
 
-bool PrintKeySetHeader(CSettings& settings, const HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
-    settings.SerialPort.SetReadTimeouts(0);
-    transfer::ShowPrintKeyPrompt(settings, 111);
-    transfer::Pause pause(settings);
+bool PrintKeySetHeader(const Transfer& link, const HeaderLines& lines) {
+    RefuseUnsendable(lines);
+    transfer::OpenPortScope open(link);
+    link.port.SetReadTimeouts(0);
+    transfer::ShowPrintKeyPrompt(link, 111);
+    transfer::Pause pause(link);
     for (int k = 1; k <= 5; ++k) {
-        ProgramLine(settings, pause, k, lines[static_cast<std::size_t>(k - 1)]);
+        ProgramLine(link, pause, k, lines[static_cast<std::size_t>(k - 1)]);
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }
 
-bool PrintKeyGetHeader(CSettings& settings, HeaderLines& lines) {
-    transfer::OpenPortScope open(settings);
+bool PrintKeyGetHeader(const Transfer& link, HeaderLines& lines) {
+    transfer::OpenPortScope open(link);
     // Bytes the balance sends while the prompt is open wait in the driver's queue.
-    transfer::ShowPrintKeyPrompt(settings, 109);
+    transfer::ShowPrintKeyPrompt(link, 109);
     for (int k = 1; k <= 5; ++k) {
-        settings.ReportProgress(20 * k);
+        link.ReportProgress(20 * k);
         std::string received;
-        settings.SerialPort.ReadLine(received, kLineWaitMs);
+        link.port.ReadLine(received, kLineWaitMs);
         // A line cut short by the wait still counts; only silence fails.
         lines[static_cast<std::size_t>(k - 1)] = answers::PrintKeyLine(received);
         if (received.empty()) {
             transfer::NoData();
         }
     }
-    settings.ReportProgress(100);
+    link.ReportProgress(100);
     return true;
 }

@@ -1,37 +1,26 @@
 #include "balance/transfer_steps.h"
 
+#include "app/failures.h"
+
 namespace ardevo::transfer {
 
-OpenPortScope::OpenPortScope(CSettings& settings) : m_port(settings.SerialPort) {
-    settings.OpenWithSettings();
+OpenPortScope::OpenPortScope(const Transfer& transfer) : m_port(transfer.port) {
+    transfer.Open();
 }
 
 OpenPortScope::~OpenPortScope() {
     m_port.Close();
 }
 
-Pause::Pause(CSettings& settings)
-    : m_clock(settings.GetClock()), m_idle(settings.SerialPort.GetIdleHook()) {}
+Pause::Pause(const Transfer& transfer)
+    : m_clock(transfer.GetClock()), m_idle(m_clock, transfer.port.GetIdleHook()) {}
 
 void Pause::For(std::uint32_t ms) {
-    if (ms >= kIdleIntervalMs) {
-        SleepWithIdle(m_clock, ms, m_idle);
-        m_sinceIdle = 0;
-        return;
-    }
-    m_clock.Sleep(ms);
-    m_sinceIdle += ms;
-    if (m_sinceIdle >= kIdleIntervalMs) {
-        m_sinceIdle = 0;
-        if (m_idle) {
-            m_idle();
-        }
-    }
+    m_idle.Sleep(ms);
 }
 
-void ShowPrintKeyPrompt(CSettings& settings, TextId text) {
-    MessageBoxes* boxes = settings.GetMessageBoxes();
-    if (boxes == nullptr) {
+void ShowPrintKeyPrompt(const Transfer& transfer, TextId text) {
+    if (transfer.boxes == nullptr) {
         return;
     }
     BoxRequest request;
@@ -40,11 +29,11 @@ void ShowPrintKeyPrompt(CSettings& settings, TextId text) {
     request.text = GetTextUtf8(text);
     request.icon = BoxIcon::Warning;
     request.buttons = BoxButtons::Ok;
-    boxes->Show(request);
+    transfer.boxes->Show(request);
 }
 
 void NoData() {
-    throw TextId{110};
+    throw kFailNoData;
 }
 
 void CheckWrite(std::uint32_t writeResult) {

@@ -1,19 +1,19 @@
 #pragma once
 // What both header protocols do around the bytes: keep the port closed on every way out,
-// pause on the settings' clock while the window keeps painting, and show the print-key prompts.
+// pause on the transfer's clock while the window keeps painting, and show the print-key prompts.
 
 #include <cstdint>
 
 #include "app/texts.h"
-#include "settings/settings.h"
+#include "balance/transfer.h"
 
 namespace ardevo::transfer {
 
-// Closes the settings' port when the operation ends, by return or by throw, so the port is
+// Closes the transfer's port when the operation ends, by return or by throw, so the port is
 // closed before any caller sees the failure.
 class OpenPortScope {
 public:
-    explicit OpenPortScope(CSettings& settings);  // opens; TextId 105..107 pass through
+    explicit OpenPortScope(const Transfer& transfer);  // opens; TextId 105..107 pass through
     ~OpenPortScope();
     OpenPortScope(const OpenPortScope&) = delete;
     OpenPortScope& operator=(const OpenPortScope&) = delete;
@@ -22,22 +22,21 @@ private:
     CSerialPort& m_port;
 };
 
-// Sleeps on the settings' clock. Long pauses run the port's idle hook in slices; the many
-// 10 ms polls of the echo wait run it once enough of them have passed.
+// Sleeps on the transfer's clock, running the port's idle hook at most every kIdleIntervalMs
+// of that clock's time, however the pauses are cut.
 class Pause {
 public:
-    explicit Pause(CSettings& settings);
+    explicit Pause(const Transfer& transfer);
     void For(std::uint32_t ms);
 
 private:
     Clock& m_clock;
-    const IdleHook& m_idle;
-    std::uint32_t m_sinceIdle = 0;
+    IdleThrottle m_idle;
 };
 
 // Shows a print-key prompt (109 or 111): no owner, its own caption, warning icon, OK.
 // Without message boxes set there is nobody to ask and the transfer goes on.
-void ShowPrintKeyPrompt(CSettings& settings, TextId text);
+void ShowPrintKeyPrompt(const Transfer& transfer, TextId text);
 
 [[noreturn]] void NoData();
 

@@ -1,8 +1,9 @@
 #include "diagnostics/port_diagnosis.h"
 
+#include "app/failures.h"
 #include "diagnostics/device_facts.h"
 #include "diagnostics/text_format.h"
-#include "serial/port_names.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/settings.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using diagnostics::DeviceFacts;
 using serialio::OpenFailure;
-
-constexpr TextId kTextCannotOpen = 105;
 
 // The device as the user configured it, with the real node after it when a symlink (a
 // /dev/serial/by-id name) stands in between.
@@ -68,16 +67,17 @@ std::optional<std::string> NoLineText(const std::string& comName, const std::str
 
 }  // namespace
 
-std::optional<std::string> DiagnoseOpenFailure(const std::string& rawComName, OpenFailure failure) {
+std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& rawComName,
+                                               OpenFailure failure) {
     const std::string comName = Echo(rawComName);
     if (failure == OpenFailure::NotATerminal || failure == OpenFailure::Console) {
-        return NoLineText(comName, Echo(ResolvePortDevice(rawComName)), failure);
+        return NoLineText(comName, Echo(ports.ResolvePortDevice(rawComName)), failure);
     }
     if (failure != OpenFailure::NotFound && failure != OpenFailure::Held &&
         failure != OpenFailure::PermissionDenied) {
         return std::nullopt;
     }
-    const std::string resolved = ResolvePortDevice(rawComName);
+    const std::string resolved = ports.ResolvePortDevice(rawComName);
     const std::string device = Echo(resolved);
     const auto facts = diagnostics::GatherDeviceFacts(resolved, failure == OpenFailure::Held);
     if (!facts) {
@@ -98,29 +98,30 @@ std::optional<std::string> DiagnoseOpenFailure(const std::string& rawComName, Op
     return HeldText(comName, label, *facts);
 }
 
-std::string OpenFailureMessage(const CSerialPort& port, const std::string& comName) {
-    return DiagnoseOpenFailure(comName, port.LastOpenFailure())
-        .value_or(GetTextUtf8(kTextCannotOpen));
+std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port,
+                               const std::string& comName) {
+    return DiagnoseOpenFailure(ports, comName, port.LastOpenFailure())
+        .value_or(GetTextUtf8(kFailPortOpen));
 }
 
 std::string TransferFailureMessage(TextId id, const CSettings& settings) {
-    if (id != kTextCannotOpen) {
+    if (id != kFailPortOpen) {
         return GetTextUtf8(id);
     }
-    return OpenFailureMessage(settings.SerialPort, settings.COMPort);
+    return OpenFailureMessage(settings.GetPortMap(), settings.GetSerialPort(), settings.GetPort());
 }
 
-std::string PortToolTip(const std::string& comName, int probeResult) {
-    std::string tip = DescribePort(comName);
+std::string PortToolTip(PortMap& ports, const std::string& comName, int probeResult) {
+    std::string tip = ports.DescribePort(comName);
     if (probeResult != kProbeInUse) {
         return tip;
     }
     // Probe folds "no access" into "in use"; the node's permissions tell the two apart.
-    const auto facts = diagnostics::GatherDeviceFacts(ResolvePortDevice(comName), false);
+    const auto facts = diagnostics::GatherDeviceFacts(ports.ResolvePortDevice(comName), false);
     const OpenFailure failure = facts && facts->exists && !facts->accessible
                                     ? OpenFailure::PermissionDenied
                                     : OpenFailure::Held;
-    if (const auto reason = DiagnoseOpenFailure(comName, failure)) {
+    if (const auto reason = DiagnoseOpenFailure(ports, comName, failure)) {
         tip += (tip.empty() ? "" : "\n") + *reason;
     }
     return tip;

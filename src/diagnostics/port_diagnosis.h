@@ -13,6 +13,8 @@ class CSettings;
 
 namespace ardevo {
 
+class PortMap;
+
 inline constexpr TextId kTextPermissionDenied = 3000;
 inline constexpr TextId kTextPermissionDeniedNoGroup = 3001;
 inline constexpr TextId kTextHeldBy = 3002;
@@ -27,18 +29,18 @@ inline constexpr TextId kTextConsole = 3162;
 
 // The UTF-8 text for `failure` of opening `comName`, or nothing when this platform cannot add
 // to text 105 (Windows, any other failure). Values from the settings are echoed cut short.
-std::optional<std::string> DiagnoseOpenFailure(const std::string& comName,
+std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& comName,
                                                serialio::OpenFailure failure);
 
 // What to show after `port` failed to open `comName`: the diagnosis, or text 105.
-std::string OpenFailureMessage(const CSerialPort& port, const std::string& comName);
+std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port, const std::string& comName);
 
-// The text for a TextId thrown by a transfer: 105 becomes the diagnosis of the settings' port,
-// every other id its catalogue text.
+// The text for a TextId thrown by a transfer: kFailPortOpen becomes the diagnosis of the
+// settings' port, every other id its catalogue text.
 std::string TransferFailureMessage(TextId id, const CSettings& settings);
 
 // The tooltip of one entry of the port list: DescribePort, and for a port that Probe found in
 // use (kProbeInUse) the reason on a line of its own.
-std::string PortToolTip(const std::string& comName, int probeResult);
+std::string PortToolTip(PortMap& ports, const std::string& comName, int probeResult);
 
 }  // namespace ardevo

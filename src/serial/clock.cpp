@@ -29,17 +29,34 @@ Clock& SystemClock() {
     return clock;
 }
 
-void SleepWithIdle(Clock& clock, std::uint32_t ms, const IdleHook& idle) {
-    if (!idle) {
-        clock.Sleep(ms);
+IdleThrottle::IdleThrottle(Clock& clock, IdleHook hook)
+    : m_clock(clock), m_hook(std::move(hook)), m_last(clock.TickCount()) {}
+
+std::uint32_t IdleThrottle::UntilDue() const {
+    const std::uint32_t since = m_clock.TickCount() - m_last;
+    return since >= kIdleIntervalMs ? 0 : kIdleIntervalMs - since;
+}
+
+void IdleThrottle::Poll() {
+    if (m_hook && UntilDue() == 0) {
+        m_hook();
+        // Counted from the hook's end, so a hook slower than the interval cannot starve the wait.
+        m_last = m_clock.TickCount();
+    }
+}
+
+void IdleThrottle::Sleep(std::uint32_t ms) {
+    if (!m_hook) {
+        m_clock.Sleep(ms);
         return;
     }
     while (ms > 0) {
-        const std::uint32_t slice = std::min(ms, kIdleIntervalMs);
-        clock.Sleep(slice);
+        Poll();
+        const std::uint32_t slice = std::min(ms, UntilDue());
+        m_clock.Sleep(slice);
         ms -= slice;
-        idle();
     }
+    Poll();
 }
 
 }  // namespace ardevo

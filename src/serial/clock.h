@@ -25,7 +25,23 @@ Clock& SystemClock();
 using IdleHook = std::function<void()>;
 inline constexpr std::uint32_t kIdleIntervalMs = 50;
 
-// Sleeps `ms` on `clock` in slices of at most kIdleIntervalMs, calling `idle` between them.
-void SleepWithIdle(Clock& clock, std::uint32_t ms, const IdleHook& idle);
+// Runs an idle hook at most once every kIdleIntervalMs of a clock's time, first when that much
+// has passed since the throttle was made. The one rule for every wait that lets a window paint.
+class IdleThrottle {
+public:
+    IdleThrottle(Clock& clock, IdleHook hook);
+    bool Active() const { return static_cast<bool>(m_hook); }
+    // Runs the hook if it is due.
+    void Poll();
+    // Milliseconds until the hook is due; 0 when it is due now.
+    std::uint32_t UntilDue() const;
+    // Sleeps `ms`, in slices that end when the hook is due, running it then.
+    void Sleep(std::uint32_t ms);
+
+private:
+    Clock& m_clock;
+    IdleHook m_hook;
+    std::uint32_t m_last;
+};
 
 }  // namespace ardevo

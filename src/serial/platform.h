@@ -16,9 +16,10 @@ inline constexpr Handle kNoHandle = -1;
 // (the controlling terminal, /dev/tty, /dev/console, a virtual console).
 enum class OpenFailure { None, NotFound, Held, PermissionDenied, NotATerminal, Console, Other };
 
-// Opens the COM name ("COM1".."COM100") for exclusive synchronous I/O. Errors: 2 when the name
-// or its device does not exist, 5 when another holder has it, the system's code otherwise.
-std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure);
+// Opens the device a COM name resolved to (the port map's answer) for exclusive synchronous
+// I/O. Errors: 2 when the device is "" or does not exist, 5 when another holder has it, the
+// system's code otherwise.
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure);
 // Remembers the line's settings as they are, so ClosePort can put them back: a port opened by
 // mistake must leave the device as it found it.
 void SaveLine(Handle handle);

@@ -1,10 +1,8 @@
 #pragma once
-// The COM names "COM1".."COM100" that the user picks and the profile stores, and what they mean
-// on this platform: which device a name opens and how it is described to a person.
+// The COM names "COM1".."COM100" that the user picks and the profile stores. What a name means
+// on this platform is the port map's business (serial/port_map.h).
 
 #include <string>
-
-class Profile;
 
 namespace ardevo {
 
@@ -16,14 +14,5 @@ inline constexpr int kLastComNumber = 100;
 int ParseComNumber(const std::string& name);
 // "COM" followed by `number` in decimal.
 std::string ComName(int number);
-
-// The profile whose "Ports" section keeps the user's lasting assignments of names to devices.
-// Set once at start by the window or the command line; none means no lasting assignments.
-void SetPortProfile(Profile* profile);
-
-// The device a COM name opens, or "" when the name is not exact or means no device.
-std::string ResolvePortDevice(const std::string& comName);
-// One line for a person (device path, product, serial number); "" for an unresolved name.
-std::string DescribePort(const std::string& comName);
 
 }  // namespace ardevo

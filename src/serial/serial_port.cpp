@@ -12,6 +12,15 @@ std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate) {
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, kWriteFloorMs, 0x7fffffff));
 }
 
+namespace {
+
+std::string Resolve(ardevo::PortMap* ports, const std::string& portName) {
+    return ports != nullptr ? ports->ResolvePortDevice(portName)
+                            : ardevo::MakePortMap(nullptr)->ResolvePortDevice(portName);
+}
+
+}  // namespace
+
 CSerialPort::~CSerialPort() {
     Close();
 }
@@ -29,7 +38,8 @@ std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t recei
     }
     io::Handle opened = io::kNoHandle;
     m_openFailure = io::OpenFailure::None;
-    if (const std::uint32_t code = io::OpenPort(portName, opened, m_openFailure); code != 0) {
+    if (const std::uint32_t code = io::OpenPort(Resolve(m_ports, portName), opened, m_openFailure);
+        code != 0) {
         return Fail(code);
     }
     Handle = opened;
@@ -115,7 +125,7 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
     }
     const auto* p = static_cast<const unsigned char*>(bytes);
     ardevo::Clock& clock = *m_clock;
-    std::uint32_t lastIdle = clock.TickCount();
+    ardevo::IdleThrottle idle(clock, m_idle);
     for (std::uint64_t offset = 0; offset < length; offset += chunkSize) {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(chunkSize, length - offset));
@@ -130,7 +140,7 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
         Flush();
         clock.Sleep(pauseMs);
         // The idle hook may let a window handler run, which may touch this port's LastError.
-        IdleIfDue(lastIdle);
+        idle.Poll();
         LastError = passResult;
     }
     return LastError;
@@ -192,17 +202,6 @@ bool CSerialPort::Flush() {
     return IsOpen() && io::Drain(Handle, bound);
 }
 
-void CSerialPort::IdleIfDue(std::uint32_t& lastIdle) {
-    if (!m_idle) {
-        return;
-    }
-    const std::uint32_t now = m_clock->TickCount();
-    if (now - lastIdle >= ardevo::kIdleIntervalMs) {
-        lastIdle = now;
-        m_idle();
-    }
-}
-
 // One byte per read, so the first line feed ends the line and what follows it stays queued.
 // Between bytes the wait sleeps in poll() until input comes, the time is up or the idle hook
 // is due; a line longer than MaxLineLength() keeps its start and drops the rest.
@@ -210,7 +209,7 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
     line.clear();
     ardevo::Clock& clock = *m_clock;
     const std::uint32_t start = clock.TickCount();
-    std::uint32_t lastIdle = start;
+    ardevo::IdleThrottle idle(clock, m_idle);
     if (m_readMode != 0) {
         SetReadTimeouts(0);
     }
@@ -232,20 +231,18 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
         if (lineFeed) {
             return true;
         }
-        IdleIfDue(lastIdle);
+        idle.Poll();
         if (!arrived) {
-            WaitForByte(timeoutMs - elapsed, lastIdle);
+            WaitForByte(timeoutMs - elapsed, idle);
         }
     }
 }
 
-void CSerialPort::WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle) {
+void CSerialPort::WaitForByte(std::uint32_t untilTimeoutMs, const ardevo::IdleThrottle& idle) {
     // One past the time-out, so the next pass sees it as passed.
     std::uint64_t wait = static_cast<std::uint64_t>(untilTimeoutMs) + 1;
-    if (m_idle) {
-        const std::uint32_t sinceIdle = m_clock->TickCount() - lastIdle;
-        wait = std::min<std::uint64_t>(
-            wait, sinceIdle >= ardevo::kIdleIntervalMs ? 0 : ardevo::kIdleIntervalMs - sinceIdle);
+    if (idle.Active()) {
+        wait = std::min<std::uint64_t>(wait, idle.UntilDue());
     }
     const auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, 0xffffffffu));
     const io::Handle handle = Handle;
@@ -253,9 +250,13 @@ void CSerialPort::WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastId
 }
 
 int CSerialPort::Probe(const std::string& portName) {
+    return Probe(portName, *ardevo::MakePortMap(nullptr));
+}
+
+int CSerialPort::Probe(const std::string& portName, ardevo::PortMap& ports) {
     io::Handle handle = io::kNoHandle;
     io::OpenFailure failure = io::OpenFailure::None;
-    if (io::OpenPort(portName, handle, failure) == 0) {
+    if (io::OpenPort(ports.ResolvePortDevice(portName), handle, failure) == 0) {
         io::ClosePort(handle);
         return kProbeFree;
     }

@@ -10,6 +10,7 @@
 
 #include "serial/clock.h"
 #include "serial/platform.h"
+#include "serial/port_map.h"
 
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
@@ -62,11 +63,17 @@ public:
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
 
+    // Without a map the name is resolved on a map of its own, which keeps nothing between runs.
     static int Probe(const std::string& portName);
+    static int Probe(const std::string& portName, ardevo::PortMap& ports);
 
     // Why the last Open failed, finer than LastError: tells "held" from "permission denied".
     ardevo::serialio::OpenFailure LastOpenFailure() const { return m_openFailure; }
     bool IsOpen() const { return Handle != ardevo::serialio::kNoHandle; }
+
+    // The map Open resolves the COM name through; none: a map of its own for each Open.
+    void SetPortMap(ardevo::PortMap* ports) { m_ports = ports; }
+    ardevo::PortMap* GetPortMap() const { return m_ports; }
 
     // Seams: the clock for every wait, and an optional hook run during long waits.
     void SetClock(ardevo::Clock* clock) { m_clock = clock ? clock : &ardevo::SystemClock(); }
@@ -92,8 +99,7 @@ private:
                        Transfer transfer);
     // Closes the half-opened port after a failed preparation step.
     std::uint32_t FailOpen(std::uint32_t code);
-    void IdleIfDue(std::uint32_t& lastIdle);
-    void WaitForByte(std::uint32_t untilTimeoutMs, std::uint32_t lastIdle);
+    void WaitForByte(std::uint32_t untilTimeoutMs, const ardevo::IdleThrottle& idle);
 
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
     std::size_t m_maxLineLength = kMaxLineLength;
@@ -103,4 +109,5 @@ private:
     std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
+    ardevo::PortMap* m_ports = nullptr;
 };

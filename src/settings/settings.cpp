@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "app/texts.h"
+#include "balance/protocols.h"
 
 namespace {
 
@@ -28,13 +29,35 @@ constexpr LineEntry kLineEntries[] = {
     {kEntryHandshake, 0, &LineSettings::Handshake},
 };
 
-[[noreturn]] void Fail(TextId id) {
-    throw id;
-}
-
 }  // namespace
 
-CSettings::CSettings(Profile& profile) : m_profile(profile) {}
+CSettings::CSettings(Profile& profile)
+    : m_profile(profile), m_ownPorts(ardevo::MakePortMap(&m_lasting)), m_ports(m_ownPorts.get()) {
+    SerialPort.SetPortMap(m_ports);
+}
+
+void CSettings::SetPortMap(ardevo::PortMap* ports) {
+    m_ports = ports != nullptr ? ports : m_ownPorts.get();
+    SerialPort.SetPortMap(m_ports);
+}
+
+void CSettings::NoteWrite(bool written) {
+    if (written || m_writeFailed) {
+        return;
+    }
+    m_writeFailed = true;
+    if (m_onWriteFailed) {
+        m_onWriteFailed();
+    }
+}
+
+void CSettings::WriteString(const char* section, const char* entry, const std::string& value) {
+    NoteWrite(m_profile.WriteProfileString(section, entry, value));
+}
+
+void CSettings::WriteInt(const char* section, const char* entry, std::int32_t value) {
+    NoteWrite(m_profile.WriteProfileInt(section, entry, value));
+}
 
 void CSettings::Load() {
     const std::string model = m_profile.GetProfileString(kSectionBalance, kEntryModel, "");
@@ -48,18 +71,18 @@ void CSettings::Load() {
     }
     const std::int32_t maxLength =
         m_profile.GetProfileInt(kSectionBalance, kEntryMaxHeaderLength, kDefaultMaxHeaderLength);
-    m_profile.WriteProfileInt(kSectionBalance, kEntryMaxHeaderLength, maxLength);
+    WriteInt(kSectionBalance, kEntryMaxHeaderLength, maxLength);
     MaxHeaderLength = maxLength;
 }
 
 void CSettings::StoreModel(const std::string& name, bool adoptModelDefaults) {
-    m_profile.WriteProfileString(kSectionBalance, kEntryModel, name);
+    WriteString(kSectionBalance, kEntryModel, name);
     ModelName = name;
     const BalanceModel* row = CurrentModel();
     if (row == nullptr) {
         return;
     }
-    m_profile.WriteProfileInt(kSectionBalance, kEntryMaxHeaderLength, row->MaxHeaderLength);
+    WriteInt(kSectionBalance, kEntryMaxHeaderLength, row->MaxHeaderLength);
     MaxHeaderLength = row->MaxHeaderLength;
     if (adoptModelDefaults) {
         for (const LineEntry& e : kLineEntries) {
@@ -69,13 +92,13 @@ void CSettings::StoreModel(const std::string& name, bool adoptModelDefaults) {
 }
 
 void CSettings::StorePort(const std::string& name) {
-    m_profile.WriteProfileString(kSectionCom, kEntryPort, name);
+    WriteString(kSectionCom, kEntryPort, name);
     COMPort = name;
 }
 
 void CSettings::StoreLineValue(const char* entry, std::int32_t value,
                                std::int32_t LineSettings::*field) {
-    m_profile.WriteProfileInt(kSectionCom, entry, value);
+    WriteInt(kSectionCom, entry, value);
     Line.*field = value;
 }
 
@@ -116,19 +139,11 @@ bool CSettings::SetHeader(const HeaderLines& lines) {
 }
 
 void CSettings::OpenWithSettings() {
-    // A failed Open leaves the port as it was: closed, or open by a transfer that is still
-    // running and must go on undisturbed.
-    if (SerialPort.Open(COMPort, 0, 0) != 0) {
-        Fail(105);
-    }
-    if (SerialPort.SetLine(Line.Baudrate, Line.Databits, Line.Parity, Line.Stopbits) != 0) {
-        SerialPort.Close();
-        Fail(106);
-    }
-    if (SerialPort.SetHandshake(Line.Handshake) != 0) {
-        SerialPort.Close();
-        Fail(107);
-    }
+    MakeTransfer().Open();
+}
+
+ardevo::Transfer CSettings::MakeTransfer() {
+    return ardevo::Transfer{SerialPort, COMPort, Line, ProgressSink, m_boxes, nullptr, m_ports};
 }
 
 std::string CSettings::GetTemplateModelName() const {
@@ -149,4 +164,18 @@ void CSettings::ReportProgress(std::int32_t position) {
     if (ProgressSink != nullptr) {
         ProgressSink->SetProgress(position);
     }
+}
+
+// The catalogue's operations: the transfer is built from the settings, the protocol runs on it.
+bool PrintKeyGetHeader(CSettings& settings, HeaderLines& lines) {
+    return PrintKeyGetHeader(settings.MakeTransfer(), lines);
+}
+bool PrintKeySetHeader(CSettings& settings, const HeaderLines& lines) {
+    return PrintKeySetHeader(settings.MakeTransfer(), lines);
+}
+bool CommandGetHeader(CSettings& settings, HeaderLines& lines) {
+    return CommandGetHeader(settings.MakeTransfer(), lines);
+}
+bool CommandSetHeader(CSettings& settings, const HeaderLines& lines) {
+    return CommandSetHeader(settings.MakeTransfer(), lines);
 }

@@ -1,21 +1,20 @@
 #pragma once
 // CSettings: everything the user chose for talking to a balance, written through to the
 // profile at every change, together with the port and the progress sink a transfer needs.
+// It builds the transfer (balance/transfer.h) that the protocols run on.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/message_box.h"
 #include "balance/models.h"
+#include "balance/transfer.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
+#include "settings/port_assignments.h"
 #include "settings/profile.h"
-
-// What the protocols report progress to: the main window, or a command-line bar.
-class IProgressSink {
-public:
-    virtual ~IProgressSink() = default;
-    virtual void SetProgress(std::int32_t position) = 0;
-};
 
 inline constexpr const char* kSectionBalance = "Balance";
 inline constexpr const char* kSectionCom = "COMSettings";
@@ -26,6 +25,7 @@ public:
     explicit CSettings(Profile& profile);
 
     void SetProgressSink(IProgressSink* sink) { ProgressSink = sink; }
+    IProgressSink* GetProgressSink() const { return ProgressSink; }
     void Load();
     void StoreModel(const std::string& name, bool adoptModelDefaults);
     void StorePort(const std::string& name);
@@ -61,6 +61,31 @@ public:
     // One clock for the port and the protocols.
     void SetClock(ardevo::Clock* clock) { SerialPort.SetClock(clock); }
     ardevo::Clock& GetClock() const { return SerialPort.GetClock(); }
+    CSerialPort& GetSerialPort() { return SerialPort; }
+    const CSerialPort& GetSerialPort() const { return SerialPort; }
+
+    // The map COM names resolve through: by default one over this profile's lasting
+    // assignments; another may stand in (tests, a batch run's shared map). Not owned; none
+    // goes back to the default.
+    void SetPortMap(ardevo::PortMap* ports);
+    ardevo::PortMap& GetPortMap() const { return *m_ports; }
+
+    // What a transfer on the current port with the current line settings needs.
+    ardevo::Transfer MakeTransfer();
+
+    // Whether a profile write failed since construction. The member changed all the same, so
+    // the program goes on; the front end tells the person once that the choice will not be
+    // kept. `onFirst` runs at the first failure only.
+    bool ProfileWriteFailed() const { return m_writeFailed; }
+    void OnFirstProfileWriteFailure(std::function<void()> onFirst) {
+        m_onWriteFailed = std::move(onFirst);
+    }
+
+private:
+    void StoreLineValue(const char* entry, std::int32_t value, std::int32_t LineSettings::*field);
+    void WriteString(const char* section, const char* entry, const std::string& value);
+    void WriteInt(const char* section, const char* entry, std::int32_t value);
+    void NoteWrite(bool written);
 
     CSerialPort SerialPort;
     IProgressSink* ProgressSink = nullptr;
@@ -69,9 +94,11 @@ public:
     LineSettings Line{};
     std::int32_t MaxHeaderLength = 0;
 
-private:
-    void StoreLineValue(const char* entry, std::int32_t value, std::int32_t LineSettings::*field);
-
     Profile& m_profile;
     ardevo::MessageBoxes* m_boxes = nullptr;
+    ProfilePortAssignments m_lasting{m_profile};
+    std::unique_ptr<ardevo::PortMap> m_ownPorts;
+    ardevo::PortMap* m_ports = nullptr;
+    bool m_writeFailed = false;
+    std::function<void()> m_onWriteFailed;
 };

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "serial/port_names.h"
 #include "settings/user_profile.h"
 #include "ui/qt_message_boxes.h"
 
@@ -19,8 +18,6 @@ int CSetupApp::InitInstance(SetupServices services) {
     const QString name = ApplicationName();
     QCoreApplication::setApplicationName(name);
     const auto profile = OpenUserProfile(name.toStdString());
-    // Lasting assignments of COM names to devices live beside the other settings.
-    SetPortProfile(profile.get());
     QtMessageBoxes boxes(name);
     if (services.profile == nullptr) {
         services.profile = profile.get();
@@ -31,7 +28,6 @@ int CSetupApp::InitInstance(SetupServices services) {
     CSetupDlg dialog(services);
     boxes.SetOwner(&dialog);
     dialog.DoModal();
-    SetPortProfile(nullptr);
     return 0;
 }
 

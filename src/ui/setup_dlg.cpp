@@ -69,10 +69,8 @@ T* Bind(const BuiltDialog& built, int id) {
 }  // namespace
 
 CSetupDlg::CSetupDlg(const SetupServices& services, QWidget* parent)
-    : QDialog(parent),
-      m_services(WithDefaults(services)),
-      m_icon(),
-      m_settings(*m_services.profile) {
+    : QDialog(parent), m_services(services), m_icon(), m_settings(*m_services.profile) {
+    m_services = WithDefaults(m_services, m_settings);
     // Named as PNG, so that Qt does not load every image plugin to guess the format.
     for (const char* size : {"128-16", "128", "128-64", "128-256"}) {
         m_icon.addPixmap(QPixmap(QStringLiteral(":/ardevo/art/%1.png").arg(size), "PNG"));

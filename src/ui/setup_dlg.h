@@ -41,11 +41,13 @@ struct SetupServices {
     std::function<int(const std::string&)> probePort;
     // The tooltip of a listed port, given its probe result (a port in use says why).
     std::function<std::string(const std::string&, int)> describePort;
+    // The map COM names resolve through; none: the settings' own, over the profile.
+    PortMap* ports = nullptr;
 };
 
 // Fills the services nobody set with the program's own: the real language dialog, the
-// process's exit, the serial port's probe and description.
-SetupServices WithDefaults(SetupServices services);
+// process's exit, the serial port's probe and description through the settings' port map.
+SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
 

@@ -3,6 +3,7 @@
 
 #include "labels/label_templates.h"
 #include "serial/param_names.h"
+#include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "ui/drop_down_list.h"
 #include "ui/setup_dlg.h"
@@ -15,13 +16,12 @@ constexpr const char* kBaudRates[] = {"110",   "300",   "600",    "1200",   "240
                                       "4800",  "9600",  "14400",  "19200",  "38400",
                                       "56000", "57600", "115200", "128000", "256000"};
 constexpr const char* kDataBits[] = {"5", "6", "7", "8"};
-constexpr int kHighestPortNumber = 100;
 
 }  // namespace
 
 bool CSetupDlg::DiscoverPorts() {
-    for (int n = 1; n <= kHighestPortNumber; ++n) {
-        const std::string name = "COM" + std::to_string(n);
+    for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
+        const std::string name = ComName(n);
         // A port that is held or that fails otherwise still exists, and is listed.
         const int probe = m_services.probePort(name);
         if (probe == kProbeMissing) {

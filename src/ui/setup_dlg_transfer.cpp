@@ -1,11 +1,11 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QProgressBar>
 
 #include "app/cp1252.h"
+#include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "ui/limited_edit.h"
 #include "ui/setup_dlg.h"
@@ -46,11 +46,8 @@ std::string ToBalanceBytes(const QString& text, bool& marked) {
     if (!encoded.complete()) {
         marked = true;
     }
-    for (const char c : encoded.bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte > 127) {
-            marked = true;
-        }
+    if (OutsidePrintableAscii(encoded.bytes)) {
+        marked = true;
     }
     return encoded.bytes;
 }
@@ -110,15 +107,10 @@ bool CSetupDlg::PumpMessages() {
 // Between progress steps the protocols wait up to 20 s. The window keeps painting meanwhile,
 // but takes no input until the next step, so re-entry stays where it always was.
 void CSetupDlg::InstallIdleHook() {
-    auto lastPaint = std::make_shared<QElapsedTimer>();
-    lastPaint->start();
-    m_settings.SerialPort.SetIdleHook([lastPaint] {
-        if (lastPaint->elapsed() < kIdleIntervalMs) {
-            return;
-        }
+    // The core runs the hook at most every kIdleIntervalMs; it need not count itself.
+    m_settings.GetSerialPort().SetIdleHook([] {
         QuitKeeper keeper;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        lastPaint->restart();
     });
 }
 

@@ -2,14 +2,16 @@
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
-#include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "ui/language_dlg.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
 
-SetupServices WithDefaults(SetupServices services) {
+SetupServices WithDefaults(SetupServices services, CSettings& settings) {
+    if (services.ports != nullptr) {
+        settings.SetPortMap(services.ports);
+    }
     if (!services.chooseLanguage) {
         services.chooseLanguage = &RunLanguageDialog;
     }
@@ -17,10 +19,14 @@ SetupServices WithDefaults(SetupServices services) {
         services.exitProcess = [](int status) { std::exit(status); };
     }
     if (!services.probePort) {
-        services.probePort = &CSerialPort::Probe;
+        services.probePort = [&settings](const std::string& name) {
+            return CSerialPort::Probe(name, settings.GetPortMap());
+        };
     }
     if (!services.describePort) {
-        services.describePort = &ardevo::PortToolTip;
+        services.describePort = [&settings](const std::string& name, int probe) {
+            return PortToolTip(settings.GetPortMap(), name, probe);
+        };
     }
     return services;
 }

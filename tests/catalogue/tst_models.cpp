@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "balance/models.h"
+#include "balance/protocols.h"
 #include "settings/memory_profile.h"
 #include "settings/settings.h"
 
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(row ? QString(row->Name) : QString(), found);
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.ModelName = name.toStdString();
+        settings.StoreModel(name.toStdString(), false);
         QCOMPARE(settings.CurrentModel(), row);
     }
 
@@ -106,6 +107,24 @@ private slots:
         QTEST(row->MaxHeaderLength, "maxLength");
     }
 
+    // The family field and the operations of a row agree, so a dispatch by family and one by
+    // the row's operations reach the same protocol.
+    void familyMatchesTheOperations() {
+        for (std::size_t i = 0; i < kBalanceModelRows; ++i) {
+            const BalanceModel& row = BalanceModels[i];
+            const bool printKey = row.Family == ProtocolFamily::PrintKey;
+            QVERIFY2(printKey || row.Family == ProtocolFamily::Command, row.Name);
+            const GetHeaderOp get =
+                printKey ? GetHeaderOp{PrintKeyGetHeader} : GetHeaderOp{CommandGetHeader};
+            const SetHeaderOp set =
+                printKey ? SetHeaderOp{PrintKeySetHeader} : SetHeaderOp{CommandSetHeader};
+            QVERIFY2(row.GetHeader == get, row.Name);
+            QVERIFY2(row.SetHeader == set, row.Name);
+            QCOMPARE(row.Defaults, printKey ? kPrintKeyDefaults : kCommandDefaults);
+        }
+        QCOMPARE(BalanceModels[kBalanceModelRows].Family, ProtocolFamily::None);
+    }
+
     // Without a model, or with one the catalogue lacks, nothing is sent and nothing changes.
     void dispatchWithoutAModel_data() {
         QTest::addColumn<QString>("model");
@@ -118,15 +137,15 @@ private slots:
         QFETCH(QString, model);
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.ModelName = model.toStdString();
-        settings.COMPort = "COM1";
+        settings.StoreModel(model.toStdString(), false);
+        settings.StorePort("COM1");
         HeaderLines lines = {"a", "b", "c", "d", "e"};
         const HeaderLines before = lines;
         QVERIFY(!settings.GetHeader(lines));
         QVERIFY(lines == before);
         QVERIFY(!settings.SetHeader(lines));
-        QVERIFY(!settings.SerialPort.IsOpen());
-        QCOMPARE(settings.SerialPort.LastError, 0u);
+        QVERIFY(!settings.GetSerialPort().IsOpen());
+        QCOMPARE(settings.GetSerialPort().LastError, 0u);
     }
 };
 

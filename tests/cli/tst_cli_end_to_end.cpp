@@ -4,46 +4,15 @@
 
 #include <QtTest>
 
+#include "app/failures.h"
 #include "app/texts.h"
+#include "sim_process.h"
 
 namespace {
 
 const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
-const QString kSim = QStringLiteral(ARDEVO_SIM_PATH);
 
-// A virtual balance process; its standard input stays open for as long as it lives.
-class Sim {
-public:
-    explicit Sim(const QStringList& args) {
-        m_process.start(kSim, args);
-        if (!m_process.waitForStarted(5000))
-            return;
-        QByteArray out;
-        while (!out.contains("ARDEVO_PORTS=") || !out.endsWith('\n')) {
-            if (!m_process.waitForReadyRead(5000))
-                return;
-            out += m_process.readAllStandardOutput();
-        }
-        for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("ARDEVO_PORTS="))
-                ports = QString::fromUtf8(line.mid(13));
-        }
-    }
-    ~Sim() {
-        m_process.closeWriteChannel();  // the end of input ends the balance
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
-    void PressPrintKey() {
-        m_process.write("p\n");
-        m_process.waitForBytesWritten(1000);
-    }
-    QString ports;  // "COM1=/dev/pts/N"
-
-private:
-    QProcess m_process;
-};
+using Sim = ardevo::test::SimProcess;
 
 struct Result {
     int status = -1;
@@ -151,6 +120,28 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains("line 2"));
         QCOMPARE(Read(StorePath("omega.txt")), QByteArray("<missing>"));
+    }
+
+    // A NUL in a line from a file would cut the command short on the wire; even forced, the
+    // whole header is refused before anything is sent.
+    void nulFromAFileSendsNothing_data() {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("command family") << QString("MYD");
+        QTest::newRow("print-key family") << QString("ZOQ");
+    }
+    void nulFromAFileSendsNothing() {
+        QFETCH(QString, model);
+        Sim sim({"--model", model, "--store", StorePath("nul.txt")});
+        m_ports = sim.ports;
+        QFile lines(StorePath("lines.txt"));
+        QVERIFY(lines.open(QIODevice::WriteOnly));
+        lines.write(QByteArray("first\nse\0cond\n", 14));
+        lines.close();
+        Result r = RunCli({"--model", model, "--port", "COM1", "--force", "--file",
+                           StorePath("lines.txt"), "set"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(English(ardevo::kFailNulInLine)), r.err.constData());
+        QCOMPARE(Read(StorePath("nul.txt")), QByteArray("<missing>"));
     }
 
     void exitStatus_data() {

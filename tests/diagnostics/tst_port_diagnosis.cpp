@@ -132,14 +132,22 @@ private:
     bool m_ready = false;
 };
 
+// Only the names ARDEVO_PORTS gives exist here; the machine's own devices stay out.
+ardevo::serialio::DevicePortMap& Ports() {
+    static ardevo::serialio::DevicePortMap map(
+        nullptr, [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
+    return map;
+}
+
 // Opens kCom as a transfer would and returns what the user would be shown.
 QString OpenAndExplain(OpenFailure* failure = nullptr) {
     CSerialPort port;
+    port.SetPortMap(&Ports());
     port.Open(kCom, 0, 0);
     if (failure != nullptr) {
         *failure = port.LastOpenFailure();
     }
-    return QString::fromStdString(ardevo::OpenFailureMessage(port, kCom));
+    return QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom));
 }
 
 // The same, seen by an unprivileged user in a child process. The text starts with "match\n"
@@ -166,7 +174,6 @@ class PortDiagnosisTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { g_languageId = kLanguageEnglish; }
-    void cleanup() { ardevo::serialio::SetDeviceSourceForTesting({}); }
 
     void permissionDeniedNamesDeviceAndGroup_data() {
         QTest::addColumn<int>("language");
@@ -320,9 +327,6 @@ private slots:
             PtyPair gone;
             QVERIFY(gone.Ok());
             device = gone.SlavePath();
-        } else {
-            ardevo::serialio::SetDeviceSourceForTesting(
-                [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
         }
         ScopedEnv ports("ARDEVO_PORTS", device.empty() ? "" : std::string(kCom) + "=" + device);
 
@@ -361,11 +365,13 @@ private slots:
         g_languageId = language;
 
         CSerialPort port;
+        port.SetPortMap(&Ports());
         if (how == "reopen") {
             QCOMPARE(port.Open(kCom, 0, 0), 0u);  // a transfer is running on this port
         }
         QVERIFY(port.Open(kCom, 0, 0) != 0);
-        QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(port, kCom)), Text105(language));
+        QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom)),
+                 Text105(language));
     }
 
     // A program that took no lock (cat, screen) keeps the line busy all the same.
@@ -438,8 +444,10 @@ private slots:
         ScopedEnv ports("ARDEVO_PORTS", std::string(kCom) + "=" + device);
         g_languageId = language;
         CSerialPort port;
+        port.SetPortMap(&Ports());
         QVERIFY(port.Open(kCom, 0, 0) != 0);
-        const QString text = QString::fromStdString(ardevo::OpenFailureMessage(port, kCom));
+        const QString text =
+            QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom));
         QVERIFY2(text.contains(marker), qPrintable(text));
         QVERIFY2(text.contains(QString::fromStdString(device)), qPrintable(text));
         QVERIFY(text != Text105(language));
@@ -449,11 +457,10 @@ private slots:
     void hugeSettingIsEchoedCutShort() {
         const std::string huge(4 * 1024 * 1024, 'C');
         ScopedEnv ports("ARDEVO_PORTS", "");
-        ardevo::serialio::SetDeviceSourceForTesting(
-            [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
         CSerialPort port;
+        port.SetPortMap(&Ports());
         QVERIFY(port.Open(huge, 0, 0) != 0);
-        const std::string text = ardevo::OpenFailureMessage(port, huge);
+        const std::string text = ardevo::OpenFailureMessage(Ports(), port, huge);
         QVERIFY(text.size() < 1000);
         QVERIFY(text.find(std::string(200, 'C') + "...") != std::string::npos);
         QVERIFY(text.find(std::string(201, 'C')) == std::string::npos);
@@ -462,7 +469,8 @@ private slots:
     void transferFailureMessageExplainsOnly105() {
         MemoryProfile profile;
         CSettings settings(profile);
-        settings.COMPort = kCom;
+        settings.SetPortMap(&Ports());
+        settings.StorePort(kCom);
         const std::string device = "/dev/ardevo-test-missing-" + std::to_string(getpid());
         ScopedEnv ports("ARDEVO_PORTS", std::string(kCom) + "=" + device);
         TextId thrown = 0;
@@ -481,14 +489,14 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.Ok());
         ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
-        const std::string described = ardevo::DescribePort(kCom);
-        QCOMPARE(ardevo::PortToolTip(kCom, CSerialPort::Probe(kCom)), described);
+        const std::string described = Ports().DescribePort(kCom);
+        QCOMPARE(ardevo::PortToolTip(Ports(), kCom, CSerialPort::Probe(kCom, Ports())), described);
 
         Holder holder(pty.SlavePath(), "brltty");
         QVERIFY(holder.Ready());
-        const int probe = CSerialPort::Probe(kCom);
+        const int probe = CSerialPort::Probe(kCom, Ports());
         QCOMPARE(probe, kProbeInUse);
-        const QString tip = QString::fromStdString(ardevo::PortToolTip(kCom, probe));
+        const QString tip = QString::fromStdString(ardevo::PortToolTip(Ports(), kCom, probe));
         QVERIFY2(tip.startsWith(QString::fromStdString(described)), qPrintable(tip));
         QVERIFY2(tip.contains("\"brltty\" (process " + QString::number(holder.Pid()) + ")"),
                  qPrintable(tip));
@@ -513,8 +521,8 @@ private slots:
                 return std::string("could not drop to nobody");
             }
             // Probe folds "no access" into "in use"; the tooltip must still say which it is.
-            const int probe = CSerialPort::Probe(kCom);
-            return std::to_string(probe) + "\n" + ardevo::PortToolTip(kCom, probe);
+            const int probe = CSerialPort::Probe(kCom, Ports());
+            return std::to_string(probe) + "\n" + ardevo::PortToolTip(Ports(), kCom, probe);
         });
         QVERIFY2(tip.startsWith(QString::number(kProbeInUse) + "\n"), qPrintable(tip));
         QVERIFY2(tip.contains("sudo usermod -aG dialout $USER"), qPrintable(tip));

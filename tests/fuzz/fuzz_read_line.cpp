@@ -46,10 +46,10 @@ struct Rig {
     test::PtyPair pty;
     test::ScopedEnv ports{serialio::kPortsVariable, test::PortEntry("COM9", pty)};
     FeedingClock clock;
+    serialio::DevicePortMap map{nullptr, [] { return std::vector<serialio::SerialDevice>{}; }};
     CSerialPort port;
     Rig() {
-        SetPortProfile(nullptr);
-        serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
+        port.SetPortMap(&map);
         clock.pty = &pty;
         port.SetClock(&clock);
         port.SetMaxLineLength(kLimit);

@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(bench.received.size(), std::size_t{5});
         QCOMPARE(peer.balance.Header(), lines);
         QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80, 100, 100}));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QVERIFY(bench.boxes.requests.empty());
     }
 
@@ -65,7 +65,7 @@ private slots:
             CommandSetHeader(bench.settings, {"one", "two", tooLong, "four", "five"});
         });
         QCOMPARE(thrown, std::optional<TextId>(110));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(peer.balance.Header()[0], std::string("one"));
         QCOMPARE(peer.balance.Header()[1], std::string("two"));
         QCOMPARE(peer.balance.Header()[2], std::string());
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(bench.Received()),
                  QByteArray("I4\r\nI31 1\r\nI31 2\r\nI31 3\r\nI31 4\r\nI31 5\r\n"));
         QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80, 100, 100}));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.clock.Now(), 0u);  // no waiting beyond the answers
     }
 
@@ -117,7 +117,7 @@ private slots:
         bench.UseScript(AnswerEveryI31(answer.toStdString()));
         HeaderLines lines{};
         const auto thrown = bench.Run([&] { CommandGetHeader(bench.settings, lines); });
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         if (!accepted) {
             QCOMPARE(thrown, std::optional<TextId>(110));
             QCOMPARE(bench.Received(), std::string("I4\r\nI31 1\r\n"));
@@ -152,7 +152,7 @@ private slots:
         QVERIFY(bench.progress.positions.empty());
         QCOMPARE(bench.Received(), std::string("I4\r\n"));
         QVERIFY(bench.clock.Now() > 1000u && bench.clock.Now() <= 1001u);
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
     }
 
     void answersAreAwaitedFiveSeconds_data() {
@@ -194,7 +194,7 @@ private slots:
                 : CommandSetHeader(bench.settings, {"a", "b", "c", "d", "e"});
         });
         QCOMPARE(thrown, std::optional<TextId>(3160));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.Received(), std::string(get ? "I4\r\n" : "I31 1 \"a\"\r\n"));
         QVERIFY2(bench.clock.Now() >= kWriteFloorMs && bench.clock.Now() < kWriteFloorMs + 100,
                  qPrintable(QString::number(bench.clock.Now())));
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(bench.Run([&] { CommandGetHeader(bench.settings, lines); }),
                  std::optional<TextId>(110));
         QCOMPARE(bench.Received(), std::string("I4\r\nI31 1\r\nI31 2\r\nI31 3\r\n"));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
     }
 
     // Input left over from an earlier exchange is dropped before each command, so every answer

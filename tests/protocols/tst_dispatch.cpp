@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "app/failures.h"
+#include "balance/transfer.h"
 #include "wire_bench.h"
 
 using namespace ardevo;
@@ -27,8 +29,8 @@ private slots:
         QVERIFY(!bench.settings.GetHeader(lines));
         QVERIFY(!bench.settings.SetHeader(lines));
         QCOMPARE(lines, before);
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
-        QCOMPARE(bench.settings.SerialPort.LastError, 0u);
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+        QCOMPARE(bench.settings.GetSerialPort().LastError, 0u);
         bench.Pump();
         QVERIFY(bench.received.empty());
         QVERIFY(bench.progress.positions.empty());
@@ -50,6 +52,41 @@ private slots:
         const auto thrown = bench.Run([&] { bench.settings.GetHeader(lines); });
         QCOMPARE(thrown, std::optional<TextId>(110));
         QCOMPARE(QByteArray::fromStdString(bench.Received()), firstBytes);
+    }
+
+    // A NUL cannot be held by any balance and would cut a command short on the way; the line
+    // is refused before the port opens, in both families and by either way in.
+    void nulInALineIsRefusedBeforeThePortOpens_data() {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("throughTheCatalogue");
+        QTest::newRow("command, line 1, settings") << QString("MYD") << 0 << true;
+        QTest::newRow("command, line 5, transfer") << QString("OLYN") << 4 << false;
+        QTest::newRow("print-key, line 3, settings") << QString("RA") << 2 << true;
+        QTest::newRow("print-key, line 5, transfer") << QString("ZOQ") << 4 << false;
+    }
+    void nulInALineIsRefusedBeforeThePortOpens() {
+        QFETCH(QString, model);
+        QFETCH(int, line);
+        QFETCH(bool, throughTheCatalogue);
+        WireBench bench(model.toStdString());
+        bench.UseScript([](const std::string&) { return std::string("I31 A\r\n"); });
+        HeaderLines lines{"a", "b", "c", "d", "e"};
+        lines[static_cast<std::size_t>(line)] = std::string("be") + '\0' + "fore";
+        const auto thrown = bench.Run([&] {
+            if (throughTheCatalogue) {
+                bench.settings.SetHeader(lines);
+            } else {
+                SetHeader(*bench.settings.CurrentModel(), bench.settings.MakeTransfer(), lines);
+            }
+        });
+        QCOMPARE(thrown, std::optional<TextId>(kFailNulInLine));
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+        QCOMPARE(bench.settings.GetSerialPort().LastError, 0u);
+        bench.Pump();
+        QVERIFY(bench.received.empty());
+        QVERIFY(bench.progress.positions.empty());
+        QVERIFY(bench.boxes.requests.empty());
     }
 };
 

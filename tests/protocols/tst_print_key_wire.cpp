@@ -82,7 +82,7 @@ private slots:
         const auto& bal = static_cast<test::BalancePeer&>(*bench.peer).balance;
         QCOMPARE(bal.Header(), lines);
         QCOMPARE(bench.progress.positions, Positions({0, 20, 40, 60, 80, 100}));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
     }
 
     void setWaitsTheMandatedPauses() {
@@ -142,7 +142,7 @@ private slots:
             PrintKeySetHeader(bench.settings, {"1", "2", "3", "4", "5"});
         });
         QCOMPARE(thrown, std::optional<TextId>(3160));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.Received(), std::string("H"));
         // 200 ms before the record, then one bound for its first byte, not one for each byte.
         QVERIFY2(bench.clock.Now() < 200 + 3000 + 200,
@@ -177,7 +177,7 @@ private slots:
             PrintKeySetHeader(bench.settings, {"A", "B", "C", "D", "E"});
         });
         QCOMPARE(thrown, std::optional<TextId>(110));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         // Lines 1 and 2 went out and stay programmed; line 3 got only its request.
         QCOMPARE(QByteArray::fromStdString(bench.Received()), QByteArray("H1A\r\nH2B\r\nH"));
         const auto& bal = static_cast<test::BalancePeer&>(*bench.peer).balance;
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(bench.Run([&] { PrintKeySetHeader(bench.settings, {}); }),
                  std::optional<TextId>(110));
         QCOMPARE(bench.Received(), std::string("H"));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
     }
 
     void getReadsThePrintout_data() {
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(lines, expected);
         QCOMPARE(bench.Received(), std::string());  // reading sends nothing
         QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80, 100, 100}));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.boxes.requests.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(bench.boxes.requests[0].text),
                  QString::fromStdString(GetTextUtf8(109)));
@@ -262,7 +262,7 @@ private slots:
         HeaderLines lines{};
         QCOMPARE(bench.Run([&] { PrintKeyGetHeader(bench.settings, lines); }),
                  std::optional<TextId>(110));
-        QVERIFY(!bench.settings.SerialPort.IsOpen());
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.progress.positions, Positions({20, 40, 60, 80}));
         // The fourth line waited its full twenty seconds.
         QVERIFY(bench.clock.Now() > 20000u);
@@ -298,7 +298,7 @@ private slots:
         WireBench bench("RA");
         bench.UseBalance(PrintKeyBalance());
         int idle = 0;
-        bench.settings.SerialPort.SetIdleHook([&] { ++idle; });
+        bench.settings.GetSerialPort().SetIdleHook([&] { ++idle; });
         QVERIFY(PrintKeySetHeader(bench.settings, {}));
         // Every 1200 ms of pauses per line run the hook at least every 50 ms.
         QVERIFY2(idle >= 5 * 1200 / 50, qPrintable(QString::number(idle)));

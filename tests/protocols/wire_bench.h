@@ -128,8 +128,7 @@ public:
 class WireBench {
 public:
     explicit WireBench(const std::string& model) : settings(profile) {
-        ardevo::SetPortProfile(nullptr);
-        serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
+        settings.SetPortMap(&onlyNamedPorts);
         clock.pump = [this] { Pump(); };
         clock.nextPeerOutput = [this] {
             return peer ? peer->MsUntilNext() : std::optional<std::uint32_t>{};
@@ -142,7 +141,6 @@ public:
         // A balance that answers at once has its answer ready when the program looks.
         progress.onProgress = [this] { Pump(); };
     }
-    ~WireBench() { serialio::SetDeviceSourceForTesting({}); }
 
     BalancePeer& UseBalance(sim::BalanceOptions options) {
         auto p = std::make_unique<BalancePeer>(std::move(options), clock);
@@ -192,6 +190,9 @@ public:
     PtyPair pty;
     ScopedEnv ports{serialio::kPortsVariable, PortEntry("COM7", pty)};
     WireClock clock;
+    // The machine's own serial ports stay out of it: only the names given exist.
+    serialio::DevicePortMap onlyNamedPorts{nullptr,
+                                           [] { return std::vector<serialio::SerialDevice>{}; }};
     MemoryProfile profile;
     CSettings settings;
     ProgressLog progress;

@@ -97,7 +97,6 @@ class TestPortLock : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
 
     void secondPortOfThisProcessIsRefused() {
         PtyPort bench;
@@ -107,10 +106,10 @@ private slots:
         QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
         QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
         QVERIFY(!second.IsOpen());
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
         QVERIFY(first.IsOpen());
         first.Close();
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
         QCOMPARE(second.Open("COM7", 0, 0), 0u);
     }
 
@@ -126,7 +125,7 @@ private slots:
         const int holder = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(useFlock ? flock(holder, LOCK_EX | LOCK_NB) : ioctl(holder, TIOCEXCL), 0);
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
         CSerialPort port;
         QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
@@ -198,14 +197,14 @@ private slots:
         QCOMPARE(first.Open("COM7", 0, 0), 0u);
         QCOMPARE(second.Open("COM8", 0, 0), kErrorAccessDenied);
         QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
-        QCOMPARE(CSerialPort::Probe("COM8"), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM8", ardevo::test::NoMachineDevices()), kProbeInUse);
     }
 
     void portHeldByAnotherProcess() {
         PtyPort bench;
         HoldingChild child("COM7");
         QVERIFY(child.Holding());
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
         CSerialPort port;
         QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
@@ -229,8 +228,9 @@ private slots:
             }
             CSerialPort port;
             const std::uint32_t code = port.Open("COM7", 0, 0);
-            return CSerialPort::Probe("COM7") == kProbeInUse ? Encode(code, port.LastOpenFailure())
-                                                             : -2;
+            return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
+                       ? Encode(code, port.LastOpenFailure())
+                       : -2;
         });
         QCOMPARE(result, Encode(kErrorAccessDenied, OpenFailure::Held));
     }
@@ -247,7 +247,7 @@ private slots:
                 }
                 CSerialPort port;
                 const std::uint32_t code = port.Open("COM7", 0, 0);
-                return CSerialPort::Probe("COM7") == kProbeInUse
+                return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
                            ? Encode(code, port.LastOpenFailure())
                            : -2;
             });
@@ -255,7 +255,7 @@ private slots:
             QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0000), 0);
             CSerialPort port;
             const std::uint32_t code = port.Open("COM7", 0, 0);
-            QCOMPARE(CSerialPort::Probe("COM7"), kProbeInUse);
+            QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
             result = Encode(code, port.LastOpenFailure());
         }
         QCOMPARE(result, Encode(EACCES, OpenFailure::PermissionDenied));
@@ -283,12 +283,12 @@ private slots:
             CSerialPort port;
             QCOMPARE(port.Open("COM7", 0, 0), 0u);
         }
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
     }
 
     void probeLeavesThePortFreeAndUnlocked() {
         PtyPort bench;
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
         int exclusive = 1;
         QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
         QCOMPARE(exclusive, 0);
@@ -300,7 +300,7 @@ private slots:
     void probeLeavesWaitingInputAlone() {
         PtyPort bench;
         QVERIFY(bench.pty.Send("keep"));
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
         pollfd pfd{bench.pty.Slave(), POLLIN, 0};
         QCOMPARE(poll(&pfd, 1, 1000), 1);
         char buffer[8] = {};
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(port.LastOpenFailure(), OpenFailure::NotATerminal);
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.WriteText("header"), kErrorInvalidHandle);
-        QCOMPARE(CSerialPort::Probe("COM3"), kProbeOther);
+        QCOMPARE(CSerialPort::Probe("COM3", ardevo::test::NoMachineDevices()), kProbeOther);
         if (kind == "file") {
             QFile file(QString::fromStdString(path));
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include <regex>
+#include <thread>
 
 #include "pty_pair.h"
 #include "serial/port_names.h"
@@ -10,18 +11,32 @@
 #include "serial/posix/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
+#include "settings/port_assignments.h"
 
+using ardevo::serialio::DevicePortMap;
 using ardevo::serialio::SerialDevice;
 using ardevo::test::ScopedEnv;
 
 namespace {
 
 const char* const kPorts = ardevo::serialio::kPortsVariable;
-const char* const kSection = ardevo::serialio::kSectionPorts;
+const char* const kSection = kSectionPorts;
 
-void UseDevices(std::vector<SerialDevice> devices) {
-    ardevo::serialio::SetDeviceSourceForTesting([devices] { return devices; });
-}
+// One run's map over a profile's lasting assignments (or none), listing the given devices in
+// place of the machine's.
+struct MapRig {
+    explicit MapRig(std::vector<SerialDevice> listed, MemoryProfile* profile = nullptr)
+        : devices(std::move(listed)),
+          lasting(profile != nullptr ? std::make_unique<ProfilePortAssignments>(*profile)
+                                     : nullptr),
+          map(lasting.get(), [this] { return devices; }) {}
+    std::string Resolve(const std::string& name) { return map.ResolvePortDevice(name); }
+    std::string Describe(const std::string& name) { return map.DescribePort(name); }
+
+    std::vector<SerialDevice> devices;
+    std::unique_ptr<ProfilePortAssignments> lasting;
+    DevicePortMap map;
+};
 
 SerialDevice Usb(const std::string& node, const std::string& byId) {
     return {node, byId, "FT232R USB UART", "A1B2C3"};
@@ -33,11 +48,7 @@ class TestPortNames : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        ardevo::SetPortProfile(nullptr);
-        UseDevices({});
-        unsetenv(kPorts);
-    }
+    void init() { unsetenv(kPorts); }
     void cleanupTestCase() { init(); }
 
     void onlyExactNamesHaveANumber_data() {
@@ -87,13 +98,13 @@ private slots:
         ScopedEnv env(kPorts, n + "=" + pty.SlavePath() + ";COM1=" + pty.SlavePath());
         MemoryProfile profile;
         profile.WriteProfileString(kSection, n, pty.SlavePath());
-        ardevo::SetPortProfile(&profile);
-        UseDevices({Usb("/dev/ttyUSB0", "")});
-        QCOMPARE(ardevo::ResolvePortDevice(n), std::string());
-        QCOMPARE(ardevo::DescribePort(n), std::string());
+        MapRig rig({Usb("/dev/ttyUSB0", "")}, &profile);
+        QCOMPARE(rig.Resolve(n), std::string());
+        QCOMPARE(rig.Describe(n), std::string());
         CSerialPort port;
+        port.SetPortMap(&rig.map);
         QCOMPARE(port.Open(n, 0, 0), kErrorFileNotFound);
-        QCOMPARE(CSerialPort::Probe(n), kProbeMissing);
+        QCOMPARE(CSerialPort::Probe(n, rig.map), kProbeMissing);
     }
 
     void variableAssignsForOneRun_data() {
@@ -136,77 +147,105 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, path);
         ScopedEnv env(kPorts, variable.toStdString());
-        QCOMPARE(ardevo::ResolvePortDevice(name.toStdString()), path.toStdString());
+        MapRig rig({});
+        QCOMPARE(rig.Resolve(name.toStdString()), path.toStdString());
     }
 
     void variableBeforeProfileBeforeAutomatic() {
         MemoryProfile profile;
         profile.WriteProfileString(kSection, "COM3", "/dev/from-profile");
-        ardevo::SetPortProfile(&profile);
-        UseDevices({Usb("/dev/ttyUSB9", "")});
-        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-profile"));
+        MapRig rig({Usb("/dev/ttyUSB9", "")}, &profile);
+        QCOMPARE(rig.Resolve("COM3"), std::string("/dev/from-profile"));
         {
             ScopedEnv env(kPorts, "COM3=/dev/from-variable");
-            QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-variable"));
+            QCOMPARE(rig.Resolve("COM3"), std::string("/dev/from-variable"));
         }
-        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string("/dev/from-profile"));
+        QCOMPARE(rig.Resolve("COM3"), std::string("/dev/from-profile"));
         // The device takes the lowest number that neither names.
-        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/ttyUSB9"));
-        QCOMPARE(ardevo::ResolvePortDevice("COM2"), std::string());
+        QCOMPARE(rig.Resolve("COM1"), std::string("/dev/ttyUSB9"));
+        QCOMPARE(rig.Resolve("COM2"), std::string());
         profile.WriteProfileString(kSection, "COM1", "/dev/user-choice");
-        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/user-choice"));
+        QCOMPARE(rig.Resolve("COM1"), std::string("/dev/user-choice"));
     }
 
     void automaticAssignmentIsWrittenToTheProfile() {
         MemoryProfile profile;
         profile.WriteProfileString(kSection, "COM2", "/dev/absent-adapter");  // reserved, absent
-        ardevo::SetPortProfile(&profile);
         ScopedEnv env(kPorts, "COM1=/dev/pts/77");
-        UseDevices({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
+        MapRig rig({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
                     {"/dev/ttyS0", "", "", ""},
-                    {"/dev/ttyACM0", "", "", ""}});
+                    {"/dev/ttyACM0", "", "", ""}},
+                   &profile);
         profile.ClearWrites();
-        QCOMPARE(ardevo::ResolvePortDevice("COM9"), std::string());
+        QCOMPARE(rig.Resolve("COM9"), std::string());
         // Listed in node order: ttyACM0, ttyS0, ttyUSB1; COM1 and COM2 are taken.
         QCOMPARE(profile.Writes(), (std::vector<std::string>{
                                        "Ports/COM3=/dev/ttyACM0", "Ports/COM4=/dev/ttyS0",
                                        "Ports/COM5=/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"}));
-        QCOMPARE(ardevo::ResolvePortDevice("COM5"),
-                 std::string("/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"));
-        // A device that the profile already names keeps its number and is not written again.
-        ardevo::SetPortProfile(&profile);
+        QCOMPARE(rig.Resolve("COM5"), std::string("/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"));
+        // At the next run, a device that the profile already names keeps its number and is not
+        // written again.
         profile.ClearWrites();
-        UseDevices({{"/dev/ttyS0", "", "", ""}, {"/dev/ttyUSB4", "", "", ""}});
-        QCOMPARE(ardevo::ResolvePortDevice("COM4"), std::string("/dev/ttyS0"));
-        QCOMPARE(ardevo::ResolvePortDevice("COM6"), std::string("/dev/ttyUSB4"));
+        MapRig next({{"/dev/ttyS0", "", "", ""}, {"/dev/ttyUSB4", "", "", ""}}, &profile);
+        QCOMPARE(next.Resolve("COM4"), std::string("/dev/ttyS0"));
+        QCOMPARE(next.Resolve("COM6"), std::string("/dev/ttyUSB4"));
         QCOMPARE(profile.Writes(), (std::vector<std::string>{"Ports/COM6=/dev/ttyUSB4"}));
     }
 
     void automaticAssignmentWithoutProfileStaysInMemory() {
-        UseDevices({{"/dev/ttyUSB10", "", "", ""}, {"/dev/ttyUSB2", "", "", ""}});
-        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string("/dev/ttyUSB2"));
-        QCOMPARE(ardevo::ResolvePortDevice("COM2"), std::string("/dev/ttyUSB10"));
-        QCOMPARE(ardevo::ResolvePortDevice("COM3"), std::string());
+        MapRig rig({{"/dev/ttyUSB10", "", "", ""}, {"/dev/ttyUSB2", "", "", ""}});
+        QCOMPARE(rig.Resolve("COM1"), std::string("/dev/ttyUSB2"));
+        QCOMPARE(rig.Resolve("COM2"), std::string("/dev/ttyUSB10"));
+        QCOMPARE(rig.Resolve("COM3"), std::string());
     }
 
     void deviceNamedByTheVariableGetsNoSecondName() {
         ardevo::test::PtyPair pty;
         ScopedEnv env(kPorts, "COM9=" + pty.SlavePath());
-        UseDevices({{pty.SlavePath(), "", "", ""}});
-        QCOMPARE(ardevo::ResolvePortDevice("COM1"), std::string());
-        QCOMPARE(ardevo::ResolvePortDevice("COM9"), pty.SlavePath());
+        MapRig rig({{pty.SlavePath(), "", "", ""}});
+        QCOMPARE(rig.Resolve("COM1"), std::string());
+        QCOMPARE(rig.Resolve("COM9"), pty.SlavePath());
     }
 
     void descriptionsNameDeviceProductAndSerial() {
-        UseDevices({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
+        MapRig rig({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
                     {"/dev/ttyS0", "", "", ""}});
-        QCOMPARE(ardevo::DescribePort("COM1"), std::string("/dev/ttyS0"));
-        QCOMPARE(ardevo::DescribePort("COM2"),
+        QCOMPARE(rig.Describe("COM1"), std::string("/dev/ttyS0"));
+        QCOMPARE(rig.Describe("COM2"),
                  std::string("/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0 (/dev/ttyUSB1) - "
                              "FT232R USB UART - S/N A1B2C3"));
-        QCOMPARE(ardevo::DescribePort("COM3"), std::string());
+        QCOMPARE(rig.Describe("COM3"), std::string());
         ScopedEnv env(kPorts, "COM3=/dev/pts/5");
-        QCOMPARE(ardevo::DescribePort("COM3"), std::string("/dev/pts/5"));
+        QCOMPARE(rig.Describe("COM3"), std::string("/dev/pts/5"));
+    }
+
+    // Two threads resolving names on one map while it assigns new devices: every device gets
+    // one number, written once, and both threads see the same assignment.
+    void assignmentIsSafeWhenTwoThreadsResolve() {
+        MemoryProfile profile;
+        std::vector<SerialDevice> devices;
+        for (int i = 0; i < 12; ++i) {
+            devices.push_back({"/dev/ttyUSB" + std::to_string(i), "", "", ""});
+        }
+        MapRig rig(devices, &profile);
+        std::vector<std::string> seen[2];
+        auto sweep = [&rig](std::vector<std::string>& out) {
+            for (int round = 0; round < 20; ++round) {
+                rig.map.InvalidateDeviceSnapshot();
+                for (int n = ardevo::kFirstComNumber; n <= ardevo::kLastComNumber; ++n) {
+                    out.push_back(rig.Resolve(ardevo::ComName(n)));
+                }
+            }
+        };
+        std::thread first(sweep, std::ref(seen[0]));
+        std::thread second(sweep, std::ref(seen[1]));
+        first.join();
+        second.join();
+        QCOMPARE(seen[0], seen[1]);
+        QCOMPARE(profile.Writes().size(), devices.size());
+        for (int n = 1; n <= 12; ++n) {
+            QCOMPARE(rig.Resolve(ardevo::ComName(n)), "/dev/ttyUSB" + std::to_string(n - 1));
+        }
     }
 
     // The listing of this machine: no virtual console, no ptmx, no phantom 8250 port; the

@@ -20,6 +20,7 @@
 #include "termios2_speed.h"
 
 using ardevo::test::FakeClock;
+using ardevo::test::OpenedPort;
 using ardevo::test::PtyPort;
 
 namespace {
@@ -63,12 +64,10 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ardevo::test::IsolateFromMachineDevices(); }
 
     void openOnOpenPortGives1247AndKeepsItUsable() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         const auto handle = port.Handle;
         QCOMPARE(port.Open("COM7", 0, 0), kErrorAlreadyInitialized);
         QCOMPARE(port.LastError, kErrorAlreadyInitialized);
@@ -107,7 +106,7 @@ private slots:
         QCOMPARE(port.LastError, kErrorFileNotFound);
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::NotFound);
-        QCOMPARE(CSerialPort::Probe("COM9"), kProbeMissing);
+        QCOMPARE(CSerialPort::Probe("COM9", ardevo::test::NoMachineDevices()), kProbeMissing);
     }
 
     void probeOfFreePortLeavesItFree() {
@@ -180,9 +179,8 @@ private slots:
     void modeOutOfRangeChangesNothing() {
         QFETCH(bool, handshake);
         QFETCH(int, mode);
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QCOMPARE(port.SetHandshake(2), 0u);
         QCOMPARE(port.SetReadTimeouts(1), 0u);
         const LineState before = StateOf(bench, port);
@@ -213,9 +211,8 @@ private slots:
         QFETCH(int, databits);
         QFETCH(int, parity);
         QFETCH(int, stopbits);
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QCOMPARE(port.SetLine(4800, 7, 3, 2), 0u);
         const LineState before = StateOf(bench, port);
         QCOMPARE(port.SetLine(baud, databits, parity, stopbits), std::uint32_t(EINVAL));
@@ -264,9 +261,8 @@ private slots:
         QFETCH(bool, cmspar);
         QFETCH(bool, inpck);
         QFETCH(bool, cstopb);
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QCOMPARE(port.SetLine(300, 5, 3, 2), 0u);
         QCOMPARE(port.SetLine(baud, databits, parity, stopbits), 0u);
         const termios t = bench.pty.SlaveTermios();
@@ -283,9 +279,8 @@ private slots:
     }
 
     void standardRateUsesItsConstant() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QCOMPARE(port.SetLine(14400, 8, 0, 0), 0u);
         QCOMPARE(port.SetLine(1200, 8, 0, 0), 0u);
         const termios t = bench.pty.SlaveTermios();
@@ -305,9 +300,8 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, crtscts);
         QFETCH(bool, xonxoff);
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         // Start from the other modes' flags plus IXANY, which no mode may leave behind.
         termios dirty = bench.pty.SlaveTermios();
         dirty.c_cflag |= CRTSCTS;
@@ -322,9 +316,8 @@ private slots:
     }
 
     void readTimeoutModes() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         char buffer[8] = {};
         std::uint32_t count = 99;
         QCOMPARE(port.Read(buffer, 3, &count), 0u);  // mode 0 after Open: nothing there, at once
@@ -354,11 +347,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, chunk);
         QFETCH(int, passes);
-        PtyPort bench;
         FakeClock clock;
-        CSerialPort port;
-        port.SetClock(&clock);
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench(&clock);
+        CSerialPort& port = bench.port;
         std::uint32_t count = 0;
         QCOMPARE(port.WriteTextPaced(bytes.constData(), &count, 5, std::uint32_t(chunk)), 0u);
         QCOMPARE(count, std::uint32_t(bytes.size()));
@@ -380,11 +371,9 @@ private slots:
     }
 
     void pacedWriteOfNothingWritesNothing() {
-        PtyPort bench;
         FakeClock clock;
-        CSerialPort port;
-        port.SetClock(&clock);
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench(&clock);
+        CSerialPort& port = bench.port;
         std::uint32_t count = 99;
         QCOMPARE(port.WritePaced("x", 0, &count, 5, 1), 0u);
         QCOMPARE(port.WriteTextPaced("", &count, 5, 1), 0u);
@@ -404,11 +393,9 @@ private slots:
     }
 
     void pacedWriteWithChunkZeroIsRefused() {
-        PtyPort bench;
         FakeClock clock;
-        CSerialPort port;
-        port.SetClock(&clock);
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench(&clock);
+        CSerialPort& port = bench.port;
         std::uint32_t count = 99;
         QCOMPARE(port.WritePaced("AB", 2, &count, 5, 0), kEInvalidArg);
         QCOMPARE(count, 0u);
@@ -417,9 +404,8 @@ private slots:
 
     // The one real-time test of pacing: each byte leaves on its own, the pause after it.
     void pacedWriteArrivesOneByteAtATime() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         using Steady = std::chrono::steady_clock;
         std::vector<std::pair<Steady::time_point, std::string>> arrivals;
         std::thread reader([&] {
@@ -453,9 +439,8 @@ private slots:
     }
 
     void readLineEndsAtFirstLineFeed() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QVERIFY(bench.pty.Send("I4 A\r\nX"));
         std::string line;
         QVERIFY(port.ReadLine(line, 2000));
@@ -468,9 +453,8 @@ private slots:
     }
 
     void readLineKeepsNulBytes() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         QVERIFY(bench.pty.Send(std::string_view("A\0B\r\n", 5)));
         std::string line;
         QVERIFY(port.ReadLine(line, 2000));
@@ -478,11 +462,9 @@ private slots:
     }
 
     void readLineOfSilenceTimesOutWithoutSpinning() {
-        PtyPort bench;
         FakeClock clock(1000);
-        CSerialPort port;
-        port.SetClock(&clock);
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench(&clock);
+        CSerialPort& port = bench.port;
         std::string line = "old";
         QVERIFY(!port.ReadLine(line, 20000));
         QVERIFY(line.empty());
@@ -526,11 +508,9 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QByteArray, line);
         QFETCH(quint32, start);
-        PtyPort bench;
         FakeClock clock(start);
-        CSerialPort port;
-        port.SetClock(&clock);
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench(&clock);
+        CSerialPort& port = bench.port;
         if (!input.isEmpty()) {
             clock.At(start + std::uint32_t(arrivesAt),
                      [&] { bench.pty.Send(input.toStdString()); });
@@ -561,9 +541,8 @@ private slots:
     }
 
     void readLineOverlongLineKeepsItsStart() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         const std::size_t length = CSerialPort::kMaxLineLength + 40000;
         std::thread writer([&] {
             bench.pty.Send(std::string(length, 'x') + "\r\n");
@@ -610,9 +589,8 @@ private slots:
     }
 
     void readLineOnHungUpLineTimesOut() {
-        PtyPort bench;
-        CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        OpenedPort bench;
+        CSerialPort& port = bench.port;
         bench.pty.CloseMaster();
         // The kernel hangs the slave up: writes fail with EIO, which must not read as "held" (5).
         QCOMPARE(port.WriteText("x"), kErrorIoDevice);
@@ -735,13 +713,13 @@ private slots:
             thrown = id;
         }
         QCOMPARE(thrown, text);
-        QVERIFY(!settings.SerialPort.IsOpen());
+        QVERIFY(!settings.GetSerialPort().IsOpen());
         // The port is free again: a corrected setting opens it at once.
         settings.StorePort("COM7");
         settings.StoreDatabits(8);
         settings.StoreHandshake(0);
         settings.OpenWithSettings();
-        QVERIFY(settings.SerialPort.IsOpen());
+        QVERIFY(settings.GetSerialPort().IsOpen());
         QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), 9600u);
     }
 };

@@ -12,6 +12,26 @@ QStringList Writes(const MemoryProfile& p) {
     return out;
 }
 
+// A profile whose writes fail from the n-th on (counting from 1), as a full disk or a
+// read-only settings file would; reads see what was written before.
+class FailingProfile : public MemoryProfile {
+public:
+    explicit FailingProfile(int failFrom) : m_failFrom(failFrom) {}
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override {
+        return Count() && MemoryProfile::WriteProfileString(section, entry, value);
+    }
+    bool WriteProfileInt(const std::string& section, const std::string& entry,
+                         std::int32_t value) override {
+        return Count() && MemoryProfile::WriteProfileInt(section, entry, value);
+    }
+
+private:
+    bool Count() { return ++m_writes < m_failFrom; }
+    int m_failFrom;
+    int m_writes = 0;
+};
+
 }  // namespace
 
 class SettingsTest : public QObject {
@@ -183,11 +203,39 @@ private slots:
                                << "";
     }
 
+    // A write that fails changes nothing of what the program does with the value; it is
+    // noted, and reported once however many writes fail after it.
+    void failedProfileWritesAreReportedOnce_data() {
+        QTest::addColumn<int>("failFrom");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("every write fails") << 1 << true;
+        QTest::newRow("the fourth write fails, and all after it") << 4 << true;
+        QTest::newRow("no write fails") << 1000 << false;
+    }
+    void failedProfileWritesAreReportedOnce() {
+        QFETCH(int, failFrom);
+        QFETCH(bool, failed);
+        FailingProfile profile(failFrom);
+        CSettings s(profile);
+        int reports = 0;
+        s.OnFirstProfileWriteFailure([&] { ++reports; });
+        s.Load();
+        s.StoreModel("MYD", true);
+        s.StorePort("COM9");
+        s.StoreBaudrate(4800);
+        QCOMPARE(s.ProfileWriteFailed(), failed);
+        QCOMPARE(reports, failed ? 1 : 0);
+        QCOMPARE(s.GetModel(), std::string("MYD"));
+        QCOMPARE(s.GetPort(), std::string("COM9"));
+        QCOMPARE(s.GetLine(), (LineSettings{4800, 7, 2, 0, 2}));
+        QCOMPARE(s.GetMaxHeaderLength(), 24);
+    }
+
     void templateModelName() {
         QFETCH(QString, model);
         MemoryProfile profile;
         CSettings s(profile);
-        s.ModelName = model.toStdString();
+        s.StoreModel(model.toStdString(), false);
         QTEST(QString::fromStdString(s.GetTemplateModelName()), "expected");
     }
 };

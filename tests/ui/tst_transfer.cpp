@@ -74,8 +74,6 @@ class TestTransfer : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase() { serialio::SetDeviceSourceForTesting(nullptr); }
     void init();
     void cleanup();
 
@@ -96,6 +94,7 @@ private slots:
 private:
     // A window on the virtual balance of `model`, the model picked with its defaults.
     bool StartOn(const char* model, QStringList extra = {});
+    bool StartSilent(const QString& model);
     // The user answers the print-key Get prompt by pressing the balance's print key.
     void PressOnPrompt() {
         m_rig->boxes.whileOpen = [this](const BoxRequest& r) {
@@ -105,15 +104,11 @@ private:
     }
 
     std::optional<VirtualBalance> m_balance;
+    std::optional<PtyPair> m_silent;
     std::optional<ScopedEnv> m_ports;
     std::optional<WindowRig> m_rig;
     FastClock m_clock;
 };
-
-void TestTransfer::initTestCase() {
-    // Only the names the test gives exist; the machine's own serial ports stay out of it.
-    serialio::SetDeviceSourceForTesting([] { return std::vector<serialio::SerialDevice>{}; });
-}
 
 void TestTransfer::init() {
     g_languageId = 0;
@@ -123,6 +118,26 @@ void TestTransfer::cleanup() {
     m_rig.reset();
     m_ports.reset();
     m_balance.reset();
+    m_silent.reset();
+}
+
+// The window on COM4, a pseudo-terminal that nobody answers on, with `model` chosen and its
+// defaults taken.
+bool TestTransfer::StartSilent(const QString& model) {
+    m_silent.emplace();
+    if (!m_silent->Ok()) {
+        return false;
+    }
+    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", *m_silent));
+    m_rig.emplace();
+    m_rig->realPorts = true;
+    m_rig->profile.WriteProfileString("COMSettings", "COMPort", "COM4");
+    m_rig->Start();
+    m_rig->dialog->Settings().SetClock(&m_clock);
+    m_rig->boxes.answers.push_back(BoxAnswer::Yes);
+    m_rig->Pick(1000, model);
+    m_rig->boxes.requests.clear();
+    return m_rig->List(1000)->CurrentText() == model;
 }
 
 bool TestTransfer::StartOn(const char* model, QStringList extra) {
@@ -244,18 +259,8 @@ void TestTransfer::silentBalanceGives110_data() {
 
 void TestTransfer::silentBalanceGives110() {
     QFETCH(QString, model);
-    PtyPair silent;
-    QVERIFY(silent.Ok());
-    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
-    m_rig.emplace();
+    QVERIFY(StartSilent(model));
     WindowRig& rig = *m_rig;
-    rig.realPorts = true;
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
-    rig.Start();
-    rig.dialog->Settings().SetClock(&m_clock);
-    rig.boxes.answers.push_back(BoxAnswer::Yes);
-    rig.Pick(1000, model);
-    rig.boxes.requests.clear();
     SetFields(rig, {"keep", "these", "", "", "lines"});
     rig.Get<QProgressBar>(1041)->setValue(7);
     const int stopsAt = model == "MYD" ? 7 : 20;  // the command family fails before a step
@@ -266,7 +271,7 @@ void TestTransfer::silentBalanceGives110() {
     QVERIFY(rig.boxes.requests.back().owned);
     QCOMPARE(FieldTexts(rig), QStringList({"keep", "these", "", "", "lines"}));
     QCOMPARE(rig.Get<QProgressBar>(1041)->value(), stopsAt);
-    QVERIFY(!rig.dialog->Settings().SerialPort.IsOpen());
+    QVERIFY(!rig.dialog->Settings().GetSerialPort().IsOpen());
 }
 
 // A port held elsewhere: the box says so (naming the holder where /proc shows it) instead of
@@ -311,16 +316,8 @@ void TestTransfer::getClickedDuringSetFailsAndSetFinishes() {
 }
 
 void TestTransfer::windowPaintsDuringLongWaits() {
-    PtyPair silent;
-    QVERIFY(silent.Ok());
-    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", silent));
-    m_rig.emplace();
+    QVERIFY(StartSilent("317"));
     WindowRig& rig = *m_rig;
-    rig.realPorts = true;
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM4");
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
-    rig.Start();
-    rig.dialog->Settings().SetClock(&m_clock);
     rig.dialog->show();
     // Between the step to 20 and the end, the print-key Get waits 20 s for a line that never
     // comes; a timer of the window's goes on running meanwhile.

@@ -16,6 +16,7 @@
 #include "app/message_box.h"
 #include "app/texts.h"
 #include "recording_boxes.h"
+#include "serial/posix/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
 #include "ui/drop_down_list.h"
@@ -43,6 +44,9 @@ struct WindowRig {
     int languageDialogRuns = 0;
     std::vector<int> exitStatuses;
     bool realPorts = false;  // probe and describe through the serial layer
+    // With real ports, only the names ARDEVO_PORTS gives exist; the machine's own stay out.
+    serialio::DevicePortMap namedPortsOnly{nullptr,
+                                           [] { return std::vector<serialio::SerialDevice>{}; }};
     std::unique_ptr<ui::CSetupDlg> dialog;
 
     explicit WindowRig(std::int32_t language = kLanguageEnglish) {
@@ -65,7 +69,9 @@ struct WindowRig {
             return choice;
         };
         s.exitProcess = [this](int status) { exitStatuses.push_back(status); };
-        if (!realPorts) {
+        if (realPorts) {
+            s.ports = &namedPortsOnly;
+        } else {
             s.probePort = [this](const std::string& name) {
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };

@@ -6,6 +6,7 @@
 
 #include "app/win32/windows_api.h"
 #include "check.h"
+#include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
 
@@ -57,10 +58,11 @@ CHECK_CASE("serial: every exact COM name opens under the device namespace") {
         {"COM1:", ""},
         {"C:\\file", ""},
     };
+    const auto ports = ardevo::MakePortMap(nullptr);
     for (const Row& row : rows) {
         ROW(row.name);
-        EXPECT_EQ(ardevo::ResolvePortDevice(row.name), std::string(row.device));
-        const std::string description = ardevo::DescribePort(row.name);
+        EXPECT_EQ(ports->ResolvePortDevice(row.name), std::string(row.device));
+        const std::string description = ports->DescribePort(row.name);
         if (*row.device == '\0') {
             EXPECT_EQ(description, std::string());
         } else {

@@ -19,11 +19,18 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::string EscapeLine(const std::string& bytes) {
+std::string EscapeBytes(const std::string& bytes, bool named) {
     std::string out;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b >= 32 && b < 127 && b != '\\') {
+        const char* name = !named      ? nullptr
+                           : b == '\r' ? "\\r"
+                           : b == '\n' ? "\\n"
+                           : b == '\\' ? "\\\\"
+                                       : nullptr;
+        if (name != nullptr) {
+            out += name;
+        } else if (b >= 32 && b < 127 && b != '\\') {
             out += c;
         } else {
             char hex[8];
@@ -32,6 +39,10 @@ std::string EscapeLine(const std::string& bytes) {
         }
     }
     return out;
+}
+
+std::string EscapeLine(const std::string& bytes) {
+    return EscapeBytes(bytes, false);
 }
 
 std::string UnescapeLine(const std::string& text) {

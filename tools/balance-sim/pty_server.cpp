@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "header_store.h"
 #include "line_check.h"
 
 namespace ardevo::sim {
@@ -44,24 +45,7 @@ void InstallPrintSignal() {
 }  // namespace
 
 std::string Printable(const std::string& bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\r') {
-            out += "\\r";
-        } else if (b == '\n') {
-            out += "\\n";
-        } else if (b == '\\') {
-            out += "\\\\";
-        } else if (b >= 32 && b < 127) {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", b);
-            out += hex;
-        }
-    }
-    return out;
+    return EscapeBytes(bytes, true);
 }
 
 PtyServer::PtyServer(ServerOptions options) : m_options(options) {}

@@ -26,7 +26,7 @@ std::optional<BalanceOptions> OptionsForModel(const std::string& modelName) {
         return std::nullopt;
     }
     BalanceOptions options;
-    options.family = row->GetHeader == PrintKeyGetHeader ? Family::PrintKey : Family::Command;
+    options.family = row->Family == ProtocolFamily::PrintKey ? Family::PrintKey : Family::Command;
     options.maxHeaderLength = row->MaxHeaderLength;
     return options;
 }

@@ -4,14 +4,17 @@
 #include <fstream>
 
 #include "app/cp1252.h"
+#include "app/failures.h"
 #include "app/texts.h"
 #include "balance/protocols.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
 #include "read_only_profile.h"
 #include "serial/param_names.h"
+#include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
+#include "settings/port_assignments.h"
 #include "settings/settings.h"
 
 namespace ardevo::cli {
@@ -41,17 +44,13 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
         settings.StoreHandshake(*o.handshake);
 }
 
-const char* FamilyName(const BalanceModel& row) {
-    return row.GetHeader == PrintKeyGetHeader ? "print-key" : "command";
-}
-
 int ListModels() {
     for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row) {
         const LineSettings& d = row->Defaults;
         std::printf(
             "%-6s %-9s %5d baud, %d data bits, parity %s, stop bits %s, handshake %s, "
             "lines up to %d characters\n",
-            row->Name, FamilyName(*row), d.Baudrate, d.Databits,
+            row->Name, FamilyName(row->Family), d.Baudrate, d.Databits,
             ParamText(kParamParity, d.Parity).c_str(),
             ParamText(kParamStopbits, d.Stopbits).c_str(),
             ParamText(kParamHandshake, d.Handshake).c_str(), row->MaxHeaderLength);
@@ -59,16 +58,18 @@ int ListModels() {
     return kExitOk;
 }
 
-int ListPorts() {
+int ListPorts(Profile& profile) {
+    ProfilePortAssignments lasting(profile);
+    const auto ports = MakePortMap(&lasting);
     static const char* const kState[] = {"free", "no such device", "in use"};
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
-        const int probe = CSerialPort::Probe(name);
+        const int probe = CSerialPort::Probe(name, *ports);
         if (probe == kProbeMissing)
             continue;
-        std::string description = DescribePort(name);
+        std::string description = ports->DescribePort(name);
         if (description.empty())
-            description = ResolvePortDevice(name);
+            description = ports->ResolvePortDevice(name);
         std::printf("%-6s %-7s %s\n", name.c_str(), probe >= 0 ? kState[probe] : "unusable",
                     description.c_str());
     }
@@ -114,27 +115,17 @@ bool Encode(const std::vector<std::string>& utf8, HeaderLines& lines, std::strin
     return true;
 }
 
-// The window's test: a byte below 32 or above 127 marks the input; 127 passes.
-bool Marked(const HeaderLines& lines) {
-    for (const std::string& line : lines) {
-        for (const char c : line) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 32 || b > 127)
-                return true;
-        }
-    }
-    return false;
-}
-
 int StatusOf(TextId id) {
     switch (id) {
-        case 105:
+        case kFailPortOpen:
             return kExitPort;
-        case 106:
-        case 107:
+        case kFailLineSettings:
+        case kFailHandshake:
             return kExitLineSettings;
-        case 110:
+        case kFailNoData:
             return kExitNoData;
+        case kFailNulInLine:
+            return kExitUsage;
         default:
             return kExitFailure;
     }
@@ -160,7 +151,7 @@ int Set(const Options& o, CSettings& settings, ConsoleProgress& progress) {
     HeaderLines lines{};
     if (!Encode(utf8, lines, why))
         return Complain(kExitUsage, why);
-    if (Marked(lines) && !o.force) {
+    if (AnyOutsidePrintableAscii(lines) && !o.force) {
         return Complain(kExitUsage, GetTextUtf8(133) + " (--force sends them)");
     }
     const bool done = settings.SetHeader(lines);
@@ -194,25 +185,30 @@ int Transfer(const Options& o, CSettings& settings) {
     }
 }
 
+void WarnOnceIfNotKept(const CSettings& settings) {
+    if (settings.ProfileWriteFailed()) {
+        Complain(kExitOk, "warning: a setting could not be written to the profile");
+    }
+}
+
 }  // namespace
 
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
-    SetPortProfile(&profile);
     g_languageId =
         o.language ? *o.language : profile.GetProfileInt(kSectionLocale, "LanguageID", 0);
     int status = kExitOk;
     if (o.command == Command::ListModels) {
         status = ListModels();
     } else if (o.command == Command::ListPorts) {
-        status = ListPorts();
+        status = ListPorts(profile);
     } else {
         CSettings settings(profile);
         settings.Load();
         ApplyOverrides(o, settings);
         status = Transfer(o, settings);
+        WarnOnceIfNotKept(settings);
     }
-    SetPortProfile(nullptr);
     return status;
 }
 

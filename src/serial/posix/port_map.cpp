@@ -1,36 +1,12 @@
 #include "serial/posix/port_map.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <set>
 
 #include "serial/port_names.h"
-#include "settings/profile.h"
 
 namespace ardevo::serialio {
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-struct PortMap {
-    std::mutex mutex;
-    Profile* profile = nullptr;
-    std::function<std::vector<SerialDevice>()> source;
-    std::optional<SteadyClock::time_point> listedAt;
-    std::vector<SerialDevice> devices;
-    // Automatic assignments of this run; with a profile they are written there as well.
-    std::map<int, std::string> automatic;
-    std::string variableText;
-    std::map<int, std::string> variable;
-};
-
-PortMap& Map() {
-    static PortMap map;
-    return map;
-}
 
 // A device path must be absolute; anything else would depend on the working folder.
 bool UsablePath(const std::string& path) {
@@ -60,45 +36,50 @@ std::map<int, std::string> ParseVariable(const std::string& text) {
     return result;
 }
 
-const std::map<int, std::string>& Variable(PortMap& map) {
+}  // namespace
+
+DevicePortMap::DevicePortMap(PortAssignments* lasting, DeviceSource source)
+    : m_lasting(lasting), m_source(std::move(source)) {}
+
+const std::map<int, std::string>& DevicePortMap::Variable() {
     const char* value = std::getenv(kPortsVariable);
     const std::string text = value != nullptr ? value : "";
-    if (text != map.variableText || (map.variable.empty() && !text.empty())) {
-        map.variableText = text;
-        map.variable = ParseVariable(text);
+    if (text != m_variableText || (m_variable.empty() && !text.empty())) {
+        m_variableText = text;
+        m_variable = ParseVariable(text);
     }
-    return map.variable;
+    return m_variable;
 }
 
-std::string ProfileEntry(PortMap& map, int number) {
-    if (map.profile == nullptr) {
+std::string DevicePortMap::Lasting(int number) {
+    if (m_lasting == nullptr) {
         return "";
     }
-    std::string path = map.profile->GetProfileString(kSectionPorts, ComName(number), "");
+    std::string path = m_lasting->Assigned(ComName(number));
     return UsablePath(path) ? path : "";
 }
 
 // Gives every present device that no name means yet the lowest free number, as Windows does.
-void AssignNewDevices(PortMap& map) {
+void DevicePortMap::AssignNewDevices() {
     std::set<int> taken;
     std::set<std::string> assigned;
     auto note = [&](int number, const std::string& path) {
         taken.insert(number);
         assigned.insert(Canonical(path));
     };
-    for (const auto& [number, path] : Variable(map)) {
+    for (const auto& [number, path] : Variable()) {
         note(number, path);
     }
-    for (const auto& [number, path] : map.automatic) {
+    for (const auto& [number, path] : m_automatic) {
         note(number, path);
     }
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        if (const std::string path = ProfileEntry(map, n); !path.empty()) {
+        if (const std::string path = Lasting(n); !path.empty()) {
             note(n, path);
         }
     }
     int next = kFirstComNumber;
-    for (const SerialDevice& device : map.devices) {
+    for (const SerialDevice& device : m_devices) {
         if (assigned.count(Canonical(device.node)) != 0) {
             continue;
         }
@@ -109,95 +90,70 @@ void AssignNewDevices(PortMap& map) {
             return;
         }
         const std::string path = device.stablePath.empty() ? device.node : device.stablePath;
-        map.automatic[next] = path;
+        m_automatic[next] = path;
         note(next, path);
-        if (map.profile != nullptr) {
-            map.profile->WriteProfileString(kSectionPorts, ComName(next), path);
+        if (m_lasting != nullptr) {
+            m_lasting->Assign(ComName(next), path);
         }
     }
 }
 
-void RefreshDevices(PortMap& map) {
+void DevicePortMap::RefreshDevices() {
     const auto now = SteadyClock::now();
-    if (map.listedAt && now - *map.listedAt < std::chrono::milliseconds(kDeviceSnapshotMs)) {
+    if (m_listedAt && now - *m_listedAt < std::chrono::milliseconds(kDeviceSnapshotMs)) {
         return;
     }
-    map.devices = map.source ? map.source() : ListSerialDevices();
-    SortByNode(map.devices);
-    map.listedAt = now;
-    AssignNewDevices(map);
+    m_devices = m_source ? m_source() : ListSerialDevices();
+    SortByNode(m_devices);
+    m_listedAt = now;
+    AssignNewDevices();
 }
 
-std::string Resolve(PortMap& map, int number) {
+std::string DevicePortMap::Resolve(int number) {
     if (number == 0) {
         return "";
     }
-    const auto& variable = Variable(map);
+    const auto& variable = Variable();
     if (const auto it = variable.find(number); it != variable.end()) {
         return it->second;
     }
-    if (std::string path = ProfileEntry(map, number); !path.empty()) {
+    if (std::string path = Lasting(number); !path.empty()) {
         return path;
     }
-    RefreshDevices(map);
-    if (std::string path = ProfileEntry(map, number); !path.empty()) {
+    RefreshDevices();
+    if (std::string path = Lasting(number); !path.empty()) {
         return path;
     }
-    const auto it = map.automatic.find(number);
-    return it != map.automatic.end() ? it->second : "";
+    const auto it = m_automatic.find(number);
+    return it != m_automatic.end() ? it->second : "";
 }
 
-void Reset(PortMap& map) {
-    map.listedAt.reset();
-    map.devices.clear();
-    map.automatic.clear();
+void DevicePortMap::InvalidateDeviceSnapshot() {
+    std::lock_guard lock(m_mutex);
+    m_listedAt.reset();
 }
 
-}  // namespace
-
-void SetDeviceSourceForTesting(std::function<std::vector<SerialDevice>()> source) {
-    PortMap& map = Map();
-    std::lock_guard lock(map.mutex);
-    map.source = std::move(source);
-    Reset(map);
+std::string DevicePortMap::ResolvePortDevice(const std::string& comName) {
+    std::lock_guard lock(m_mutex);
+    return Resolve(ParseComNumber(comName));
 }
 
-void InvalidateDeviceSnapshot() {
-    PortMap& map = Map();
-    std::lock_guard lock(map.mutex);
-    map.listedAt.reset();
-}
-
-}  // namespace ardevo::serialio
-
-namespace ardevo {
-
-void SetPortProfile(Profile* profile) {
-    serialio::PortMap& map = serialio::Map();
-    std::lock_guard lock(map.mutex);
-    map.profile = profile;
-    serialio::Reset(map);
-}
-
-std::string ResolvePortDevice(const std::string& comName) {
-    serialio::PortMap& map = serialio::Map();
-    std::lock_guard lock(map.mutex);
-    return serialio::Resolve(map, ParseComNumber(comName));
-}
-
-std::string DescribePort(const std::string& comName) {
-    serialio::PortMap& map = serialio::Map();
-    std::lock_guard lock(map.mutex);
-    const std::string path = serialio::Resolve(map, ParseComNumber(comName));
+std::string DevicePortMap::DescribePort(const std::string& comName) {
+    std::lock_guard lock(m_mutex);
+    const std::string path = Resolve(ParseComNumber(comName));
     if (path.empty()) {
         return "";
     }
-    serialio::RefreshDevices(map);
+    RefreshDevices();
+    return Describe(path);
+}
+
+std::string DevicePortMap::Describe(const std::string& path) const {
     std::string line = path;
-    const std::string target = serialio::Canonical(path);
-    for (const serialio::SerialDevice& device : map.devices) {
-        const bool same = device.node == path || device.stablePath == path ||
-                          serialio::Canonical(device.node) == target;
+    const std::string target = Canonical(path);
+    for (const SerialDevice& device : m_devices) {
+        const bool same =
+            device.node == path || device.stablePath == path || Canonical(device.node) == target;
         if (!same) {
             continue;
         }
@@ -213,6 +169,14 @@ std::string DescribePort(const std::string& comName) {
         break;
     }
     return line;
+}
+
+}  // namespace ardevo::serialio
+
+namespace ardevo {
+
+std::unique_ptr<PortMap> MakePortMap(PortAssignments* lasting) {
+    return std::make_unique<serialio::DevicePortMap>(lasting);
 }
 
 }  // namespace ardevo

@@ -1,25 +1,56 @@
 #pragma once
 // Which device each COM name means on Linux, in this order: the ARDEVO_PORTS variable of this
-// run ("COM7=/dev/pts/3;COM8=/dev/ttyUSB0"), the profile's "Ports" section (the user's lasting
-// assignments), then automatic assignment of every present device to the lowest free number.
+// run ("COM7=/dev/pts/3;COM8=/dev/ttyUSB0"), the user's lasting assignments (the profile's
+// "Ports" section), then automatic assignment of every present device to the lowest free number.
 
+#include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "serial/port_map.h"
 #include "serial/posix/device_list.h"
 
 namespace ardevo::serialio {
 
 inline constexpr const char* kPortsVariable = "ARDEVO_PORTS";
-inline constexpr const char* kSectionPorts = "Ports";
 // How long one listing of the devices serves; a sweep over COM1..COM100 lists them once.
 inline constexpr int kDeviceSnapshotMs = 1000;
 
-// Replaces the device listing (tests); an empty function restores the real one. Drops the
-// snapshot and the automatic assignments made so far.
-void SetDeviceSourceForTesting(std::function<std::vector<SerialDevice>()> source);
-// Forces a new device listing at the next lookup.
-void InvalidateDeviceSnapshot();
+using DeviceSource = std::function<std::vector<SerialDevice>()>;
+
+class DevicePortMap : public PortMap {
+public:
+    // `source` replaces the machine's device listing (tests); empty means the real one.
+    explicit DevicePortMap(PortAssignments* lasting, DeviceSource source = {});
+
+    std::string ResolvePortDevice(const std::string& comName) override;
+    std::string DescribePort(const std::string& comName) override;
+    // Forces a new device listing at the next lookup.
+    void InvalidateDeviceSnapshot();
+
+private:
+    using SteadyClock = std::chrono::steady_clock;
+
+    const std::map<int, std::string>& Variable();
+    std::string Lasting(int number);
+    void AssignNewDevices();
+    void RefreshDevices();
+    std::string Resolve(int number);
+    std::string Describe(const std::string& path) const;
+
+    std::mutex m_mutex;
+    PortAssignments* m_lasting;
+    DeviceSource m_source;
+    std::optional<SteadyClock::time_point> m_listedAt;
+    std::vector<SerialDevice> m_devices;
+    // Automatic assignments of this map; with lasting assignments they are kept there as well.
+    std::map<int, std::string> m_automatic;
+    std::string m_variableText;
+    std::map<int, std::string> m_variable;
+};
 
 }  // namespace ardevo::serialio

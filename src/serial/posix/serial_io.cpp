@@ -194,10 +194,9 @@ void SetModemLines(int fd, int lines, bool on) {
 
 }  // namespace
 
-std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure) {
+std::uint32_t OpenPort(const std::string& path, Handle& handle, OpenFailure& failure) {
     handle = kNoHandle;
     failure = OpenFailure::None;
-    const std::string path = ResolvePortDevice(portName);
     int fd = -1;
     const Refusal refusal = path.empty() ? Refuse(ENOENT) : OpenDevice(path, fd);
     if (refusal.error != 0) {

@@ -2,6 +2,7 @@
 // namespace, and the system's device map says what stands behind it.
 
 #include "serial/port_names.h"
+#include "serial/port_map.h"
 
 #include <string>
 #include <vector>
@@ -10,12 +11,24 @@
 
 namespace ardevo {
 
+namespace {
+
 // Windows numbers its ports itself; there is no assignment to keep.
-void SetPortProfile(Profile*) {}
+class SystemPortMap : public PortMap {
+public:
+    std::string ResolvePortDevice(const std::string& comName) override;
+    std::string DescribePort(const std::string& comName) override;
+};
+
+}  // namespace
+
+std::unique_ptr<PortMap> MakePortMap(PortAssignments*) {
+    return std::make_unique<SystemPortMap>();
+}
 
 // Only the device namespace reaches COM10 and above ("COM10" alone names a file); COM1..COM9
 // go the same way, so every name opens alike.
-std::string ResolvePortDevice(const std::string& comName) {
+std::string SystemPortMap::ResolvePortDevice(const std::string& comName) {
     if (ParseComNumber(comName) == 0) {
         return {};
     }
@@ -23,7 +36,7 @@ std::string ResolvePortDevice(const std::string& comName) {
 }
 
 // The device path and, when the port exists, the kernel device behind it ("\Device\Serial0").
-std::string DescribePort(const std::string& comName) {
+std::string SystemPortMap::DescribePort(const std::string& comName) {
     const std::string device = ResolvePortDevice(comName);
     if (device.empty()) {
         return {};

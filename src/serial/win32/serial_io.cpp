@@ -114,10 +114,9 @@ void BoundWrites(HANDLE h, DWORD baudrate) {
 
 }  // namespace
 
-std::uint32_t OpenPort(const std::string& portName, Handle& handle, OpenFailure& failure) {
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure) {
     handle = kNoHandle;
     failure = OpenFailure::None;
-    const std::string device = ResolvePortDevice(portName);
     if (device.empty()) {
         failure = OpenFailure::NotFound;
         return kErrorFileNotFound;
