@@ -1,6 +1,7 @@
 // ardevo: reads and programs the header lines of a weighing balance.
 #include <QApplication>
 
+#include "serial/port_release.h"
 #include "ui/setup_app.h"
 
 int main(int argc, char* argv[]) {
@@ -8,5 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Lets the desktop match the window to its desktop entry (and so to its icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolm.Ardevo"));
+    // The session's end (SIGTERM, SIGHUP) may come in the middle of a transfer.
+    const ardevo::PortReleaseGuard releasePorts;
     return ardevo::ui::CSetupApp().InitInstance();
 }

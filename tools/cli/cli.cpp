@@ -9,6 +9,7 @@
 #include "balance/protocols.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
+#include "diagnostics/text_format.h"
 #include "read_only_profile.h"
 #include "serial/param_names.h"
 #include "serial/port_map.h"
@@ -16,13 +17,14 @@
 #include "serial/serial_port.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
 namespace {
 
 int Complain(int status, const std::string& what) {
-    std::fprintf(stderr, "ardevo-cli: %s\n", what.c_str());
+    WriteLine(stderr, "ardevo-cli: " + what, StderrIsTerminal(), true);
     return status;
 }
 
@@ -137,8 +139,9 @@ int Get(CSettings& settings, ConsoleProgress& progress) {
     progress.Finish();
     if (!done)
         return kExitNoOperation;
+    const bool terminal = StdoutIsTerminal();
     for (const std::string& line : lines) {
-        std::printf("%s\n", cp1252::ToUtf8(line).c_str());
+        WriteLine(stdout, cp1252::ToUtf8(line), terminal);
     }
     return kExitOk;
 }
@@ -167,7 +170,7 @@ int Transfer(const Options& o, CSettings& settings) {
     if (row == nullptr) {
         std::string why = "no balance model chosen; give --model NAME (see --list-models)";
         if (!settings.GetModel().empty()) {
-            why = settings.GetModel();
+            why = Echo(settings.GetModel());
             why.insert(0, 1, '"');
             why.append("\" is no model of the catalogue");
         }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "serial/port_release.h"
 #include "settings/user_profile.h"
 
 namespace ardevo::cli {
@@ -15,6 +16,8 @@ int Main(const std::vector<std::string>& args) {
         std::fputs(kHelpText, stdout);
         return kExitOk;
     }
+    // Ctrl-C or a kill in the middle of a transfer must not leave the port held or changed.
+    const ardevo::PortReleaseGuard releasePorts;
     const auto profile = ardevo::OpenUserProfile(options.profile);
     return Run(options, *profile);
 }
