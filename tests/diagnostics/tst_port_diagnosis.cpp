@@ -170,6 +170,8 @@ QString Text105(int language) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Hold)
+
 class PortDiagnosisTest : public QObject {
     Q_OBJECT
 private slots:
@@ -222,25 +224,36 @@ private slots:
         QTest::addColumn<QString>("rename");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("marker");
+        QTest::addColumn<Hold>("hold");
         const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QTest::newRow("English: program named with its pid") << kLanguageEnglish << "ModemManager"
                                                              << "ModemManager"
-                                                             << "is in use by";
-        QTest::newRow("German: program named with its pid") << kLanguageGerman << "ModemManager"
-                                                            << "ModemManager"
-                                                            << "wird von dem Programm";
+                                                             << "is in use by" << Hold::Exclusive;
+        QTest::newRow("German: program named with its pid")
+            << kLanguageGerman << "ModemManager"
+            << "ModemManager"
+            << "wird von dem Programm" << Hold::Exclusive;
         QTest::newRow("English: whole name of a program longer than the kernel's 15 bytes")
-            << kLanguageEnglish << "" << self << "is in use by";
+            << kLanguageEnglish << "" << self << "is in use by" << Hold::Exclusive;
+        // cat and screen take no lock; the line is busy all the same.
+        QTest::newRow("English: a program that took no lock") << kLanguageEnglish << "screen"
+                                                              << "screen"
+                                                              << "is in use by" << Hold::NoLock;
+        QTest::newRow("German: a program that took no lock")
+            << kLanguageGerman << "screen"
+            << "screen"
+            << "wird von dem Programm" << Hold::NoLock;
     }
     void heldPortNamesTheOtherProgram() {
         QFETCH(int, language);
         QFETCH(QString, rename);
         QFETCH(QString, program);
         QFETCH(QString, marker);
+        QFETCH(Hold, hold);
         PtyPair pty;
         QVERIFY(pty.Ok());
         ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
-        Holder holder(pty.SlavePath(), rename.toStdString());
+        Holder holder(pty.SlavePath(), rename.toStdString(), hold);
         QVERIFY(holder.Ready());
         pty.CloseSlave();  // only the holder has the device open now
 
@@ -255,6 +268,7 @@ private slots:
         QVERIFY2(text.contains("ModemManager") && text.contains("brltty"), qPrintable(text));
         // The test process itself no longer holds the device, so it must not be named.
         QVERIFY2(!text.contains(QString::number(getpid())), qPrintable(text));
+        QCOMPARE(CSerialPort::Probe(kCom), kProbeInUse);
     }
 
     void holderHiddenFromAnOrdinaryUser_data() {
@@ -372,32 +386,6 @@ private slots:
         QVERIFY(port.Open(kCom, 0, 0) != 0);
         QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom)),
                  Text105(language));
-    }
-
-    // A program that took no lock (cat, screen) keeps the line busy all the same.
-    void programWithoutLockIsNamed_data() {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("marker");
-        QTest::newRow("English") << kLanguageEnglish << "is in use by";
-        QTest::newRow("German") << kLanguageGerman << "wird von dem Programm";
-    }
-    void programWithoutLockIsNamed() {
-        QFETCH(int, language);
-        QFETCH(QString, marker);
-        PtyPair pty;
-        QVERIFY(pty.Ok());
-        ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
-        Holder holder(pty.SlavePath(), "screen", Hold::NoLock);
-        QVERIFY(holder.Ready());
-        pty.CloseSlave();  // only the holder has the device open now
-        g_languageId = language;
-        OpenFailure failure = OpenFailure::None;
-        const QString text = OpenAndExplain(&failure);
-        QCOMPARE(failure, OpenFailure::Held);
-        QVERIFY2(text.contains("screen"), qPrintable(text));
-        QVERIFY2(text.contains(QString::number(holder.Pid())), qPrintable(text));
-        QVERIFY2(text.contains(marker), qPrintable(text));
-        QCOMPARE(CSerialPort::Probe(kCom), kProbeInUse);
     }
 
     // What the name means is no serial line: it is named for what it is, not "in use".

@@ -33,19 +33,9 @@ long NumberOf(const char* name) {
     return end != name && *end == '\0' ? value : -1;
 }
 
-// The parent's pid from /proc/<pid>/stat; the command name in parentheses may hold spaces.
 long ParentOf(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(close + 1));
-    std::string state;
-    long parent = 0;
-    fields >> state >> parent;
-    return parent;
+    const std::vector<std::string> fields = ProcessStatFields(std::to_string(pid));
+    return fields.size() > 1 ? std::strtol(fields[1].c_str(), nullptr, 10) : 0;
 }
 
 std::set<long> SelfAndAncestors() {
@@ -77,6 +67,23 @@ Look LookInto(long pid, const std::string& realPath, int skipFd) {
 }
 
 }  // namespace
+
+// The command name in parentheses may hold spaces and parentheses, so the fields start after
+// the last ')'.
+std::vector<std::string> ProcessStatFields(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) {
+        return fields;
+    }
+    std::istringstream after(text.substr(close + 1));
+    for (std::string field; after >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
 
 DeviceUsers FindDeviceUsers(const std::string& realPath, int ownFd) {
     DeviceUsers users;

@@ -16,6 +16,11 @@ struct DeviceUsers {
     bool complete = true;
 };
 
+// What /proc/<pid>/stat ("self" for this process) says after the command name, from the state
+// on: the fields that follow it are numbered from 0 (0 state, 1 parent, 4 controlling tty).
+// Empty when the process has ended.
+std::vector<std::string> ProcessStatFields(const std::string& pid);
+
 // The users of `realPath` (the device node, symlinks resolved) apart from descriptor `ownFd` of
 // this process. An ancestor that opened the line and started this program hands it over, so it
 // is not counted among the others.

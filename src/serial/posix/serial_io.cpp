@@ -13,10 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "serial/platform.h"
 #include "serial/port_names.h"
@@ -81,17 +78,9 @@ bool IsTerminalNode(const struct stat& st) {
 
 // The terminal that controls this process (tty_nr of /proc/self/stat), or 0 for none.
 dev_t ControllingTerminal() {
-    std::ifstream in("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(close + 1));
-    std::string state;
-    long parent = 0, group = 0, session = 0;
-    unsigned long tty = 0;
-    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0) {
+    const std::vector<std::string> fields = ProcessStatFields("self");
+    const unsigned long tty = fields.size() > 4 ? std::strtoul(fields[4].c_str(), nullptr, 10) : 0;
+    if (tty == 0) {
         return 0;
     }
     return makedev((tty >> 8) & 0xfff, (tty & 0xff) | ((tty >> 12) & 0xfff00));
