@@ -16,5 +16,7 @@ inline constexpr TextId kFailHandshake = 107;
 inline constexpr TextId kFailNoData = 110;
 // A header line to send holds a NUL byte, which no balance can hold; nothing was sent.
 inline constexpr TextId kFailNulInLine = 3100;
+// The balance held the line (XOFF without XON, CTS down): a write could not finish in time.
+inline constexpr TextId kFailLineHeld = 3160;
 
 }  // namespace ardevo

@@ -38,7 +38,7 @@ void NoData() {
 
 void CheckWrite(std::uint32_t writeResult) {
     if (writeResult == kErrorTimeout) {
-        throw kTextLineHeld;
+        throw kFailLineHeld;
     }
 }
 

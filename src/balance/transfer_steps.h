@@ -40,9 +40,7 @@ void ShowPrintKeyPrompt(const Transfer& transfer, TextId text);
 
 [[noreturn]] void NoData();
 
-// The balance held the line (XOFF without XON, CTS down) and a write could not finish.
-inline constexpr TextId kTextLineHeld = 3160;
-// Fails the transfer with kTextLineHeld when `writeResult` says the line was held; other write
+// Fails the transfer with kFailLineHeld when `writeResult` says the line was held; other write
 // failures show as a missing answer, as silence does.
 void CheckWrite(std::uint32_t writeResult);
 

@@ -125,6 +125,7 @@ int StatusOf(TextId id) {
         case kFailHandshake:
             return kExitLineSettings;
         case kFailNoData:
+        case kFailLineHeld:
             return kExitNoData;
         case kFailNulInLine:
             return kExitUsage;
