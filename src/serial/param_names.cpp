@@ -9,17 +9,25 @@ const ParamName g_paramNames[] = {
 };
 
 std::string ParamText(std::int32_t kind, std::int32_t code) {
+    return ParamTextWith(kind, code, &GetText);
+}
+
+std::int32_t ParamCode(std::int32_t kind, const std::string& text) {
+    return ParamCodeWith(kind, text, &GetText);
+}
+
+std::string ParamTextWith(std::int32_t kind, std::int32_t code, ParamTextLookup textOf) {
     for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
         if (row->kind == kind && row->code == code) {
-            return GetText(row->textId);
+            return textOf(row->textId);
         }
     }
     return kNoTrans;
 }
 
-std::int32_t ParamCode(std::int32_t kind, const std::string& text) {
+std::int32_t ParamCodeWith(std::int32_t kind, const std::string& text, ParamTextLookup textOf) {
     for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
-        if (row->kind == kind && GetText(row->textId) == text) {
+        if (row->kind == kind && textOf(row->textId) == text) {
             return row->code;
         }
     }

@@ -26,3 +26,9 @@ std::string ParamText(std::int32_t kind, std::int32_t code);
 
 // The code whose current-language name equals `text` byte for byte, or -1000.
 std::int32_t ParamCode(std::int32_t kind, const std::string& text);
+
+// The same two lookups with the names that `textOf` gives (GetText the narrow ones; a window
+// may want them in UTF-8).
+using ParamTextLookup = std::string (*)(TextId);
+std::string ParamTextWith(std::int32_t kind, std::int32_t code, ParamTextLookup textOf);
+std::int32_t ParamCodeWith(std::int32_t kind, const std::string& text, ParamTextLookup textOf);

@@ -1,39 +1,29 @@
 #pragma once
-// CSetupDlg: the main window (dialog 102). Its handlers hand every user action to the
-// settings and the core; the window itself only shows and collects.
+// CSetupDlg: the main window's behaviour (dialog 102), toolkit-neutral. Its handlers hand every
+// user action to the settings and the core; the view shows and collects, addressed by control
+// id. The Qt window and the Win32 window are views of this one behaviour.
 
-#include <QDialog>
-#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app/message_box.h"
 #include "app/texts.h"
 #include "settings/settings.h"
-#include "ui/dialog_builder.h"
-
-class QGroupBox;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
+#include "ui/controls.h"
+#include "ui/dialog_view.h"
 
 namespace ardevo::ui {
-
-class DropDownList;
-class LimitedEdit;
-class ToolTipSet;
 
 // What the main window needs from outside, so tests can stand in for each piece.
 struct SetupServices {
     Profile* profile = nullptr;
     MessageBoxes* boxes = nullptr;
-    // Runs the language dialog; returns 1031, 1033 or 0 for no choice.
+    // Runs the language dialog; returns 1031, 1033 or 0 for no choice. The front end's.
     std::function<std::int32_t()> chooseLanguage;
+    // Shows the about box modally. The front end's.
+    std::function<void()> showAbout;
     // Ends the process with a status. Must not return in the program; a test's may, and the
     // window then stops what it was doing.
     std::function<void(int)> exitProcess;
@@ -45,30 +35,31 @@ struct SetupServices {
     PortMap* ports = nullptr;
 };
 
-// Fills the services nobody set with the program's own: the real language dialog, the
-// process's exit, the serial port's probe and description through the settings' port map.
+// Fills the services nobody set that need no window: the process's exit, the serial port's
+// probe and description through the settings' port map. The language dialog and the about box
+// are the front end's to give.
 SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
 
-class CSetupDlg : public QDialog, public IProgressSink {
-    Q_OBJECT
+class CSetupDlg : public DialogHandler, public IProgressSink {
 public:
-    explicit CSetupDlg(const SetupServices& services, QWidget* parent = nullptr);
+    CSetupDlg(DialogView& view, const SetupServices& services);
     ~CSetupDlg() override;
+    CSetupDlg(const CSetupDlg&) = delete;
+    CSetupDlg& operator=(const CSetupDlg&) = delete;
 
-    // Initialises, then runs the window until it ends; returns its result. A window ended
-    // during initialisation returns at once without being shown.
-    int DoModal();
+    // DialogHandler: the message map.
+    bool OnInitDialog() override;
+    void OnCommand(int controlId, Notification notification) override;
+    void OnSysCommand(int commandId) override;
+    void OnOK() override;
+    void OnCancel() override;
 
-    bool OnInitDialog();
     void ApplyLanguage();
     void SetControlText(int controlId, TextId textId, TextId tipTextId);
     void AddToolTip(int controlId, TextId tipTextId);
-    void EnableGroup(QWidget* group, bool enable);
-    void OnSysCommand(int commandId);
-    void OnOK();
-    void OnCancel();
+    void EnableGroup(int groupId, bool enable);
 
     void RefreshControls();
     void UpdateGroupStates();
@@ -94,22 +85,11 @@ public:
     bool PumpMessages();
 
     CSettings& Settings() { return m_settings; }
-    QWidget* Control(int id) const { return m_built.Control(id); }
-    // The window's context menu, which carries the about item; built on demand.
-    std::unique_ptr<QMenu> CreateWindowMenu();
-    const ToolTipSet* ToolTips() const { return m_toolTip.get(); }
-    // Whether the initialisation ended the window.
+    // Whether the initialisation ended the window, and with which result.
     bool EndedDuringInit() const { return m_endedDuringInit; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void reject() override;
+    int EndResult() const { return m_endResult; }
 
 private:
-    void BindControls();
-    void ConnectMessageMap();
-    void CutAboveLabelPrinter();
     void SelectModel(const std::string& text);
     void SelectPort(const std::string& text);
     void SelectBaudrate(std::int32_t value);
@@ -117,39 +97,34 @@ private:
     void SelectParity(std::int32_t code);
     void SelectStopbits(std::int32_t code);
     void SelectHandshake(std::int32_t code);
-    void ShowBox(TextId text, BoxIcon icon);
     void InstallIdleHook();
     BoxAnswer Ask(TextId text, BoxIcon icon, BoxButtons buttons);
     BoxAnswer AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons);
     void ShowTransferFailure(TextId failure);
     void EndDialog(int result);
+    void SayNotKept();
 
+    DialogView& m_view;
     SetupServices m_services;
-    BuiltDialog m_built;
-    QIcon m_icon;
-    DropDownList* m_cbModel = nullptr;
-    DropDownList* m_cbPort = nullptr;
-    DropDownList* m_cbBaud = nullptr;
-    DropDownList* m_cbDataBits = nullptr;
-    DropDownList* m_cbParity = nullptr;
-    DropDownList* m_cbStopBits = nullptr;
-    DropDownList* m_cbHandshake = nullptr;
-    std::array<LimitedEdit*, 5> m_edHeader{};
-    QGroupBox* m_grpHeader = nullptr;
-    QGroupBox* m_grpLabelPrinter = nullptr;
-    QGroupBox* m_grpPort = nullptr;
-    DropDownList* m_cbTemplate = nullptr;
-    LimitedEdit* m_edLogoFile = nullptr;
-    QRadioButton* m_rbNoLogo = nullptr;
-    QRadioButton* m_rbBuiltInLogo = nullptr;
-    QRadioButton* m_rbOwnLogo = nullptr;
+    ComboBox m_cbModel;
+    ComboBox m_cbPort;
+    ComboBox m_cbBaud;
+    ComboBox m_cbDataBits;
+    ComboBox m_cbParity;
+    ComboBox m_cbStopBits;
+    ComboBox m_cbHandshake;
+    std::array<Edit, 5> m_edHeader;
+    int m_grpHeader;
+    int m_grpLabelPrinter;
+    int m_grpPort;
+    ComboBox m_cbTemplate;
+    ProgressCtrl m_progress;
     CSettings m_settings;
     bool m_refreshing = false;
-    std::unique_ptr<ToolTipSet> m_toolTip;
-    QProgressBar* m_progress = nullptr;
-    QString m_aboutItemText;
+    bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port
+    bool m_toldNotKept = false;    // the person was told a setting could not be written
     int m_endResult = 0;
 };
 

@@ -4,11 +4,14 @@
 namespace ardevo::ui {
 
 void CSetupDlg::ChooseLanguage() {
-    const std::int32_t choice = m_services.chooseLanguage();
+    const std::int32_t choice = m_services.chooseLanguage ? m_services.chooseLanguage() : 0;
     if (choice != 0) {
-        // Stored before it becomes current.
-        m_services.profile->WriteProfileInt(kSectionLocale, "LanguageID", choice);
+        // Stored before it becomes current; told, if need be, in the language chosen.
+        const bool kept = m_services.profile->WriteProfileInt(kSectionLocale, "LanguageID", choice);
         g_languageId = choice;
+        if (!kept) {
+            SayNotKept();
+        }
     }
 }
 

@@ -1,10 +1,8 @@
 // CSetupDlg's line-settings controls: the user's picks, and the lists brought in line with
 // the stored settings.
-#include <QGroupBox>
+#include <string>
 
 #include "serial/param_names.h"
-#include "ui/drop_down_list.h"
-#include "ui/limited_edit.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 
@@ -15,8 +13,7 @@ void CSetupDlg::OnSelChangeModel() {
         return;
     }
     const BoxAnswer answer = Ask(104, BoxIcon::Question, BoxButtons::YesNo);
-    const QString name = m_cbModel->CurrentText();
-    m_settings.StoreModel(name.toStdString(), answer == BoxAnswer::Yes);
+    m_settings.StoreModel(m_cbModel.GetWindowText(), answer == BoxAnswer::Yes);
     RefreshControls();
 }
 
@@ -25,42 +22,42 @@ void CSetupDlg::OnSelChangePort() {
         return;
     }
     // The group states follow a new port only at the next refresh.
-    m_settings.StorePort(m_cbPort->CurrentText().toStdString());
+    m_settings.StorePort(m_cbPort.GetWindowText());
 }
 
 void CSetupDlg::OnSelChangeBaudrate() {
     if (m_refreshing) {
         return;
     }
-    m_settings.StoreBaudrate(LeadingInt(m_cbBaud->CurrentText()));
+    m_settings.StoreBaudrate(LeadingInt(m_cbBaud.GetWindowText()));
 }
 
 void CSetupDlg::OnSelChangeDatabits() {
     if (m_refreshing) {
         return;
     }
-    m_settings.StoreDatabits(LeadingInt(m_cbDataBits->CurrentText()));
+    m_settings.StoreDatabits(LeadingInt(m_cbDataBits.GetWindowText()));
 }
 
 void CSetupDlg::OnSelChangeParity() {
     if (m_refreshing) {
         return;
     }
-    m_settings.StoreParity(ParamCode(kParamParity, ToNarrow(m_cbParity->CurrentText())));
+    m_settings.StoreParity(UiParamCode(kParamParity, m_cbParity.GetWindowText()));
 }
 
 void CSetupDlg::OnSelChangeStopbits() {
     if (m_refreshing) {
         return;
     }
-    m_settings.StoreStopbits(ParamCode(kParamStopbits, ToNarrow(m_cbStopBits->CurrentText())));
+    m_settings.StoreStopbits(UiParamCode(kParamStopbits, m_cbStopBits.GetWindowText()));
 }
 
 void CSetupDlg::OnSelChangeHandshake() {
     if (m_refreshing) {
         return;
     }
-    m_settings.StoreHandshake(ParamCode(kParamHandshake, ToNarrow(m_cbHandshake->CurrentText())));
+    m_settings.StoreHandshake(UiParamCode(kParamHandshake, m_cbHandshake.GetWindowText()));
 }
 
 void CSetupDlg::RefreshControls() {
@@ -72,8 +69,8 @@ void CSetupDlg::RefreshControls() {
     SelectParity(m_settings.GetParity());
     SelectStopbits(m_settings.GetStopbits());
     SelectHandshake(m_settings.GetHandshake());
-    for (LimitedEdit* edit : m_edHeader) {
-        edit->SetLimitText(m_settings.GetMaxHeaderLength());
+    for (Edit& edit : m_edHeader) {
+        edit.LimitText(m_settings.GetMaxHeaderLength());
     }
     FillTemplateList();
     UpdateGroupStates();
@@ -82,8 +79,8 @@ void CSetupDlg::RefreshControls() {
 
 void CSetupDlg::UpdateGroupStates() {
     const BalanceModel* model = m_settings.CurrentModel();
-    const bool haveModelText = !m_cbModel->CurrentText().isEmpty();
-    const bool havePortText = !m_cbPort->CurrentText().isEmpty();
+    const bool haveModelText = !m_cbModel.GetWindowText().empty();
+    const bool havePortText = !m_cbPort.GetWindowText().empty();
     EnableGroup(m_grpPort, haveModelText);
     const bool ready = model != nullptr && haveModelText && havePortText;
     EnableGroup(m_grpHeader, ready && model->GetHeader != nullptr && model->SetHeader != nullptr);
@@ -91,33 +88,33 @@ void CSetupDlg::UpdateGroupStates() {
 }
 
 void CSetupDlg::SelectModel(const std::string& text) {
-    m_cbModel->SelectByText(QString::fromStdString(text));
+    m_cbModel.SelectString(text);
     UpdateGroupStates();
 }
 
 void CSetupDlg::SelectPort(const std::string& text) {
-    m_cbPort->SelectByText(QString::fromStdString(text));
+    m_cbPort.SelectString(text);
     UpdateGroupStates();
 }
 
 void CSetupDlg::SelectBaudrate(std::int32_t value) {
-    m_cbBaud->SelectByText(QString::number(value));
+    m_cbBaud.SelectString(std::to_string(value));
 }
 
 void CSetupDlg::SelectDatabits(std::int32_t value) {
-    m_cbDataBits->SelectByText(QString::number(value));
+    m_cbDataBits.SelectString(std::to_string(value));
 }
 
 void CSetupDlg::SelectParity(std::int32_t code) {
-    m_cbParity->SelectByText(FromNarrow(ParamText(kParamParity, code)));
+    m_cbParity.SelectString(UiParamText(kParamParity, code));
 }
 
 void CSetupDlg::SelectStopbits(std::int32_t code) {
-    m_cbStopBits->SelectByText(FromNarrow(ParamText(kParamStopbits, code)));
+    m_cbStopBits.SelectString(UiParamText(kParamStopbits, code));
 }
 
 void CSetupDlg::SelectHandshake(std::int32_t code) {
-    m_cbHandshake->SelectByText(FromNarrow(ParamText(kParamHandshake, code)));
+    m_cbHandshake.SelectString(UiParamText(kParamHandshake, code));
 }
 
 }  // namespace ardevo::ui

@@ -1,11 +1,8 @@
 // The lists that CSetupDlg fills from the catalogues: ports, line settings, templates.
-#include <QGroupBox>
-
 #include "labels/label_templates.h"
 #include "serial/param_names.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
-#include "ui/drop_down_list.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 
@@ -27,13 +24,13 @@ bool CSetupDlg::DiscoverPorts() {
         if (probe == kProbeMissing) {
             continue;
         }
-        const int index = m_cbPort->AddString(QString::fromStdString(name));
+        const int index = m_cbPort.AddString(name);
         const std::string device = m_services.describePort(name, probe);
         if (!device.empty()) {
-            m_cbPort->setItemData(index, QString::fromStdString(device), Qt::ToolTipRole);
+            m_cbPort.SetItemToolTip(index, device);
         }
     }
-    if (m_cbPort->count() > 0) {
+    if (m_cbPort.GetCount() > 0) {
         return true;
     }
     Ask(112, BoxIcon::None, BoxButtons::Ok);
@@ -44,32 +41,32 @@ bool CSetupDlg::DiscoverPorts() {
 
 void CSetupDlg::FillLineLists() {
     for (const char* rate : kBaudRates) {
-        m_cbBaud->AddString(QString::fromLatin1(rate));
+        m_cbBaud.AddString(rate);
     }
     for (const char* bits : kDataBits) {
-        m_cbDataBits->AddString(QString::fromLatin1(bits));
+        m_cbDataBits.AddString(bits);
     }
     for (std::int32_t code = 0; code <= 4; ++code) {
-        m_cbParity->AddString(FromNarrow(ParamText(kParamParity, code)));
+        m_cbParity.AddString(UiParamText(kParamParity, code));
     }
     for (std::int32_t code = 0; code <= 2; ++code) {
-        m_cbStopBits->AddString(FromNarrow(ParamText(kParamStopbits, code)));
+        m_cbStopBits.AddString(UiParamText(kParamStopbits, code));
     }
     for (std::int32_t code = 0; code <= 2; ++code) {
-        m_cbHandshake->AddString(FromNarrow(ParamText(kParamHandshake, code)));
+        m_cbHandshake.AddString(UiParamText(kParamHandshake, code));
     }
 }
 
 void CSetupDlg::FillTemplateList() {
-    m_cbTemplate->ResetContent();
+    m_cbTemplate.ResetContent();
     for (TextId id : TemplateNameIdsFor(m_settings.GetTemplateModelName())) {
-        m_cbTemplate->AddString(FromNarrow(GetText(id)));
+        m_cbTemplate.AddString(UiText(id));
     }
-    m_cbTemplate->setCurrentIndex(-1);
+    m_cbTemplate.SetCurSel(-1);
 }
 
 BoxAnswer CSetupDlg::Ask(TextId text, BoxIcon icon, BoxButtons buttons) {
-    return AskText(GetTextUtf8(text), icon, buttons);
+    return AskText(UiText(text), icon, buttons);
 }
 
 BoxAnswer CSetupDlg::AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons) {
@@ -79,10 +76,6 @@ BoxAnswer CSetupDlg::AskText(const std::string& utf8, BoxIcon icon, BoxButtons b
     request.icon = icon;
     request.buttons = buttons;
     return m_services.boxes->Show(request);
-}
-
-void CSetupDlg::ShowBox(TextId text, BoxIcon icon) {
-    Ask(text, icon, BoxButtons::Ok);
 }
 
 }  // namespace ardevo::ui

@@ -1,48 +1,16 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
-#include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QProgressBar>
-
 #include "app/cp1252.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
-#include "ui/limited_edit.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
 namespace {
 
-// Holds back a quit request that arrives while a handler dispatches events, so that the
-// main loop, not the running transfer, sees it.
-class QuitKeeper : public QObject {
-public:
-    QuitKeeper() { QCoreApplication::instance()->installEventFilter(this); }
-    ~QuitKeeper() override {
-        QCoreApplication::instance()->removeEventFilter(this);
-        if (m_quit) {
-            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-        }
-    }
-    bool QuitCame() const { return m_quit; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            m_quit = true;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    bool m_quit = false;
-};
-
 // A line as the balance takes it; tells whether it holds anything outside printable ASCII,
 // a character Windows-1252 cannot hold counting as such (it goes out as "?").
-std::string ToBalanceBytes(const QString& text, bool& marked) {
-    const cp1252::Encoded encoded = cp1252::FromUtf8(text.toUtf8().toStdString());
+std::string ToBalanceBytes(const std::string& utf8, bool& marked) {
+    const cp1252::Encoded encoded = cp1252::FromUtf8(utf8);
     if (!encoded.complete()) {
         marked = true;
     }
@@ -57,14 +25,18 @@ std::string ToBalanceBytes(const QString& text, bool& marked) {
 void CSetupDlg::OnGetHeader() {
     HeaderLines lines;
     try {
-        m_settings.GetHeader(lines);
+        // Nothing was read when there is no operation to read with: the fields keep what
+        // the user has in them.
+        if (!m_settings.GetHeader(lines)) {
+            return;
+        }
     } catch (TextId failure) {
         ShowTransferFailure(failure);
         return;
     }
     // Shown whole: the typing limit does not cut what the program sets.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        m_edHeader[i]->setText(QString::fromStdString(cp1252::ToUtf8(lines[i])));
+        m_edHeader[i].SetWindowText(cp1252::ToUtf8(lines[i]));
     }
 }
 
@@ -72,18 +44,21 @@ void CSetupDlg::OnSetHeader() {
     HeaderLines lines;
     bool marked = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = ToBalanceBytes(m_edHeader[i]->text(), marked);
+        lines[i] = ToBalanceBytes(m_edHeader[i].GetWindowText(), marked);
     }
     if (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No) {
         return;
     }
     try {
-        m_settings.SetHeader(lines);
+        // Nothing was programmed when there is no operation to program with: no confirmation.
+        if (!m_settings.SetHeader(lines)) {
+            return;
+        }
     } catch (TextId failure) {
         ShowTransferFailure(failure);
         return;
     }
-    ShowBox(108, BoxIcon::Information);
+    Ask(108, BoxIcon::Information, BoxButtons::Ok);
 }
 
 // A port that would not open says why where the system can tell; any other failure shows its
@@ -93,25 +68,19 @@ void CSetupDlg::ShowTransferFailure(TextId failure) {
 }
 
 void CSetupDlg::SetProgress(std::int32_t position) {
-    m_progress->setValue(position);
+    m_progress.SetPos(position);
     PumpMessages();
 }
 
 bool CSetupDlg::PumpMessages() {
-    QuitKeeper keeper;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !keeper.QuitCame();
+    return m_view.PumpMessages();
 }
 
-// Between progress steps the protocols wait up to 20 s. The window keeps painting meanwhile,
-// but takes no input until the next step, so re-entry stays where it always was.
+// Between progress steps the protocols wait up to 20 s, calling this hook as often as the
+// port's throttle allows. The window keeps painting meanwhile, but takes no input until the
+// next step, so re-entry stays where it always was.
 void CSetupDlg::InstallIdleHook() {
-    // The core runs the hook at most every kIdleIntervalMs; it need not count itself.
-    m_settings.GetSerialPort().SetIdleHook([] {
-        QuitKeeper keeper;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    m_settings.GetSerialPort().SetIdleHook([this] { m_view.PumpPaint(); });
 }
 
 }  // namespace ardevo::ui

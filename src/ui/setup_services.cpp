@@ -1,9 +1,9 @@
-// The program's own services for the main window; tests replace them one by one.
+// The program's own services for the main window that need no window; tests replace them one
+// by one, and each front end adds its language dialog and about box.
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
 #include "serial/serial_port.h"
-#include "ui/language_dlg.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
@@ -11,9 +11,6 @@ namespace ardevo::ui {
 SetupServices WithDefaults(SetupServices services, CSettings& settings) {
     if (services.ports != nullptr) {
         settings.SetPortMap(services.ports);
-    }
-    if (!services.chooseLanguage) {
-        services.chooseLanguage = &RunLanguageDialog;
     }
     if (!services.exitProcess) {
         services.exitProcess = [](int status) { std::exit(status); };

@@ -1,8 +1,8 @@
 #pragma once
-// Where the window's text changes form: catalogue texts (UTF-8) and the platform's narrow
-// texts into QString, and back.
+// The window's one text route: every text a dialog shows comes from the catalogue as UTF-8 and
+// goes to the view as UTF-8; each front end converts to its toolkit's form at its edge.
 
-#include <QString>
+#include <cstdint>
 #include <string>
 
 #include "app/texts.h"
@@ -10,20 +10,17 @@
 namespace ardevo::ui {
 
 // A catalogue text in the current language.
-inline QString UiText(TextId id) {
-    return QString::fromStdString(GetTextUtf8(id));
+inline std::string UiText(TextId id) {
+    return GetTextUtf8(id);
 }
 
-// A text in the platform's narrow encoding (what GetText, ParamText and ParamCode use).
-inline QString FromNarrow(const std::string& text) {
-    return QString::fromLocal8Bit(text);
-}
-inline std::string ToNarrow(const QString& text) {
-    return text.toLocal8Bit().toStdString();
-}
+// The current-language name of a line-parameter code, as ParamText gives it but in UTF-8.
+std::string UiParamText(std::int32_t kind, std::int32_t code);
+// The code whose current-language name is `text`, as ParamCode reads it; -1000 for none.
+std::int32_t UiParamCode(std::int32_t kind, const std::string& text);
 
 // The number in a text's leading decimal digits, as the C library's atoi reads it: leading
 // blanks and one sign allowed, reading stops at the first other character, no digits give 0.
-std::int32_t LeadingInt(const QString& text);
+std::int32_t LeadingInt(const std::string& text);
 
 }  // namespace ardevo::ui

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ui/language_dlg.h"
-#include "ui/qt_message_boxes.h"
-#include "ui/qt_translations.h"
-#include "ui/setup_app.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_message_boxes.h"
+#include "ui/qt/qt_translations.h"
+#include "ui/qt/setup_app.h"
 #include "window_support.h"
 
 using namespace ardevo;
@@ -75,7 +75,7 @@ void TestStartup::settingsRootFollowsTheName() {
 
 void TestStartup::firstStartWithoutChoice() {
     WindowRig rig(0);
-    rig.dialog = std::make_unique<ui::CSetupDlg>(rig.Services());
+    rig.dialog = std::make_unique<ui::QtSetupWindow>(rig.Services());
     QCOMPARE(rig.dialog->DoModal(), 0);  // returns at once: nobody closes it here
     QCOMPARE(rig.languageDialogRuns, 1);
     QVERIFY(rig.dialog->EndedDuringInit());
@@ -96,7 +96,7 @@ void TestStartup::firstStartWithoutChoice() {
 void TestStartup::firstStartWithoutChoiceAndWithoutPort() {
     WindowRig rig(0);
     rig.ports.clear();
-    rig.dialog = std::make_unique<ui::CSetupDlg>(rig.Services());
+    rig.dialog = std::make_unique<ui::QtSetupWindow>(rig.Services());
     rig.dialog->DoModal();
     QCOMPARE(rig.languageDialogRuns, 1);
     QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
@@ -144,7 +144,7 @@ void TestStartup::unknownStoredLanguage() {
     QCOMPARE(rig.Get<QPushButton>(1018)->text(), QStringLiteral("<NoI18n>"));
     QCOMPARE(rig.Get<QLabel>(1001)->text(), QStringLiteral("<NoI18n>"));
     rig.languageChoices.push_back(kLanguageEnglish);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.Get<QPushButton>(1018)->text(), QStringLiteral("Read header"));
 }
 
@@ -167,7 +167,7 @@ void TestStartup::languageButtonWithoutChoice() {
     QCOMPARE(rig.List(1000)->CurrentText(), QStringLiteral("MYD"));
     // The same language again stores it again and applies the same texts.
     rig.languageChoices.push_back(kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.profile.Writes(), std::vector<std::string>{"Locale/LanguageID=1031"});
     QCOMPARE(rig.Get<QLabel>(1001)->text(), Utf8("Gerät-Modell:"));
 }
@@ -190,7 +190,7 @@ void TestStartup::languageDialogButtons() {
     QFETCH(int, key);
     QFETCH(int, choice);
     std::int32_t chosen = 0;
-    ui::CLanguageDlg dialog(nullptr, &chosen);
+    ui::QtLanguageDlg dialog(nullptr, &chosen);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Language"));
@@ -315,7 +315,7 @@ void TestStartup::missingPortEndsTheProcess() {
         ui::SetupServices services = rig.Services();
         services.exitProcess = nullptr;  // the program's own
         services.probePort = [](const std::string&) { return kProbeMissing; };
-        ui::CSetupDlg dialog(services);
+        ui::QtSetupWindow dialog(services);
         dialog.OnInitDialog();
         _exit(99);  // reached only if the window came back
     }

@@ -240,14 +240,14 @@ void TestTransfer::nonAsciiWarning() {
     WindowRig& rig = *m_rig;
     SetFields(rig, {line, "plain~\x7f"});
     rig.boxes.answers.push_back(goOn ? BoxAnswer::Yes : BoxAnswer::No);
-    rig.dialog->OnSetHeader();
+    rig.dialog->Dlg().OnSetHeader();
     QCOMPARE(BoxTexts(rig.boxes).front(), GetTextUtf8(133));
     QCOMPARE(rig.boxes.requests.front().icon, BoxIcon::Warning);
     QCOMPARE(rig.boxes.requests.front().buttons, BoxButtons::YesNo);
     QCOMPARE(rig.boxes.requests.size(), std::size_t{goOn ? 2u : 1u});
     QCOMPARE(rig.Get<QProgressBar>(1041)->value(), goOn ? 100 : 0);
     rig.boxes.requests.clear();
-    rig.dialog->OnGetHeader();
+    rig.dialog->Dlg().OnGetHeader();
     QCOMPARE(FieldTexts(rig).first(), goOn ? readBack : QStringLiteral("before"));
 }
 
@@ -264,7 +264,7 @@ void TestTransfer::silentBalanceGives110() {
     SetFields(rig, {"keep", "these", "", "", "lines"});
     rig.Get<QProgressBar>(1041)->setValue(7);
     const int stopsAt = model == "MYD" ? 7 : 20;  // the command family fails before a step
-    rig.dialog->OnGetHeader();
+    rig.dialog->Dlg().OnGetHeader();
     QCOMPARE(BoxTexts(rig.boxes).back(), std::string("No data received!"));
     QCOMPARE(rig.boxes.requests.back().icon, BoxIcon::None);
     QCOMPARE(rig.boxes.requests.back().buttons, BoxButtons::Ok);
@@ -282,8 +282,8 @@ void TestTransfer::heldPortSaysWhoHoldsIt() {
     CSerialPort other;
     QCOMPARE(other.Open("COM4", 0, 0), 0u);
     SetFields(rig, {"a", "b", "c", "d", "e"});
-    rig.dialog->OnGetHeader();
-    rig.dialog->OnSetHeader();
+    rig.dialog->Dlg().OnGetHeader();
+    rig.dialog->Dlg().OnSetHeader();
     QCOMPARE(rig.boxes.requests.size(), std::size_t{2});
     for (const BoxRequest& r : rig.boxes.requests) {
         QVERIFY2(QString::fromStdString(r.text).startsWith("Can not open COM4: the device "),
@@ -311,7 +311,7 @@ void TestTransfer::getClickedDuringSetFailsAndSetFinishes() {
     QCOMPARE(BoxTexts(rig.boxes), std::vector<std::string>({GetTextUtf8(105), GetTextUtf8(108)}));
     QCOMPARE(FieldTexts(rig), lines);  // the failed Get left them
     SetFields(rig, {});
-    rig.dialog->OnGetHeader();
+    rig.dialog->Dlg().OnGetHeader();
     QCOMPARE(FieldTexts(rig), lines);
 }
 
@@ -330,7 +330,7 @@ void TestTransfer::windowPaintsDuringLongWaits() {
         if (value == 20)
             ticksAtStep = ticks;
     });
-    rig.dialog->OnGetHeader();
+    rig.dialog->Dlg().OnGetHeader();
     QVERIFY(ticksAtStep >= 0);
     QVERIFY2(ticks - ticksAtStep >= 5, qPrintable(QString::number(ticks - ticksAtStep)));
     QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(110));
@@ -355,14 +355,14 @@ void TestTransfer::quitDuringPumpingIsKept() {
     WindowRig rig;
     rig.Start();
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-    QVERIFY(!rig.dialog->PumpMessages());
+    QVERIFY(!rig.dialog->Dlg().PumpMessages());
     // Still waiting for the main loop, exactly once.
     QuitCounter counter;
     QCoreApplication::instance()->installEventFilter(&counter);
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::Quit);
     QCoreApplication::instance()->removeEventFilter(&counter);
     QCOMPARE(counter.count, 1);
-    QVERIFY(rig.dialog->PumpMessages());
+    QVERIFY(rig.dialog->Dlg().PumpMessages());
 }
 
 // Two pseudo-terminals as COM3 and COM7, COM7 held by another program: both are listed, in

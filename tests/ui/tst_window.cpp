@@ -1,5 +1,5 @@
-// The main window: texts, tooltips, lists, the line-settings handlers, groups, keyboard, the
-// about item, the template list and what a screen reader hears.
+// The main window on Qt: texts, tooltips, lists, group geometry, typing limit, keyboard, the
+// about item, the cut above the label-printer panel and what a screen reader hears.
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,9 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "ui/about_dlg.h"
-#include "ui/language_dlg.h"
-#include "ui/tool_tips.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/tool_tips.h"
 #include "window_support.h"
 
 using namespace ardevo;
@@ -136,17 +135,10 @@ private slots:
     void listsAndTheirOrder();
     void portEntriesNameTheirDevice();
     void noSelectionBeforeRefresh();
-    void modelQuestion_data();
-    void modelQuestion();
-    void lineHandlersStoreThePick_data();
-    void lineHandlersStoreThePick();
     void keyboardPickRunsHandler();
-    void refreshWritesNothing();
     void selectByText_data();
     void selectByText();
     void groupMembershipByGeometry();
-    void groupsFollowModelAndPort();
-    void portPickWithoutRefreshKeepsHeaderGroup();
     void typingLimit();
     void pasteStopsAtLimit();
     void enterEscapeAndClose_data();
@@ -155,13 +147,9 @@ private slots:
     void rightClickOpensWindowMenu();
     void aboutItem_data();
     void aboutItem();
-    void templateList_data();
-    void templateList();
     void windowCutAboveLabelPrinter();
     void accessibleNames();
     void templateOrderIsTabOrder();
-    void missingPortEndsWithStatusOne();
-    void vanishedPortsAtLanguageChange();
 };
 
 void TestWindow::textsAndToolTips_data() {
@@ -180,7 +168,7 @@ void TestWindow::textsAndToolTips() {
     rig.Start();
     if (changeTo != 0) {
         rig.languageChoices.push_back(changeTo);
-        rig.dialog->OnChangeLanguage();
+        rig.dialog->Dlg().OnChangeLanguage();
         QCOMPARE(rig.profile.GetProfileInt("Locale", "LanguageID", 0), changeTo);
     }
     const bool german = (changeTo != 0 ? changeTo : startLanguage) == kLanguageGerman;
@@ -215,7 +203,7 @@ void TestWindow::controlsWithoutToolTip() {
         QVERIFY2(rig.Get(id)->toolTip().isEmpty(), qPrintable(QString::number(id)));
     }
     // A rebuilt set leaves nothing of the old one behind.
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.dialog->ToolTips()->Tools().size(), 9);
 }
 
@@ -260,85 +248,6 @@ void TestWindow::noSelectionBeforeRefresh() {
     QCOMPARE(sorted.CurrentText(), QStringLiteral("c"));
 }
 
-void TestWindow::modelQuestion_data() {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes adopts the model's line settings") << true;
-    QTest::newRow("No keeps the line settings") << false;
-}
-
-void TestWindow::modelQuestion() {
-    QFETCH(bool, yes);
-    WindowRig rig;
-    rig.Start();
-    QCOMPARE(rig.List(1009)->CurrentText(), QStringLiteral("1200"));
-    rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
-    bool storedBeforeAnswer = true;
-    rig.boxes.whileOpen = [&](const BoxRequest&) {
-        storedBeforeAnswer = rig.profile.GetProfileString("Balance", "BalanceModel", "") != "";
-    };
-    rig.Pick(1000, "MYD");
-    QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
-    const BoxRequest& q = rig.boxes.requests[0];
-    QCOMPARE(q.text, GetTextUtf8(104, kLanguageEnglish));
-    QCOMPARE(q.text,
-             std::string("Should the COM port settings be set to the models default values?"));
-    QVERIFY(q.owned);
-    QVERIFY(q.caption.empty());
-    QCOMPARE(q.icon, BoxIcon::Question);
-    QCOMPARE(q.buttons, BoxButtons::YesNo);
-    QVERIFY(!storedBeforeAnswer);
-    QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
-    const QStringList shown = {rig.List(1009)->CurrentText(), rig.List(1025)->CurrentText(),
-                               rig.List(1010)->CurrentText(), rig.List(1011)->CurrentText(),
-                               rig.List(1012)->CurrentText()};
-    if (yes) {
-        QCOMPARE(shown, QStringList({"2400", "7", "Even", "1", "Software (XOFF/XON)"}));
-    } else {
-        QCOMPARE(shown, QStringList({"1200", "8", "None", "1", "Off"}));
-    }
-    // The header lines take the command family's 24 characters as typed, either way.
-    rig.dialog->show();
-    QTest::keyClicks(rig.Edit(1014), QString(30, QChar(u'x')));
-    QCOMPARE(rig.Edit(1014)->text().size(), 24);
-}
-
-void TestWindow::lineHandlersStoreThePick_data() {
-    QTest::addColumn<int>("list");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("entryName");
-    QTest::addColumn<int>("stored");
-    QTest::newRow("port stores its name") << 1008 << "COM3"
-                                          << "COMPort" << 0;
-    QTest::newRow("baud rate stores the number") << 1009 << "115200"
-                                                 << "Baudrate" << 115200;
-    QTest::newRow("data bits store the number") << 1025 << "7"
-                                                << "Databits" << 7;
-    QTest::newRow("parity stores its code") << 1010 << "Mark"
-                                            << "Parity" << 3;
-    QTest::newRow("stop bits store their code") << 1011 << "1.5"
-                                                << "Stopbits" << 1;
-    QTest::newRow("handshake stores its code") << 1012 << "Hardware (RTS/CTS)"
-                                               << "Handshake" << 1;
-}
-
-void TestWindow::lineHandlersStoreThePick() {
-    QFETCH(int, list);
-    QFETCH(QString, entry);
-    QFETCH(QString, entryName);
-    QFETCH(int, stored);
-    WindowRig rig;
-    rig.Start();
-    rig.profile.ClearWrites();
-    rig.Pick(list, entry);
-    QCOMPARE(rig.profile.Writes().size(), std::size_t{1});
-    if (list == 1008) {
-        QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), entry.toStdString());
-    } else {
-        QCOMPARE(rig.profile.GetProfileInt("COMSettings", entryName.toStdString(), -5), stored);
-    }
-    QVERIFY(rig.boxes.requests.empty());
-}
-
 void TestWindow::keyboardPickRunsHandler() {
     WindowRig rig;
     rig.Start();
@@ -347,16 +256,6 @@ void TestWindow::keyboardPickRunsHandler() {
     rig.profile.ClearWrites();
     QTest::keyClick(rig.List(1009), Qt::Key_Down);  // from 1200 to 2400 in the closed list
     QCOMPARE(rig.profile.GetProfileInt("COMSettings", "Baudrate", 0), 2400);
-}
-
-void TestWindow::refreshWritesNothing() {
-    WindowRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
-    rig.Start();
-    rig.profile.ClearWrites();
-    rig.dialog->RefreshControls();
-    rig.dialog->OnChangeLanguage();
-    QCOMPARE(rig.profile.Writes().size(), std::size_t{0});
 }
 
 void TestWindow::selectByText_data() {
@@ -388,7 +287,7 @@ void TestWindow::selectByText() {
     rig.Pick(1009, "9600");
     rig.dialog->Settings().StoreParity(-1);
     rig.dialog->Settings().StoreBaudrate(1234);
-    rig.dialog->RefreshControls();
+    rig.dialog->Dlg().RefreshControls();
     QCOMPARE(rig.List(1010)->CurrentText(), QStringLiteral("Even"));
     QCOMPARE(rig.List(1009)->CurrentText(), QStringLiteral("9600"));
 }
@@ -397,77 +296,23 @@ void TestWindow::groupMembershipByGeometry() {
     WindowRig rig;
     rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     rig.Start();
-    auto* group = rig.Get(1002);
-    rig.dialog->EnableGroup(group, false);
+    rig.dialog->Dlg().EnableGroup(1002, false);
     for (int id : {1002, 1008, 1009, 1025, 1010, 1011, 1012, 1003, 1004, 1026, 1005, 1006, 1007}) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
     for (int id : {1000, 1001, 4, 1041, 1014, 1018}) {
         QVERIFY2(rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
-    rig.dialog->EnableGroup(rig.Get(1013), false);
+    rig.dialog->Dlg().EnableGroup(1013, false);
     for (int id : {1013, 1014, 1016, 1020, 1022, 1027, 1015, 1017, 1021, 1023, 1028, 1018, 1024}) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
-    rig.dialog->EnableGroup(rig.Get(1030), false);
+    rig.dialog->Dlg().EnableGroup(1030, false);
     for (int id : kPanelIds) {
         QVERIFY2(!rig.Get(id)->isEnabled(), qPrintable(QString::number(id)));
     }
     QVERIFY(rig.Get(4)->isEnabled());
     QVERIFY(rig.Get(1041)->isEnabled());
-}
-
-void TestWindow::groupsFollowModelAndPort() {
-    struct Case {
-        const char* model;
-        const char* port;
-        bool portGroup, headerGroup;
-    };
-    const Case cases[] = {
-        {"", "COM1", true, false},  // nothing stored: the list shows its first entry
-        {"MYD", "COM1", true, true},
-        {"myd", "COM3", true, true},      // letter case does not matter
-        {"OL", "COM1", true, false},      // only begins like a model: shown, not found
-        {"MYD", "COM9", true, false},     // port not listed: no port text
-        {"NOSUCH", "COM1", false, false}  // no entry begins with it: no model text
-    };
-    for (const Case& c : cases) {
-        WindowRig rig;
-        if (*c.model) {
-            rig.profile.WriteProfileString("Balance", "BalanceModel", c.model);
-        }
-        rig.profile.WriteProfileString("COMSettings", "COMPort", c.port);
-        rig.Start();
-        const QString label = QString("%1/%2").arg(c.model, c.port);
-        QVERIFY2(rig.Get(1002)->isEnabled() == c.portGroup, qPrintable(label));
-        QVERIFY2(rig.Get(1008)->isEnabled() == c.portGroup, qPrintable(label));
-        QVERIFY2(rig.Get(1013)->isEnabled() == c.headerGroup, qPrintable(label));
-        QVERIFY2(rig.Get(1018)->isEnabled() == c.headerGroup, qPrintable(label));
-        QVERIFY2(rig.Get(1030)->isEnabled() == c.headerGroup, qPrintable(label));
-    }
-    WindowRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "myd");
-    rig.Start();
-    QCOMPARE(rig.List(1000)->CurrentText(), QStringLiteral("MYD"));
-    WindowRig partial;
-    partial.profile.WriteProfileString("Balance", "BalanceModel", "OL");
-    partial.Start();
-    QCOMPARE(partial.List(1000)->CurrentText(), QStringLiteral("OLDN"));
-}
-
-void TestWindow::portPickWithoutRefreshKeepsHeaderGroup() {
-    WindowRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM9");
-    rig.Start();
-    QCOMPARE(rig.List(1008)->CurrentText(), QString());
-    QVERIFY(!rig.Get(1018)->isEnabled());
-    rig.Pick(1008, "COM3");
-    QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
-    QVERIFY(!rig.Get(1018)->isEnabled());
-    rig.boxes.answers.push_back(BoxAnswer::No);
-    rig.Pick(1000, "MYD");  // a model pick refreshes
-    QVERIFY(rig.Get(1018)->isEnabled());
 }
 
 void TestWindow::typingLimit() {
@@ -603,14 +448,14 @@ void TestWindow::aboutItem() {
     QCOMPARE(actionOf().second, ui::kAboutCommandId);
     // A change of language leaves the item as it was.
     rig.languageChoices.push_back(language == kLanguageGerman ? kLanguageEnglish : kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
+    rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(actionOf().first, item);
 
     // Each use shows a fresh about box, modal, with the fixed version line.
     QList<QPointer<QDialog>> seen;
     for (int use = 0; use < 2; ++use) {
         QTimer::singleShot(0, [&seen] {
-            auto* box = qobject_cast<ui::CAboutDlg*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<ui::QtAboutDlg*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
             seen.append(box);
             QStringList texts;
@@ -626,7 +471,7 @@ void TestWindow::aboutItem() {
     }
     QCOMPARE(seen.size(), 2);
     QVERIFY(seen[0].isNull() && seen[1].isNull());  // gone once closed
-    rig.dialog->OnSysCommand(0xF060 + 1);           // another command: no box
+    rig.dialog->Dlg().OnSysCommand(0xF060 + 1);     // another command: no box
 }
 
 void TestWindow::rightClickOpensWindowMenu() {
@@ -650,40 +495,6 @@ void TestWindow::rightClickOpensWindowMenu() {
     QContextMenuEvent event(QContextMenuEvent::Mouse, spot, rig.dialog->mapToGlobal(spot));
     QApplication::sendEvent(rig.dialog.get(), &event);
     QCOMPARE(items, QStringList({"&About Ardevo..."}));
-}
-
-void TestWindow::templateList_data() {
-    QTest::addColumn<QString>("model");
-    QTest::addColumn<QStringList>("entries");
-    const QString s = "Small (G,T,N,BC)", m = "Medium (G,T,N,BC,Logo,Header)",
-                  mc = "Medium-Count (G,T,N,BC,REFPCS)",
-                  bc = "Big-Count (G,T,N,BC,APW,REFPCS,Logo,Header)", b = "Big (Alles)";
-    QTest::newRow("317: the print-key list") << "317" << QStringList{s, m, mc, bc, b};
-    QTest::newRow("317 (Label) as 317") << "317 (Label)" << QStringList{s, m, mc, bc, b};
-    QTest::newRow("MYD: the low list") << "MYD" << QStringList{s, m};
-    QTest::newRow("OLYN stands in two lists") << "OLYN" << QStringList{s, m, s, m, mc, bc, b};
-    QTest::newRow("OLDN stands in none") << "OLDN" << QStringList{};
-    QTest::newRow("no model: every row")
-        << "" << QStringList{s, m, mc, bc, b, s, m, s, m, mc, bc, s, m, mc, bc, b};
-}
-
-void TestWindow::templateList() {
-    QFETCH(QString, model);
-    QFETCH(QStringList, entries);
-    WindowRig rig;
-    if (!model.isEmpty()) {
-        rig.profile.WriteProfileString("Balance", "BalanceModel", model.toStdString());
-    }
-    rig.Start();
-    QCOMPARE(Entries(rig.List(1019)), entries);
-    QCOMPARE(rig.List(1019)->currentIndex(), -1);
-    rig.languageChoices.push_back(kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
-    QCOMPARE(rig.List(1019)->count(), entries.size());
-    QCOMPARE(rig.List(1019)->currentIndex(), -1);
-    if (!entries.isEmpty()) {
-        QCOMPARE(rig.List(1019)->itemText(0), QStringLiteral("Klein (G,T,N,BC)"));
-    }
 }
 
 void TestWindow::windowCutAboveLabelPrinter() {
@@ -730,7 +541,7 @@ void TestWindow::accessibleNames() {
         QCOMPARE(AnnouncedLabel(rig.Get(id)), name);
     }
     std::int32_t choice = 0;
-    ui::CLanguageDlg language(nullptr, &choice);
+    ui::QtLanguageDlg language(nullptr, &choice);
     QCOMPARE(AccessibleName(language.findChild<QWidget*>("1007")), QStringLiteral("Deutsch"));
     QCOMPARE(AccessibleName(language.findChild<QWidget*>("1008")), QStringLiteral("English"));
 }
@@ -751,37 +562,6 @@ void TestWindow::templateOrderIsTabOrder() {
     QCOMPARE(chain, QList<QString>({"1000", "1008", "1009", "1025", "1010", "1011", "1012", "1014",
                                     "1016", "1020", "1022", "1027"}));
     QCOMPARE(w->objectName(), QStringLiteral("1018"));
-}
-
-void TestWindow::missingPortEndsWithStatusOne() {
-    WindowRig rig;
-    rig.ports.clear();
-    rig.Start();
-    QCOMPARE(rig.exitStatuses, std::vector<int>{1});
-    QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
-    const BoxRequest& box = rig.boxes.requests[0];
-    QCOMPARE(box.text, std::string("No COM ports where available. Please close other programs "
-                                   "using the COM ports."));
-    QVERIFY(box.owned);
-    QVERIFY(box.caption.empty());
-    QCOMPARE(box.icon, BoxIcon::None);
-    QCOMPARE(box.buttons, BoxButtons::Ok);
-    QCOMPARE(rig.List(1009)->count(), 0);  // the lists after the port list stay empty
-    QVERIFY(rig.dialog->EndedDuringInit());
-}
-
-void TestWindow::vanishedPortsAtLanguageChange() {
-    WindowRig rig;
-    rig.Start();
-    rig.ports = {"COM3"};
-    rig.dialog->OnChangeLanguage();
-    QCOMPARE(Entries(rig.List(1008)), QStringList({"COM3"}));
-    QVERIFY(rig.exitStatuses.empty());
-    rig.ports.clear();
-    rig.languageChoices.push_back(kLanguageGerman);
-    rig.dialog->OnChangeLanguage();
-    QCOMPARE(rig.exitStatuses, std::vector<int>{1});
-    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(112, kLanguageGerman));
 }
 
 QTEST_MAIN(TestWindow)

@@ -8,7 +8,7 @@
 
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
-#include "ui/setup_dlg.h"
+#include "ui/qt/qt_setup_window.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     };
     services.describePort = [](const std::string&, int) { return std::string(); };
     services.exitProcess = [](int status) { std::exit(status); };
-    ardevo::ui::CSetupDlg dialog(services);
+    ardevo::ui::QtSetupWindow dialog(services);
     dialog.OnInitDialog();
     const char* lines[] = {"ZOLM Laboratory", "Balance room 2", "", "", ""};
     const int ids[] = {1014, 1016, 1020, 1022, 1027};

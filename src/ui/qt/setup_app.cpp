@@ -1,10 +1,11 @@
-#include "ui/setup_app.h"
+#include "ui/qt/setup_app.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include "settings/user_profile.h"
-#include "ui/qt_message_boxes.h"
+#include "ui/qt/qt_message_boxes.h"
+#include "ui/qt/qt_setup_window.h"
 
 namespace ardevo::ui {
 
@@ -25,7 +26,7 @@ int CSetupApp::InitInstance(SetupServices services) {
     if (services.boxes == nullptr) {
         services.boxes = &boxes;
     }
-    CSetupDlg dialog(services);
+    QtSetupWindow dialog(services);
     boxes.SetOwner(&dialog);
     dialog.DoModal();
     return 0;

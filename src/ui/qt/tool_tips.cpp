@@ -1,4 +1,4 @@
-#include "ui/tool_tips.h"
+#include "ui/qt/tool_tips.h"
 
 #include <QWidget>
 

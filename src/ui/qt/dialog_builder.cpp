@@ -1,4 +1,4 @@
-#include "ui/dialog_builder.h"
+#include "ui/qt/dialog_builder.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "ui/drop_down_list.h"
-#include "ui/limited_edit.h"
+#include "ui/qt/drop_down_list.h"
+#include "ui/qt/limited_edit.h"
 
 namespace ardevo::ui {
 namespace {

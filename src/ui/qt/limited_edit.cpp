@@ -1,4 +1,4 @@
-#include "ui/limited_edit.h"
+#include "ui/qt/limited_edit.h"
 
 #include <QApplication>
 #include <QClipboard>

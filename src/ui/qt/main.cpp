@@ -2,7 +2,7 @@
 #include <QApplication>
 
 #include "serial/port_release.h"
-#include "ui/setup_app.h"
+#include "ui/qt/setup_app.h"
 
 int main(int argc, char* argv[]) {
     // Qt takes its own platform options from the command line; the program has none.

@@ -1,0 +1,37 @@
+#pragma once
+// The main window's behaviour on the fake view, with everything outside it replaced.
+
+#include <memory>
+#include <string>
+
+#include "fake_view.h"
+#include "stand_ins.h"
+#include "ui/dialog_templates.h"
+#include "ui/setup_dlg.h"
+
+namespace ardevo::test {
+
+struct DialogRig : StandIns {
+    std::unique_ptr<FakeView> view;
+    std::unique_ptr<ui::CSetupDlg> dlg;
+
+    explicit DialogRig(std::int32_t language = kLanguageEnglish) : StandIns(language) {
+        standInAbout = true;
+    }
+
+    // Builds the window and runs its initialisation.
+    ui::CSetupDlg& Start() {
+        g_languageId = 0;
+        dlg.reset();
+        view = std::make_unique<FakeView>(ui::MainDialogTemplate());
+        dlg = std::make_unique<ui::CSetupDlg>(*view, Services());
+        view->handler = dlg.get();
+        dlg->OnInitDialog();
+        return *dlg;
+    }
+
+    std::string Text(int id) const { return view->GetWindowText(id); }
+    bool Enabled(int id) const { return view->IsWindowEnabled(id); }
+};
+
+}  // namespace ardevo::test

@@ -1,0 +1,212 @@
+#pragma once
+// A dialog view without widgets, for the behaviour tests: it keeps what a window would show
+// (texts, lists and their selection, enabled states, limits, tooltips, the progress bar) and
+// records every call in order. Rectangles come from the dialog template in dialog units, a
+// closed drop-down list being one line tall, as on the platform.
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/dialog_templates.h"
+#include "ui/dialog_view.h"
+
+namespace ardevo::test {
+
+class FakeView : public ui::DialogView {
+public:
+    struct ListEntry {
+        std::string text;
+        std::string toolTip;
+    };
+    struct State {
+        ui::ControlKind kind{};
+        bool sorted = false;
+        std::string text;
+        bool enabled = true;
+        ui::ControlRect rect;
+        std::vector<ListEntry> entries;
+        int selected = -1;
+        int limit = 0;
+    };
+
+    explicit FakeView(const ui::DialogTemplate& dialogTemplate) {
+        for (const ui::ControlTemplate& t : dialogTemplate.controls) {
+            if (t.id == ui::kNoControlId) {
+                continue;
+            }
+            State& s = controls[t.id];
+            s.kind = t.kind;
+            s.sorted = (t.style & ui::kSorted) != 0;
+            s.text = t.text != nullptr ? t.text : "";
+            const int cy = t.kind == ui::ControlKind::DropDownList ? kClosedListHeight : t.cy;
+            s.rect = {t.x, t.y, t.x + t.cx, t.y + cy};
+        }
+    }
+
+    // Entry texts of a list, in list order.
+    std::vector<std::string> Entries(int listId) const {
+        std::vector<std::string> texts;
+        for (const ListEntry& e : At(listId).entries) {
+            texts.push_back(e.text);
+        }
+        return texts;
+    }
+    const State& At(int id) const { return controls.at(id); }
+    // The calls whose record starts with `prefix`, in order.
+    std::vector<std::string> Calls(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& c : log) {
+            if (c.rfind(prefix, 0) == 0) {
+                found.push_back(c);
+            }
+        }
+        return found;
+    }
+    // What a user's pick does: select the entry, then tell the handler.
+    void Pick(int listId, const std::string& text) {
+        State& s = controls.at(listId);
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            if (s.entries[i].text == text) {
+                s.selected = static_cast<int>(i);
+                handler->OnCommand(listId, ui::Notification::SelChange);
+                return;
+            }
+        }
+        throw std::runtime_error("no entry " + text);
+    }
+    void Click(int buttonId) { handler->OnCommand(buttonId, ui::Notification::Clicked); }
+
+    // ui::DialogView
+    void SetWindowText(int id, const std::string& text) override {
+        Record("SetWindowText " + std::to_string(id));
+        controls.at(id).text = text;
+    }
+    std::string GetWindowText(int id) const override {
+        const State& s = controls.at(id);
+        if (s.kind == ui::ControlKind::DropDownList) {
+            return s.selected < 0 ? std::string() : s.entries[s.selected].text;
+        }
+        return s.text;
+    }
+    void EnableWindow(int id, bool enable) override { controls.at(id).enabled = enable; }
+    bool IsWindowEnabled(int id) const override { return controls.at(id).enabled; }
+    ui::ControlRect GetWindowRect(int id) const override { return controls.at(id).rect; }
+    void SetFocus(int id) override { Record("SetFocus " + std::to_string(id)); }
+    void ResetContent(int id) override {
+        Record("ResetContent " + std::to_string(id));
+        controls.at(id).entries.clear();
+        controls.at(id).selected = -1;
+    }
+    int AddString(int id, const std::string& text) override {
+        State& s = controls.at(id);
+        auto at = s.entries.end();
+        if (s.sorted) {
+            at = std::find_if(s.entries.begin(), s.entries.end(),
+                              [&](const ListEntry& e) { return Folded(e.text) > Folded(text); });
+        }
+        const int index = static_cast<int>(at - s.entries.begin());
+        s.entries.insert(at, {text, {}});
+        if (s.selected >= index) {
+            ++s.selected;
+        }
+        return index;
+    }
+    int GetCount(int id) const override { return static_cast<int>(At(id).entries.size()); }
+    int SelectString(int id, const std::string& text) override {
+        Record("SelectString " + std::to_string(id) + " " + text);
+        State& s = controls.at(id);
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            if (Folded(s.entries[i].text).rfind(Folded(text), 0) == 0) {
+                s.selected = static_cast<int>(i);
+                if (notifyOnSelect) {
+                    // A toolkit that tells of the program's selections too.
+                    handler->OnCommand(id, ui::Notification::SelChange);
+                }
+                return s.selected;
+            }
+        }
+        return -1;
+    }
+    void SetCurSel(int id, int index) override { controls.at(id).selected = index; }
+    void SetItemToolTip(int id, int index, const std::string& text) override {
+        controls.at(id).entries.at(index).toolTip = text;
+    }
+    void LimitText(int id, int limit) override { controls.at(id).limit = limit; }
+    void CreateToolTips() override {
+        Record("CreateToolTips");
+        toolTips.clear();
+        toolTipsActive = false;
+    }
+    void AddToolTip(int id, const std::string& text) override {
+        Record("AddToolTip " + std::to_string(id));
+        toolTips.emplace_back(id, text);
+    }
+    void ActivateToolTips(bool active) override {
+        Record(std::string("ActivateToolTips ") + (active ? "1" : "0"));
+        toolTipsActive = active;
+    }
+    void SetProgressRange(int id, int low, int high) override {
+        Record("SetProgressRange " + std::to_string(id) + " " + std::to_string(low) + " " +
+               std::to_string(high));
+    }
+    void SetProgressPos(int id, int position) override {
+        Record("SetProgressPos " + std::to_string(id) + " " + std::to_string(position));
+        progress = position;
+    }
+    bool AppendSystemMenuItem(int commandId, const std::string& text) override {
+        Record("AppendSystemMenuItem " + std::to_string(commandId));
+        menuItems.emplace_back(commandId, text);
+        return true;
+    }
+    void SetSmallIcon(int icon) override { Record("SetSmallIcon " + std::to_string(icon)); }
+    void CutAbove(int id) override { Record("CutAbove " + std::to_string(id)); }
+    void LanguageApplied(std::int32_t language) override {
+        Record("LanguageApplied " + std::to_string(language));
+    }
+    void EndDialog(int result) override {
+        Record("EndDialog " + std::to_string(result));
+        endResults.push_back(result);
+    }
+    bool PumpMessages() override {
+        Record("PumpMessages");
+        if (whilePumping) {
+            whilePumping();
+        }
+        return !quitWaiting;
+    }
+    void PumpPaint() override { ++paints; }
+
+    ui::DialogHandler* handler = nullptr;
+    std::map<int, State> controls;
+    std::vector<std::string> log;
+    std::vector<std::pair<int, std::string>> toolTips;
+    bool toolTipsActive = false;
+    std::vector<std::pair<int, std::string>> menuItems;
+    std::vector<int> endResults;
+    int progress = -1;
+    int paints = 0;
+    bool notifyOnSelect = false;
+    bool quitWaiting = false;
+    std::function<void()> whilePumping;  // what the user does while the queue is let through
+
+private:
+    static constexpr int kClosedListHeight = 12;
+
+    void Record(std::string call) { log.push_back(std::move(call)); }
+    // Letters without regard to case, as the platform's lists compare them (ASCII suffices for
+    // the entries these tests use).
+    static std::string Folded(std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }
+};
+
+}  // namespace ardevo::test

@@ -1,0 +1,690 @@
+// The dialogs' behaviour on a fake view: the start-up sequence, the message map, the list
+// handlers and m_refreshing, the group states, Get and Set up to the port, the language and
+// about dialogs. The Qt window's own part is tested in tests/ui.
+#include <QTest>
+#include <algorithm>
+
+#include "dialog_rig.h"
+#include "ui/about_dlg.h"
+#include "ui/language_dlg.h"
+#include "ui/ui_text.h"
+
+using namespace ardevo;
+using namespace ardevo::test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The position of the first recorded call that starts with `call`; fails the test if none.
+std::size_t Position(const FakeView& view, const std::string& call) {
+    const auto it = std::find_if(view.log.begin(), view.log.end(),
+                                 [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+    if (it == view.log.end()) {
+        QTest::qFail(("never called: " + call).c_str(), __FILE__, __LINE__);
+        return view.log.size();
+    }
+    return static_cast<std::size_t>(it - view.log.begin());
+}
+
+const int kHeaderIds[] = {1014, 1016, 1020, 1022, 1027};
+
+void SetFields(DialogRig& rig, const Strings& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rig.view->SetWindowText(kHeaderIds[i], lines[i]);
+    }
+}
+
+Strings Fields(const DialogRig& rig) {
+    Strings lines;
+    for (int id : kHeaderIds) {
+        lines.push_back(rig.Text(id));
+    }
+    return lines;
+}
+
+}  // namespace
+
+class TestDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qputenv("LC_ALL", "en_GB.UTF-8"); }
+
+    void startUpInOrder();
+    void textsReachTheViewAsUtf8_data();
+    void textsReachTheViewAsUtf8();
+    void toolTipsRebuiltAtLanguageChange();
+    void endedWithoutLanguage();
+    void messageMap_data();
+    void messageMap();
+    void modelQuestion_data();
+    void modelQuestion();
+    void lineHandlersStoreThePick_data();
+    void lineHandlersStoreThePick();
+    void leadingInt_data();
+    void leadingInt();
+    void refreshWritesNothing();
+    void notificationsDuringRefreshStoreNothing();
+    void groupsFollowModelAndPort_data();
+    void groupsFollowModelAndPort();
+    void portPickWithoutRefreshKeepsHeaderGroup();
+    void templateList_data();
+    void templateList();
+    void missingPortEndsWithStatusOne();
+    void vanishedPortsAtLanguageChange();
+    void nonAsciiWarning_data();
+    void nonAsciiWarning();
+    void failedGetKeepsFields();
+    void noOperationNoConfirmation();
+    void progressMovesBarAndPumps();
+    void longWaitsPaintOnly();
+    void systemCommands_data();
+    void systemCommands();
+    void okAndCancel();
+    void aboutItemOnce();
+    void settingsNotKeptSaidOnce_data();
+    void settingsNotKeptSaidOnce();
+    void languageDialog_data();
+    void languageDialog();
+    void aboutBox();
+};
+
+void TestDialog::startUpInOrder() {
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.Start();
+    const FakeView& v = *rig.view;
+    const std::size_t menu = Position(v, "AppendSystemMenuItem 16");
+    const std::size_t icon = Position(v, "SetSmallIcon 128");
+    const std::size_t range = Position(v, "SetProgressRange 1041 0 100");
+    const std::size_t pos = Position(v, "SetProgressPos 1041 0");
+    const std::size_t pump = Position(v, "PumpMessages");
+    const std::size_t cut = Position(v, "CutAbove 1030");
+    const std::size_t tips = Position(v, "CreateToolTips");
+    const std::size_t active = Position(v, "ActivateToolTips 1");
+    const std::size_t select = Position(v, "SelectString 1000 MYD");
+    const std::size_t focus = Position(v, "SetFocus 1000");
+    QVERIFY(menu < icon && icon < range && range < pos && pos < pump && pump < cut);
+    QVERIFY(cut < tips && tips < active && active < select && select < focus);
+    QCOMPARE(v.Calls("PumpMessages").size(), std::size_t{1});
+    QVERIFY(rig.view->endResults.empty());
+    QVERIFY(!rig.dlg->EndedDuringInit());
+    // The window is the settings' progress sink from now on.
+    QCOMPARE(rig.dlg->Settings().GetProgressSink(), static_cast<IProgressSink*>(rig.dlg.get()));
+}
+
+void TestDialog::textsReachTheViewAsUtf8_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("German label") << kLanguageGerman << 1001 << QByteArray("Gerät-Modell:");
+    QTest::newRow("German line label") << kLanguageGerman << 1005 << QByteArray("Parität:");
+    QTest::newRow("English button") << kLanguageEnglish << 1024 << QByteArray("Write header");
+    QTest::newRow("panel text") << kLanguageGerman << 1040
+                                << QByteArray("Drucker initialisieren (Eurozeichen, Line Mode)");
+    QTest::newRow("fixed in the template")
+        << kLanguageGerman << 4 << QByteArray("Sprache ändern\n\nChange Language");
+}
+
+void TestDialog::textsReachTheViewAsUtf8() {
+    QFETCH(int, language);
+    QFETCH(int, control);
+    QFETCH(QByteArray, text);
+    DialogRig rig(language);
+    rig.Start();
+    QCOMPARE(QByteArray::fromStdString(rig.Text(control)), text);
+    QCOMPARE(rig.view->Calls("LanguageApplied"),
+             Strings{"LanguageApplied " + std::to_string(language)});
+}
+
+void TestDialog::toolTipsRebuiltAtLanguageChange() {
+    DialogRig rig(kLanguageEnglish);
+    rig.Start();
+    const std::vector<int> order = {1018, 1024, 1008, 1009, 1025, 1010, 1011, 1012, 1000};
+    auto ids = [&rig] {
+        std::vector<int> found;
+        for (const auto& [id, text] : rig.view->toolTips) {
+            found.push_back(id);
+        }
+        return found;
+    };
+    QCOMPARE(ids(), order);
+    QVERIFY(rig.view->toolTipsActive);
+    QCOMPARE(rig.view->toolTips[2].second, rig.view->toolTips[8].second);  // port as model
+    rig.languageChoices.push_back(kLanguageGerman);
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(ids(), order);  // a new set, nothing of the old one left
+    QCOMPARE(rig.view->Calls("CreateToolTips").size(), std::size_t{2});
+    QCOMPARE(rig.view->toolTips[0].second,
+             std::string("Liest die aktuellen Kopfzeilen von der Waage ein."));
+    QCOMPARE(rig.view->Entries(1011), (Strings{"1", "1.5", "2"}));
+    QCOMPARE(rig.view->Entries(1012),
+             (Strings{"Aus", "Hardware (RTS/CTS)", "Software (XOFF/XON)"}));
+}
+
+void TestDialog::endedWithoutLanguage() {
+    DialogRig rig(0);
+    rig.Start();
+    QCOMPARE(rig.languageDialogRuns, 1);
+    QVERIFY(rig.dlg->EndedDuringInit());
+    QCOMPARE(rig.dlg->EndResult(), 0);
+    QCOMPARE(rig.view->endResults, std::vector<int>{0});
+    QVERIFY(!rig.profile.Has("Locale", "LanguageID"));
+    // The rest of the initialisation still ran.
+    QCOMPARE(rig.Text(1009), std::string("1200"));
+    QVERIFY(rig.profile.Has("Balance", "MaxHeaderLength"));
+}
+
+void TestDialog::messageMap_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<bool>("click");  // else a selection change
+    QTest::addColumn<int>("languageRuns");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("language button") << 4 << true << 1 << 0;
+    QTest::newRow("Get") << 1018 << true << 0 << 1;  // the port does not open: one box
+    QTest::newRow("Set") << 1024 << true << 0 << 1;
+    QTest::newRow("a list's click is nothing") << 1000 << true << 0 << 0;
+    QTest::newRow("a button's selection is nothing") << 1018 << false << 0 << 0;
+    QTest::newRow("template list") << 1019 << false << 0 << 0;
+    QTest::newRow("write template") << 1038 << true << 0 << 0;
+    QTest::newRow("initialise balance") << 1039 << true << 0 << 0;
+    QTest::newRow("initialise printer") << 1040 << true << 0 << 0;
+    QTest::newRow("browse") << 1034 << true << 0 << 0;
+}
+
+void TestDialog::messageMap() {
+    QFETCH(int, control);
+    QFETCH(bool, click);
+    QFETCH(int, languageRuns);
+    QFETCH(int, boxes);
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
+    rig.Start();
+    rig.profile.ClearWrites();
+    rig.dlg->OnCommand(control, click ? ui::Notification::Clicked : ui::Notification::SelChange);
+    QCOMPARE(rig.languageDialogRuns, languageRuns);
+    QCOMPARE(rig.boxes.requests.size(), std::size_t(boxes));
+    QVERIFY(rig.profile.Writes().empty());
+    QVERIFY(rig.view->endResults.empty());
+}
+
+void TestDialog::modelQuestion_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes adopts the model's line settings") << true;
+    QTest::newRow("No keeps the line settings") << false;
+}
+
+void TestDialog::modelQuestion() {
+    QFETCH(bool, yes);
+    DialogRig rig;
+    rig.Start();
+    QCOMPARE(rig.Text(1009), std::string("1200"));
+    rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+    bool storedBeforeAnswer = true;
+    rig.boxes.whileOpen = [&](const BoxRequest&) {
+        storedBeforeAnswer = rig.profile.Has("Balance", "BalanceModel");
+    };
+    rig.view->Pick(1000, "MYD");
+    QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
+    const BoxRequest& q = rig.boxes.requests[0];
+    QCOMPARE(q.text,
+             std::string("Should the COM port settings be set to the models default values?"));
+    QVERIFY(q.owned);
+    QVERIFY(q.caption.empty());
+    QCOMPARE(q.icon, BoxIcon::Question);
+    QCOMPARE(q.buttons, BoxButtons::YesNo);
+    QVERIFY(!storedBeforeAnswer);
+    QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+    const Strings shown = {rig.Text(1009), rig.Text(1025), rig.Text(1010), rig.Text(1011),
+                           rig.Text(1012)};
+    if (yes) {
+        QCOMPARE(shown, (Strings{"2400", "7", "Even", "1", "Software (XOFF/XON)"}));
+    } else {
+        QCOMPARE(shown, (Strings{"1200", "8", "None", "1", "Off"}));
+    }
+    // The header lines take the command family's 24 characters, either way.
+    for (int id : kHeaderIds) {
+        QCOMPARE(rig.view->At(id).limit, 24);
+    }
+}
+
+void TestDialog::lineHandlersStoreThePick_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("entryName");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("port stores its name") << 1008 << "COM3"
+                                          << "COMPort" << 0;
+    QTest::newRow("baud rate stores the number") << 1009 << "115200"
+                                                 << "Baudrate" << 115200;
+    QTest::newRow("data bits store the number") << 1025 << "7"
+                                                << "Databits" << 7;
+    QTest::newRow("parity stores its code") << 1010 << "Mark"
+                                            << "Parity" << 3;
+    QTest::newRow("stop bits store their code") << 1011 << "1.5"
+                                                << "Stopbits" << 1;
+    QTest::newRow("handshake stores its code") << 1012 << "Hardware (RTS/CTS)"
+                                               << "Handshake" << 1;
+}
+
+void TestDialog::lineHandlersStoreThePick() {
+    QFETCH(int, list);
+    QFETCH(QString, entry);
+    QFETCH(QString, entryName);
+    QFETCH(int, stored);
+    DialogRig rig;
+    rig.Start();
+    rig.profile.ClearWrites();
+    rig.view->Pick(list, entry.toStdString());
+    QCOMPARE(rig.profile.Writes().size(), std::size_t{1});
+    if (list == 1008) {
+        QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), entry.toStdString());
+    } else {
+        QCOMPARE(rig.profile.GetProfileInt("COMSettings", entryName.toStdString(), -5), stored);
+    }
+    QVERIFY(rig.boxes.requests.empty());
+}
+
+void TestDialog::leadingInt_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << QByteArray("115200") << 115200;
+    QTest::newRow("blanks and a sign first") << QByteArray(" \t-42") << -42;
+    QTest::newRow("stops at the first other character") << QByteArray("+12ab3") << 12;
+    QTest::newRow("a sign alone") << QByteArray("-") << 0;
+    QTest::newRow("no digits") << QByteArray("None") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("too large saturates") << QByteArray("99999999999") << 2147483647;
+    QTest::newRow("too small saturates") << QByteArray("-99999999999") << int(-2147483647 - 1);
+}
+
+void TestDialog::leadingInt() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, value);
+    QCOMPARE(ui::LeadingInt(text.toStdString()), value);
+}
+
+void TestDialog::refreshWritesNothing() {
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "317");
+    rig.Start();
+    rig.profile.ClearWrites();
+    rig.dlg->RefreshControls();
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(rig.profile.Writes().size(), std::size_t{0});
+}
+
+// A toolkit that reports the program's own selections too: while RefreshControls runs, every
+// handler ignores them, so nothing is stored and no question is asked.
+void TestDialog::notificationsDuringRefreshStoreNothing() {
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileInt("COMSettings", "Baudrate", 9600);
+    rig.Start();
+    rig.view->notifyOnSelect = true;
+    rig.profile.ClearWrites();
+    rig.dlg->RefreshControls();
+    QVERIFY(rig.profile.Writes().empty());
+    QVERIFY(rig.boxes.requests.empty());
+    QCOMPARE(rig.Text(1009), std::string("9600"));
+    // Outside a refresh the same notification is a pick, and is stored.
+    rig.dlg->OnCommand(1009, ui::Notification::SelChange);
+    QCOMPARE(rig.profile.Writes(), Strings{"COMSettings/Baudrate=9600"});
+}
+
+void TestDialog::groupsFollowModelAndPort_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("portGroup");
+    QTest::addColumn<bool>("headerGroup");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nothing stored: the list shows its first entry")
+        << ""
+        << "COM1" << true << false << "317";
+    QTest::newRow("model and port") << "MYD"
+                                    << "COM1" << true << true << "MYD";
+    QTest::newRow("letter case does not matter") << "myd"
+                                                 << "COM3" << true << true << "MYD";
+    QTest::newRow("only begins like a model") << "OL"
+                                              << "COM1" << true << false << "OLDN";
+    QTest::newRow("port not listed") << "MYD"
+                                     << "COM9" << true << false << "MYD";
+    QTest::newRow("no entry begins with it") << "NOSUCH"
+                                             << "COM1" << false << false << "";
+}
+
+void TestDialog::groupsFollowModelAndPort() {
+    QFETCH(QString, model);
+    QFETCH(QString, port);
+    QFETCH(bool, portGroup);
+    QFETCH(bool, headerGroup);
+    QFETCH(QString, shown);
+    DialogRig rig;
+    if (!model.isEmpty()) {
+        rig.profile.WriteProfileString("Balance", "BalanceModel", model.toStdString());
+    }
+    rig.profile.WriteProfileString("COMSettings", "COMPort", port.toStdString());
+    rig.Start();
+    QCOMPARE(rig.Text(1000), shown.toStdString());
+    for (int id : {1002, 1008, 1012, 1003, 1007}) {
+        QVERIFY2(rig.Enabled(id) == portGroup, qPrintable(QString::number(id)));
+    }
+    for (int id : {1013, 1014, 1027, 1015, 1018, 1024, 1030, 1019, 1033, 1040}) {
+        QVERIFY2(rig.Enabled(id) == headerGroup, qPrintable(QString::number(id)));
+    }
+    // Outside every group: always enabled.
+    for (int id : {1000, 1001, 4, 1041}) {
+        QVERIFY2(rig.Enabled(id), qPrintable(QString::number(id)));
+    }
+}
+
+void TestDialog::portPickWithoutRefreshKeepsHeaderGroup() {
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM9");
+    rig.Start();
+    QCOMPARE(rig.Text(1008), std::string());
+    QVERIFY(!rig.Enabled(1018));
+    rig.view->Pick(1008, "COM3");
+    QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
+    QVERIFY(!rig.Enabled(1018));
+    rig.boxes.answers.push_back(BoxAnswer::No);
+    rig.view->Pick(1000, "MYD");  // a model pick refreshes
+    QVERIFY(rig.Enabled(1018));
+}
+
+void TestDialog::templateList_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("entries");
+    const QString s = "Small (G,T,N,BC)", m = "Medium (G,T,N,BC,Logo,Header)",
+                  mc = "Medium-Count (G,T,N,BC,REFPCS)",
+                  bc = "Big-Count (G,T,N,BC,APW,REFPCS,Logo,Header)", b = "Big (Alles)";
+    QTest::newRow("317: the print-key list") << "317" << QStringList{s, m, mc, bc, b};
+    QTest::newRow("317 (Label) as 317") << "317 (Label)" << QStringList{s, m, mc, bc, b};
+    QTest::newRow("MYD: the low list") << "MYD" << QStringList{s, m};
+    QTest::newRow("OLYN stands in two lists") << "OLYN" << QStringList{s, m, s, m, mc, bc, b};
+    QTest::newRow("OLDN stands in none") << "OLDN" << QStringList{};
+    QTest::newRow("no model: every row")
+        << "" << QStringList{s, m, mc, bc, b, s, m, s, m, mc, bc, s, m, mc, bc, b};
+}
+
+void TestDialog::templateList() {
+    QFETCH(QString, model);
+    QFETCH(QStringList, entries);
+    DialogRig rig;
+    if (!model.isEmpty()) {
+        rig.profile.WriteProfileString("Balance", "BalanceModel", model.toStdString());
+    }
+    rig.Start();
+    Strings expected;
+    for (const QString& e : entries) {
+        expected.push_back(e.toStdString());
+    }
+    QCOMPARE(rig.view->Entries(1019), expected);
+    QCOMPARE(rig.view->At(1019).selected, -1);
+    rig.languageChoices.push_back(kLanguageGerman);
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(rig.view->Entries(1019).size(), expected.size());
+    QCOMPARE(rig.view->At(1019).selected, -1);
+    if (!expected.empty()) {
+        QCOMPARE(rig.view->Entries(1019)[0], std::string("Klein (G,T,N,BC)"));
+    }
+}
+
+void TestDialog::missingPortEndsWithStatusOne() {
+    DialogRig rig;
+    rig.ports.clear();
+    rig.Start();
+    QCOMPARE(rig.exitStatuses, std::vector<int>{1});
+    QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
+    const BoxRequest& box = rig.boxes.requests[0];
+    QCOMPARE(box.text, std::string("No COM ports where available. Please close other programs "
+                                   "using the COM ports."));
+    QVERIFY(box.owned);
+    QVERIFY(box.caption.empty());
+    QCOMPARE(box.icon, BoxIcon::None);
+    QCOMPARE(box.buttons, BoxButtons::Ok);
+    QCOMPARE(rig.view->GetCount(1009), 0);  // the lists after the port list stay empty
+    QVERIFY(!rig.view->toolTipsActive);
+    QVERIFY(rig.dlg->EndedDuringInit());
+    QCOMPARE(rig.view->endResults, std::vector<int>{0});
+}
+
+void TestDialog::vanishedPortsAtLanguageChange() {
+    DialogRig rig;
+    rig.Start();
+    QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3"}));
+    QCOMPARE(rig.view->At(1008).entries[1].toolTip, std::string("device of COM3"));
+    rig.ports = {"COM3"};
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(rig.view->Entries(1008), Strings{"COM3"});
+    QVERIFY(rig.exitStatuses.empty());
+    rig.ports.clear();
+    rig.languageChoices.push_back(kLanguageGerman);
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(rig.exitStatuses, std::vector<int>{1});
+    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(112, kLanguageGerman));
+    // Not at start-up: the window is not ended, the process is.
+    QVERIFY(rig.view->endResults.empty());
+}
+
+void TestDialog::nonAsciiWarning_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("an accented letter") << QByteArray("Grüße") << true;
+    QTest::newRow("a tab") << QByteArray("a\tb") << true;
+    QTest::newRow("the euro sign, a byte above 127") << QByteArray("5 €") << true;
+    QTest::newRow("outside Windows-1252") << QByteArray("Ω") << true;
+    QTest::newRow("printable ASCII and DEL") << QByteArray("~ok\x7f") << false;
+    QTest::newRow("all empty") << QByteArray() << false;
+}
+
+// The port does not open here, so a Set that goes on ends with that failure's box.
+void TestDialog::nonAsciiWarning() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, asked);
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+        DialogRig rig;
+        rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+        rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
+        rig.Start();
+        SetFields(rig, {"plain", "", line.toStdString(), "", ""});
+        if (asked) {
+            rig.boxes.answers.push_back(answer);
+        }
+        rig.dlg->OnSetHeader();
+        const Strings texts = BoxTexts(rig.boxes);
+        if (!asked) {
+            QCOMPARE(texts.size(), std::size_t{1});
+            QVERIFY(texts[0] != GetTextUtf8(133));
+            continue;
+        }
+        QCOMPARE(texts.front(), GetTextUtf8(133));
+        QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
+        QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::YesNo);
+        // No stops: nothing is sent and nothing else shown. Yes goes on to the port.
+        QCOMPARE(texts.size(), std::size_t(answer == BoxAnswer::No ? 1 : 2));
+    }
+}
+
+void TestDialog::failedGetKeepsFields() {
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
+    rig.Start();
+    const Strings typed = {"one", "two", "", "four", "five"};
+    SetFields(rig, typed);
+    rig.dlg->OnGetHeader();
+    QCOMPARE(Fields(rig), typed);
+    QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
+    QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::None);
+    QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::Ok);
+    QVERIFY(rig.boxes.requests[0].owned);
+}
+
+// With no model to talk to, nothing is read or programmed: the fields stay and nothing is
+// confirmed.
+void TestDialog::noOperationNoConfirmation() {
+    DialogRig rig;
+    rig.Start();
+    QVERIFY(rig.dlg->Settings().CurrentModel() == nullptr);
+    const Strings typed = {"kept", "", "", "", ""};
+    SetFields(rig, typed);
+    rig.dlg->OnSetHeader();
+    QVERIFY(rig.boxes.requests.empty());
+    rig.dlg->OnGetHeader();
+    QCOMPARE(Fields(rig), typed);
+    QVERIFY(rig.boxes.requests.empty());
+}
+
+void TestDialog::progressMovesBarAndPumps() {
+    DialogRig rig;
+    rig.Start();
+    const std::size_t pumpsBefore = rig.view->Calls("PumpMessages").size();
+    rig.dlg->Settings().ReportProgress(40);
+    QCOMPARE(rig.view->progress, 40);
+    QCOMPARE(rig.view->Calls("PumpMessages").size(), pumpsBefore + 1);
+    QVERIFY(rig.dlg->PumpMessages());
+    rig.view->quitWaiting = true;
+    QVERIFY(!rig.dlg->PumpMessages());
+}
+
+void TestDialog::longWaitsPaintOnly() {
+    DialogRig rig;
+    rig.Start();
+    const IdleHook& hook = rig.dlg->Settings().GetSerialPort().GetIdleHook();
+    QVERIFY(static_cast<bool>(hook));
+    const std::size_t pumps = rig.view->Calls("PumpMessages").size();
+    hook();
+    hook();
+    QCOMPARE(rig.view->paints, 2);
+    QCOMPARE(rig.view->Calls("PumpMessages").size(), pumps);  // no input let through
+}
+
+void TestDialog::systemCommands_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("aboutBoxes");
+    QTest::newRow("the about item") << 16 << 1;
+    QTest::newRow("low four bits are the system's") << 16 + 0xF << 1;
+    QTest::newRow("close") << 0xF060 << 0;
+    QTest::newRow("another item") << 32 << 0;
+}
+
+void TestDialog::systemCommands() {
+    QFETCH(int, command);
+    QFETCH(int, aboutBoxes);
+    DialogRig rig;
+    rig.Start();
+    rig.dlg->OnSysCommand(command);
+    QCOMPARE(rig.aboutBoxes, aboutBoxes);
+    QVERIFY(rig.view->endResults.empty());
+}
+
+void TestDialog::okAndCancel() {
+    DialogRig rig;
+    rig.Start();
+    rig.dlg->OnOK();
+    rig.dlg->OnCancel();
+    QCOMPARE(rig.view->endResults, (std::vector<int>{ui::kIdOk, ui::kIdCancel}));
+    QVERIFY(!rig.dlg->EndedDuringInit());
+}
+
+void TestDialog::aboutItemOnce() {
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    DialogRig rig(kLanguageEnglish);
+    rig.Start();
+    using Items = std::vector<std::pair<int, std::string>>;
+    const Items german = {{16, "&Über Ardevo..."}};
+    QCOMPARE(rig.view->menuItems, german);  // the desktop's language, not the window's
+    rig.languageChoices.push_back(kLanguageGerman);
+    rig.dlg->OnChangeLanguage();
+    QCOMPARE(rig.view->menuItems, german);
+}
+
+void TestDialog::settingsNotKeptSaidOnce_data() {
+    QTest::addColumn<bool>("fromStart");
+    QTest::newRow("failing from the start") << true;
+    QTest::newRow("failing later") << false;
+}
+
+// However many writes fail, and wherever, the person hears of it once, and the choices hold for
+// the run all the same.
+void TestDialog::settingsNotKeptSaidOnce() {
+    QFETCH(bool, fromStart);
+    DialogRig rig(0);
+    rig.languageChoices = {kLanguageGerman, kLanguageEnglish};
+    rig.profile.failWrites = fromStart;
+    rig.Start();
+    rig.profile.failWrites = true;
+    rig.boxes.answers.push_back(BoxAnswer::Yes);  // adopt the model's line settings
+    rig.view->Pick(1000, "MYD");
+    rig.view->Pick(1009, "9600");
+    rig.dlg->OnChangeLanguage();
+    const std::string notKept = GetTextUtf8(3101, kLanguageGerman);  // current when first told
+    Strings told;
+    for (const BoxRequest& r : rig.boxes.requests) {
+        if (r.text == notKept) {
+            told.push_back(r.text);
+            QCOMPARE(r.icon, BoxIcon::Warning);
+            QCOMPARE(r.buttons, BoxButtons::Ok);
+            QVERIFY(r.owned);
+        }
+    }
+    QCOMPARE(told.size(), std::size_t{1});
+    QCOMPARE(rig.dlg->Settings().GetModel(), std::string("MYD"));
+    QCOMPARE(rig.dlg->Settings().GetBaudrate(), 9600);
+    QCOMPARE(g_languageId, kLanguageEnglish);
+    QVERIFY(!rig.profile.Has("Balance", "BalanceModel"));
+    QCOMPARE(rig.Text(1001), std::string("Device model:"));
+}
+
+void TestDialog::languageDialog_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("ended");  // the result, -1 for not ended
+    QTest::newRow("German flag") << 1007 << true << kLanguageGerman << 0;
+    QTest::newRow("English flag") << 1008 << true << kLanguageEnglish << 0;
+    QTest::newRow("a selection change is nothing") << 1007 << false << 0 << -1;
+    QTest::newRow("another id is nothing") << 1 << true << 0 << -1;
+}
+
+void TestDialog::languageDialog() {
+    QFETCH(int, control);
+    QFETCH(bool, click);
+    QFETCH(int, choice);
+    QFETCH(int, ended);
+    FakeView view(ui::LanguageDialogTemplate());
+    std::int32_t chosen = 0;
+    ui::CLanguageDlg dialog(view, &chosen);
+    view.handler = &dialog;
+    dialog.OnInitDialog();
+    QCOMPARE(view.Calls("SetFocus"), Strings{"SetFocus 1007"});
+    dialog.OnCommand(control, click ? ui::Notification::Clicked : ui::Notification::SelChange);
+    QCOMPARE(chosen, choice);
+    QCOMPARE(view.endResults, ended < 0 ? std::vector<int>{} : std::vector<int>{ended});
+    // Closing chooses nothing.
+    FakeView closed(ui::LanguageDialogTemplate());
+    std::int32_t none = 0;
+    ui::CLanguageDlg closing(closed, &none);
+    closing.OnCancel();
+    QCOMPARE(none, 0);
+    QCOMPARE(closed.endResults, std::vector<int>{ui::kIdCancel});
+}
+
+void TestDialog::aboutBox() {
+    FakeView view(ui::AboutDialogTemplate());
+    ui::CAboutDlg about(view);
+    view.handler = &about;
+    about.OnInitDialog();
+    QCOMPARE(view.At(1).text, std::string("OK"));
+    view.Click(1);
+    QCOMPARE(view.endResults, std::vector<int>{ui::kIdOk});
+    about.OnCancel();
+    QCOMPARE(view.endResults, (std::vector<int>{ui::kIdOk, ui::kIdCancel}));
+}
+
+QTEST_GUILESS_MAIN(TestDialog)
+#include "tst_dialog.moc"

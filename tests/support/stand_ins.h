@@ -1,0 +1,93 @@
+#pragma once
+// Everything outside the main window, replaced: the profile, the boxes, the language dialog,
+// the about box, the end of the process and the ports. The window tests on Qt and the
+// behaviour tests on the fake view share it.
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+#include "recording_boxes.h"
+#include "serial/posix/port_map.h"
+#include "serial/serial_port.h"
+#include "settings/memory_profile.h"
+#include "ui/setup_dlg.h"
+
+namespace ardevo::test {
+
+// A profile in memory whose writes can be made to fail, as a full disk or a read-only file
+// makes them.
+class FailingProfile : public MemoryProfile {
+public:
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override {
+        return !failWrites && MemoryProfile::WriteProfileString(section, entry, value);
+    }
+    bool WriteProfileInt(const std::string& section, const std::string& entry,
+                         std::int32_t value) override {
+        return !failWrites && MemoryProfile::WriteProfileInt(section, entry, value);
+    }
+    bool failWrites = false;
+};
+
+struct StandIns {
+    FailingProfile profile;
+    RecordingBoxes boxes;
+    std::set<std::string> ports{"COM1", "COM3"};
+    std::deque<std::int32_t> languageChoices;  // what the language dialog answers, in turn
+    int languageDialogRuns = 0;
+    bool standInAbout = false;  // count the about box here instead of the front end showing it
+    int aboutBoxes = 0;
+    std::vector<int> exitStatuses;
+    bool realPorts = false;  // probe and describe through the serial layer
+    // With real ports, only the names ARDEVO_PORTS gives exist; the machine's own stay out.
+    serialio::DevicePortMap namedPortsOnly{nullptr,
+                                           [] { return std::vector<serialio::SerialDevice>{}; }};
+
+    explicit StandIns(std::int32_t language = kLanguageEnglish) {
+        if (language != 0) {
+            profile.WriteProfileInt("Locale", "LanguageID", language);
+        }
+    }
+
+    ui::SetupServices Services() {
+        ui::SetupServices s;
+        s.profile = &profile;
+        s.boxes = &boxes;
+        s.chooseLanguage = [this] {
+            ++languageDialogRuns;
+            if (languageChoices.empty()) {
+                return 0;
+            }
+            const std::int32_t choice = languageChoices.front();
+            languageChoices.pop_front();
+            return choice;
+        };
+        if (standInAbout) {
+            s.showAbout = [this] { ++aboutBoxes; };
+        }
+        s.exitProcess = [this](int status) { exitStatuses.push_back(status); };
+        if (realPorts) {
+            s.ports = &namedPortsOnly;
+        } else {
+            s.probePort = [this](const std::string& name) {
+                return ports.count(name) ? kProbeFree : kProbeMissing;
+            };
+            s.describePort = [](const std::string& name, int) { return "device of " + name; };
+        }
+        return s;
+    }
+};
+
+// The texts of every box asked for, in order.
+inline std::vector<std::string> BoxTexts(const RecordingBoxes& boxes) {
+    std::vector<std::string> texts;
+    for (const BoxRequest& r : boxes.requests) {
+        texts.push_back(r.text);
+    }
+    return texts;
+}
+
+}  // namespace ardevo::test
