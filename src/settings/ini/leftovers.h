@@ -8,8 +8,9 @@
 namespace ardevo::settings {
 
 // Removes `<file>.lock` when it is empty or names a process of this host that has ended, and
-// nobody holds its flock (QLockFile keeps one for as long as it owns the lock). Then, holding the
-// lock, removes orphaned temporary files; names that read as a word are kept. True when a stale lock was removed.
+// nobody holds its flock (QLockFile keeps one for as long as it owns the lock). Then, holding
+// the lock, removes orphaned temporary files; names that read as a word are kept. True when a
+// stale lock was removed.
 bool ClearStaleLeftovers(const std::string& filePath);
 
 }  // namespace ardevo::settings
