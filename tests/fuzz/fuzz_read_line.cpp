@@ -57,6 +57,19 @@ struct Rig {
     }
 };
 
+// What ReadLine makes of `input`: each line up to and including its line feed (the rest at the
+// end without one), cut to its first kLimit bytes.
+std::string Framed(const std::string& input) {
+    std::string out;
+    for (std::size_t pos = 0; pos < input.size();) {
+        const std::size_t feed = input.find('\n', pos);
+        const std::size_t end = feed == std::string::npos ? input.size() : feed + 1;
+        out += input.substr(pos, std::min(end - pos, kLimit));
+        pos = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,14 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool lineFeed = rig.port.ReadLine(line, 1000);
         Check(line.size() <= kLimit);
         if (lineFeed) {
-            Check(!line.empty() && line.back() == '\n');
-            Check(line.find('\n') == line.size() - 1 || line.size() == kLimit);
+            // Ended by its line feed, or cut at the limit, where the line feed is dropped.
+            Check(!line.empty());
+            Check(line.back() == '\n'
+                      ? line.find('\n') == line.size() - 1
+                      : line.size() == kLimit && line.find('\n') == std::string::npos);
         }
         if (line.empty() && !lineFeed)
             break;
         joined += line;
     }
-    if (!endless)
-        Check(joined == input);
+    Check(joined == Framed(input));
     return 0;
 }
