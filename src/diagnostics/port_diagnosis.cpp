@@ -111,6 +111,14 @@ std::string TransferFailureMessage(TextId id, const CSettings& settings) {
     return OpenFailureMessage(settings.GetPortMap(), settings.GetSerialPort(), settings.GetPort());
 }
 
+std::string TransferFailureMessage(TextId id, const Transfer& transfer) {
+    PortMap* ports = transfer.ports != nullptr ? transfer.ports : transfer.port.GetPortMap();
+    if (id != kFailPortOpen || ports == nullptr) {
+        return GetTextUtf8(id);
+    }
+    return OpenFailureMessage(*ports, transfer.port, transfer.portName);
+}
+
 std::string PortToolTip(PortMap& ports, const std::string& comName, int probeResult) {
     std::string tip = ports.DescribePort(comName);
     if (probeResult != kProbeInUse) {

@@ -14,6 +14,7 @@ class CSettings;
 namespace ardevo {
 
 class PortMap;
+struct Transfer;
 
 inline constexpr TextId kTextPermissionDenied = 3000;
 inline constexpr TextId kTextPermissionDeniedNoGroup = 3001;
@@ -38,6 +39,8 @@ std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port, const st
 // The text for a TextId thrown by a transfer: kFailPortOpen becomes the diagnosis of the
 // settings' port, every other id its catalogue text.
 std::string TransferFailureMessage(TextId id, const CSettings& settings);
+// The same for a transfer that was built without settings (a batch run's, one per balance).
+std::string TransferFailureMessage(TextId id, const Transfer& transfer);
 
 // The tooltip of one entry of the port list: DescribePort, and for a port that Probe found in
 // use (kProbeInUse) the reason on a line of its own.

@@ -1,34 +1,20 @@
 #include "settings/memory_profile.h"
 
-std::string MemoryProfile::GetProfileString(const std::string& section, const std::string& entry,
-                                            const std::string& defaultValue) {
-    auto it = m_values.find({section, entry});
-    if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) {
-        return defaultValue;
+std::optional<Profile::Value> MemoryProfile::ReadValue(const std::string& section,
+                                                       const std::string& entry) {
+    const auto it = m_values.find({section, entry});
+    if (it == m_values.end()) {
+        return std::nullopt;
     }
-    return std::get<std::string>(it->second);
+    return it->second;
 }
 
-std::int32_t MemoryProfile::GetProfileInt(const std::string& section, const std::string& entry,
-                                          std::int32_t defaultValue) {
-    auto it = m_values.find({section, entry});
-    if (it == m_values.end() || !std::holds_alternative<std::int32_t>(it->second)) {
-        return defaultValue;
-    }
-    return std::get<std::int32_t>(it->second);
-}
-
-bool MemoryProfile::WriteProfileString(const std::string& section, const std::string& entry,
-                                       const std::string& value) {
+bool MemoryProfile::WriteValue(const std::string& section, const std::string& entry,
+                               const Value& value) {
     m_values[{section, entry}] = value;
-    m_writes.push_back(section + "/" + entry + "=" + value);
-    return true;
-}
-
-bool MemoryProfile::WriteProfileInt(const std::string& section, const std::string& entry,
-                                    std::int32_t value) {
-    m_values[{section, entry}] = value;
-    m_writes.push_back(section + "/" + entry + "=" + std::to_string(value));
+    const auto* text = std::get_if<std::string>(&value);
+    m_writes.push_back(section + "/" + entry + "=" +
+                       (text != nullptr ? *text : std::to_string(std::get<std::int32_t>(value))));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A profile held in memory, for tests and for tools that must not touch the user's settings.
+// A typed store, as the registry is: a value keeps the type it was written with.
 
 #include <map>
 #include <string>
@@ -11,15 +12,9 @@
 
 class MemoryProfile : public Profile {
 public:
-    using Value = std::variant<std::string, std::int32_t>;
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& defaultValue) override;
-    std::int32_t GetProfileInt(const std::string& section, const std::string& entry,
-                               std::int32_t defaultValue) override;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override;
+    std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override;
 
     bool Has(const std::string& section, const std::string& entry) const;
     // Every write in order, as "Section/Entry=value", so tests can check the order of writes.

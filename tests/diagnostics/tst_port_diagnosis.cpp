@@ -471,6 +471,13 @@ private slots:
         const QString text = QString::fromStdString(ardevo::TransferFailureMessage(105, settings));
         QVERIFY2(text.contains(QString::fromStdString(device)), qPrintable(text));
         QCOMPARE(ardevo::TransferFailureMessage(110, settings), GetTextUtf8(110));
+        // A transfer built without settings, as a batch run builds one, is told the same.
+        CSerialPort batchPort;
+        const ardevo::Transfer link{batchPort, kCom,    kCommandDefaults, nullptr,
+                                    nullptr,   nullptr, &Ports()};
+        QVERIFY_THROWS_EXCEPTION(TextId, link.Open());
+        QCOMPARE(QString::fromStdString(ardevo::TransferFailureMessage(105, link)), text);
+        QCOMPARE(ardevo::TransferFailureMessage(110, link), GetTextUtf8(110));
     }
 
     void portToolTipAddsTheReasonForABusyPort() {

@@ -10,6 +10,18 @@
 using namespace ardevo;
 using ardevo::test::WireBench;
 
+namespace {
+
+// The port stayed closed without a fault, and no byte, progress step or box came of it.
+bool NothingHappened(WireBench& bench) {
+    bench.Pump();
+    return !bench.settings.GetSerialPort().IsOpen() &&
+           bench.settings.GetSerialPort().LastError == 0 && bench.received.empty() &&
+           bench.progress.positions.empty() && bench.boxes.requests.empty();
+}
+
+}  // namespace
+
 class TstDispatch : public QObject {
     Q_OBJECT
 
@@ -29,12 +41,7 @@ private slots:
         QVERIFY(!bench.settings.GetHeader(lines));
         QVERIFY(!bench.settings.SetHeader(lines));
         QCOMPARE(lines, before);
-        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
-        QCOMPARE(bench.settings.GetSerialPort().LastError, 0u);
-        bench.Pump();
-        QVERIFY(bench.received.empty());
-        QVERIFY(bench.progress.positions.empty());
-        QVERIFY(bench.boxes.requests.empty());
+        QVERIFY(NothingHappened(bench));
     }
 
     void modelPicksItsFamily_data() {
@@ -81,12 +88,7 @@ private slots:
             }
         });
         QCOMPARE(thrown, std::optional<TextId>(kFailNulInLine));
-        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
-        QCOMPARE(bench.settings.GetSerialPort().LastError, 0u);
-        bench.Pump();
-        QVERIFY(bench.received.empty());
-        QVERIFY(bench.progress.positions.empty());
-        QVERIFY(bench.boxes.requests.empty());
+        QVERIFY(NothingHappened(bench));
     }
 };
 

@@ -94,13 +94,27 @@ int Encode(std::uint32_t code, OpenFailure failure) {
     return static_cast<int>(code) * 8 + static_cast<int>(failure);
 }
 
+// Opens COM7 as nobody in a child: the encoded code and failure when Probe, too, finds the port
+// in use; -1 when the child could not become nobody, -2 when Probe saw it otherwise.
+int OpenAsNobody() {
+    return InChild([] {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            return -1;
+        }
+        CSerialPort port;
+        const std::uint32_t code = port.Open("COM7", 0, 0);
+        return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
+                   ? Encode(code, port.LastOpenFailure())
+                   : -2;
+    });
+}
+
 }  // namespace
 
 class TestPortLock : public QObject {
     Q_OBJECT
 
 private slots:
-
     void secondPortOfThisProcessIsRefused() {
         PtyPort bench;
         CSerialPort first;
@@ -275,16 +289,7 @@ private slots:
         QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0666), 0);
         CSerialPort holder;
         QCOMPARE(holder.Open("COM7", 0, 0), 0u);
-        const int result = InChild([] {
-            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                return -1;
-            }
-            CSerialPort port;
-            const std::uint32_t code = port.Open("COM7", 0, 0);
-            return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
-                       ? Encode(code, port.LastOpenFailure())
-                       : -2;
-        });
+        const int result = OpenAsNobody();
         QCOMPARE(result, Encode(kErrorAccessDenied, OpenFailure::Held));
     }
 
@@ -294,16 +299,7 @@ private slots:
         if (geteuid() == 0) {
             QCOMPARE(chown(bench.pty.SlavePath().c_str(), 0, 0), 0);
             QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0600), 0);
-            result = InChild([] {
-                if (setgid(kNobody) != 0 || setuid(kNobody) != 0) {
-                    return -1;
-                }
-                CSerialPort port;
-                const std::uint32_t code = port.Open("COM7", 0, 0);
-                return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
-                           ? Encode(code, port.LastOpenFailure())
-                           : -2;
-            });
+            result = OpenAsNobody();
         } else {
             QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0000), 0);
             CSerialPort port;

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -64,7 +65,6 @@ class TestSerialPort : public QObject {
     Q_OBJECT
 
 private slots:
-
     void openOnOpenPortGives1247AndKeepsItUsable() {
         OpenedPort bench;
         CSerialPort& port = bench.port;
@@ -721,6 +721,44 @@ private slots:
         settings.OpenWithSettings();
         QVERIFY(settings.GetSerialPort().IsOpen());
         QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), 9600u);
+    }
+
+    // A real adapter, when ARDEVO_TEST_PORT names one (/dev/ttyUSB0) with a loop-back plug on
+    // it (TX to RX, RTS to CTS): what the port sends comes back, at the line settings of both
+    // families and with every handshake. Without the variable there is no adapter to test.
+    void realAdapterLoopBack_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("databits");
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("handshake");
+        QTest::newRow("print-key family: 9600 8N1") << 9600 << 8 << 0 << 0;
+        QTest::newRow("command family: 2400 7E1, software") << 2400 << 7 << 2 << 2;
+        QTest::newRow("1200 8N1, hardware") << 1200 << 8 << 0 << 1;
+        QTest::newRow("115200 8O1") << 115200 << 8 << 1 << 0;
+    }
+    void realAdapterLoopBack() {
+        const char* device = std::getenv("ARDEVO_TEST_PORT");
+        if (device == nullptr || *device == '\0') {
+            QSKIP("ARDEVO_TEST_PORT is not set: no adapter with a loop-back plug to test");
+        }
+        QFETCH(int, baud);
+        QFETCH(int, databits);
+        QFETCH(int, parity);
+        QFETCH(int, handshake);
+        ardevo::test::ScopedEnv ports(ardevo::serialio::kPortsVariable,
+                                      std::string("COM42=") + device);
+        QCOMPARE(CSerialPort::Probe("COM42", ardevo::test::NoMachineDevices()), kProbeFree);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM42", 0, 0), 0u);
+        QCOMPARE(port.SetLine(baud, databits, parity, 0), 0u);
+        QCOMPARE(port.SetHandshake(handshake), 0u);
+        const std::string sent = "I31 1 \"loop back\"\r\n";
+        QCOMPARE(port.Write(sent.data(), static_cast<std::uint32_t>(sent.size())), 0u);
+        QVERIFY(port.Flush());
+        std::string line;
+        QVERIFY(port.ReadLine(line, 2000));
+        QCOMPARE(line, sent);
+        QCOMPARE(port.Close(), 0u);
     }
 };
 

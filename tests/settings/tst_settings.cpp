@@ -17,13 +17,9 @@ QStringList Writes(const MemoryProfile& p) {
 class FailingProfile : public MemoryProfile {
 public:
     explicit FailingProfile(int failFrom) : m_failFrom(failFrom) {}
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override {
-        return Count() && MemoryProfile::WriteProfileString(section, entry, value);
-    }
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override {
-        return Count() && MemoryProfile::WriteProfileInt(section, entry, value);
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override {
+        return Count() && MemoryProfile::WriteValue(section, entry, value);
     }
 
 private:

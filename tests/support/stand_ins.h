@@ -21,13 +21,9 @@ namespace ardevo::test {
 // makes them.
 class FailingProfile : public MemoryProfile {
 public:
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override {
-        return !failWrites && MemoryProfile::WriteProfileString(section, entry, value);
-    }
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override {
-        return !failWrites && MemoryProfile::WriteProfileInt(section, entry, value);
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override {
+        return !failWrites && MemoryProfile::WriteValue(section, entry, value);
     }
     bool failWrites = false;
 };

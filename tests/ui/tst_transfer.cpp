@@ -95,6 +95,7 @@ private:
     // A window on the virtual balance of `model`, the model picked with its defaults.
     bool StartOn(const char* model, QStringList extra = {});
     bool StartSilent(const QString& model);
+    bool StartWindowOn(const std::string& ports, const QString& model);
     // The user answers the print-key Get prompt by pressing the balance's print key.
     void PressOnPrompt() {
         m_rig->boxes.whileOpen = [this](const BoxRequest& r) {
@@ -121,14 +122,9 @@ void TestTransfer::cleanup() {
     m_silent.reset();
 }
 
-// The window on COM4, a pseudo-terminal that nobody answers on, with `model` chosen and its
-// defaults taken.
-bool TestTransfer::StartSilent(const QString& model) {
-    m_silent.emplace();
-    if (!m_silent->Ok()) {
-        return false;
-    }
-    m_ports.emplace("ARDEVO_PORTS", PortEntry("COM4", *m_silent));
+// The window on COM4 (the device `ports` maps it to), with `model` chosen and its defaults taken.
+bool TestTransfer::StartWindowOn(const std::string& ports, const QString& model) {
+    m_ports.emplace("ARDEVO_PORTS", ports);
     m_rig.emplace();
     m_rig->realPorts = true;
     m_rig->profile.WriteProfileString("COMSettings", "COMPort", "COM4");
@@ -137,24 +133,19 @@ bool TestTransfer::StartSilent(const QString& model) {
     m_rig->boxes.answers.push_back(BoxAnswer::Yes);
     m_rig->Pick(1000, model);
     m_rig->boxes.requests.clear();
-    return m_rig->List(1000)->CurrentText() == model;
+    return m_rig->List(1000)->CurrentText() == model && m_rig->Get(1018)->isEnabled() &&
+           m_rig->List(1008)->CurrentText() == "COM4";
+}
+
+// COM4 is a pseudo-terminal that nobody answers on.
+bool TestTransfer::StartSilent(const QString& model) {
+    m_silent.emplace();
+    return m_silent->Ok() && StartWindowOn(PortEntry("COM4", *m_silent), model);
 }
 
 bool TestTransfer::StartOn(const char* model, QStringList extra) {
     m_balance.emplace(QStringList{"--model", model} + extra);
-    if (!m_balance->Ok()) {
-        return false;
-    }
-    m_ports.emplace("ARDEVO_PORTS", m_balance->Ports().toStdString());
-    m_rig.emplace();
-    m_rig->realPorts = true;
-    m_rig->profile.WriteProfileString("COMSettings", "COMPort", "COM4");
-    m_rig->Start();
-    m_rig->dialog->Settings().SetClock(&m_clock);
-    m_rig->boxes.answers.push_back(BoxAnswer::Yes);
-    m_rig->Pick(1000, model);
-    m_rig->boxes.requests.clear();
-    return m_rig->Get(1018)->isEnabled() && m_rig->List(1008)->CurrentText() == "COM4";
+    return m_balance->Ok() && StartWindowOn(m_balance->Ports().toStdString(), model);
 }
 
 void TestTransfer::getFillsEveryField_data() {

@@ -9,6 +9,7 @@
 #include "app/win32/utf16.h"
 #include "app/win32/windows_api.h"
 #include "check.h"
+#include "profile_contract.h"
 #include "settings/registry/registry_profile.h"
 #include "settings/settings.h"
 
@@ -83,6 +84,19 @@ CHECK_CASE("registry: the application name picks the key under Software\\ZOLM") 
     EXPECT(scratch.Get("COMSettings", "COMPort", type, data));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT(data == BytesOf(L"COM7"));
+}
+
+CHECK_CASE("registry: the profile contract that every backend keeps") {
+    const auto rows = ardevo::test::ProfileContractRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ROW(rows[i].name.c_str());
+        ScratchKey scratch("contract-" + std::to_string(i));
+        RegistryProfile writer(scratch.Name());
+        rows[i].write(writer);
+        // What the next profile object sees is what reached the registry.
+        RegistryProfile reader(scratch.Name());
+        EXPECT_EQ(rows[i].read(reader), rows[i].Expected(ardevo::test::StoreKind::Typed));
+    }
 }
 
 CHECK_CASE("registry: a missing entry, section or key reads as the default") {

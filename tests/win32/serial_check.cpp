@@ -2,6 +2,7 @@
 // and, on a port the script maps to a pseudo-terminal, what the port set in the driver.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "app/win32/windows_api.h"
@@ -217,4 +218,32 @@ CHECK_CASE("serial: writes are bounded and the line comes back as found at close
     EXPECT_EQ(again.ByteSize, found.ByteSize);
     EXPECT_EQ(again.Parity, found.Parity);
     port.Close();
+}
+
+// ARDEVO_TEST_PORT=COMn: a real adapter with a loop-back plug (TX to RX, RTS to CTS). What the
+// port sends comes back at the line settings of both families. Without it there is no adapter.
+CHECK_CASE("serial: a real adapter with a loop-back plug hears what it sends") {
+    const char* name = std::getenv("ARDEVO_TEST_PORT");
+    if (name == nullptr || *name == '\0') {
+        check::Skip("ARDEVO_TEST_PORT is not set: no adapter with a loop-back plug");
+        return;
+    }
+    struct Line {
+        const char* label;
+        std::int32_t baud, databits, parity, handshake;
+    };
+    for (const Line& l : {Line{"print-key family: 9600 8N1", 9600, 8, 0, 0},
+                          Line{"command family: 2400 7E1, software", 2400, 7, 2, 2},
+                          Line{"1200 8N1, hardware", 1200, 8, 0, 1}}) {
+        ROW(l.label);
+        CSerialPort port;
+        EXPECT_EQ(port.Open(name, 0, 0), 0u);
+        EXPECT_EQ(port.SetLine(l.baud, l.databits, l.parity, 0), 0u);
+        EXPECT_EQ(port.SetHandshake(l.handshake), 0u);
+        const std::string sent = "I31 1 \"loop back\"\r\n";
+        EXPECT_EQ(port.Write(sent.data(), static_cast<std::uint32_t>(sent.size())), 0u);
+        std::string line;
+        EXPECT(port.ReadLine(line, 2000));
+        EXPECT_EQ(line, sent);
+    }
 }

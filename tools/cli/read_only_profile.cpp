@@ -2,30 +2,17 @@
 
 namespace ardevo::cli {
 
-std::string ReadOnlyProfile::GetProfileString(const std::string& section, const std::string& entry,
-                                              const std::string& defaultValue) {
+std::optional<Profile::Value> ReadOnlyProfile::ReadValue(const std::string& section,
+                                                         const std::string& entry) {
     if (m_written.Has(section, entry)) {
-        return m_written.GetProfileString(section, entry, defaultValue);
+        return m_written.ReadValue(section, entry);
     }
-    return m_underlying.GetProfileString(section, entry, defaultValue);
+    return m_underlying.ReadValue(section, entry);
 }
 
-std::int32_t ReadOnlyProfile::GetProfileInt(const std::string& section, const std::string& entry,
-                                            std::int32_t defaultValue) {
-    if (m_written.Has(section, entry)) {
-        return m_written.GetProfileInt(section, entry, defaultValue);
-    }
-    return m_underlying.GetProfileInt(section, entry, defaultValue);
-}
-
-bool ReadOnlyProfile::WriteProfileString(const std::string& section, const std::string& entry,
-                                         const std::string& value) {
-    return m_written.WriteProfileString(section, entry, value);
-}
-
-bool ReadOnlyProfile::WriteProfileInt(const std::string& section, const std::string& entry,
-                                      std::int32_t value) {
-    return m_written.WriteProfileInt(section, entry, value);
+bool ReadOnlyProfile::WriteValue(const std::string& section, const std::string& entry,
+                                 const Value& value) {
+    return m_written.WriteValue(section, entry, value);
 }
 
 }  // namespace ardevo::cli

@@ -11,14 +11,11 @@ class ReadOnlyProfile : public Profile {
 public:
     explicit ReadOnlyProfile(Profile& underlying) : m_underlying(underlying) {}
 
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& defaultValue) override;
-    std::int32_t GetProfileInt(const std::string& section, const std::string& entry,
-                               std::int32_t defaultValue) override;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override;
+    std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override;
+    // Reads as the store it stands over, so a written value reads as it would from the file.
+    bool HoldsOnlyText() const override { return m_underlying.HoldsOnlyText(); }
 
 private:
     Profile& m_underlying;

@@ -3,7 +3,6 @@
 #include <QSettings>
 #include <QString>
 
-#include <charconv>
 #include <cstdint>
 
 #include "settings/ini/leftovers.h"
@@ -14,34 +13,7 @@ QString Key(const std::string& section, const std::string& entry) {
     return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(entry);
 }
 
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
-
-bool ParseProfileInt(const std::string& text, std::int32_t& value) {
-    const std::string t = Trimmed(text);
-    long long parsed = 0;
-    const char* begin = t.data();
-    const char* end = t.data() + t.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    auto [ptr, ec] = std::from_chars(begin, end, parsed);
-    if (ec != std::errc() || ptr != end || begin == end) {
-        return false;
-    }
-    if (parsed < INT32_MIN || parsed > static_cast<long long>(UINT32_MAX)) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(parsed));
-    return true;
-}
 
 QtProfile::QtProfile(const std::string& applicationName)
     : QtProfile(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -64,34 +36,22 @@ std::string QtProfile::FilePath() const {
     return m_settings->fileName().toStdString();
 }
 
-std::string QtProfile::GetProfileString(const std::string& section, const std::string& entry,
-                                        const std::string& defaultValue) {
+// Everything in the file is text; the profile functions read integers out of it.
+std::optional<Profile::Value> QtProfile::ReadValue(const std::string& section,
+                                                   const std::string& entry) {
     const QVariant v = m_settings->value(Key(section, entry));
     if (!v.isValid() || !v.canConvert<QString>()) {
-        return defaultValue;
+        return std::nullopt;
     }
-    return v.toString().toStdString();
+    return Value{v.toString().toStdString()};
 }
 
-std::int32_t QtProfile::GetProfileInt(const std::string& section, const std::string& entry,
-                                      std::int32_t defaultValue) {
-    const QVariant v = m_settings->value(Key(section, entry));
-    std::int32_t value = 0;
-    if (!v.isValid() || !v.canConvert<QString>() ||
-        !ParseProfileInt(v.toString().toStdString(), value)) {
-        return defaultValue;
-    }
-    return value;
-}
-
-bool QtProfile::WriteProfileString(const std::string& section, const std::string& entry,
-                                   const std::string& value) {
-    return Store(Key(section, entry), QString::fromStdString(value));
-}
-
-bool QtProfile::WriteProfileInt(const std::string& section, const std::string& entry,
-                                std::int32_t value) {
-    return Store(Key(section, entry), QString::number(value));
+bool QtProfile::WriteValue(const std::string& section, const std::string& entry,
+                           const Value& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    return Store(Key(section, entry), text != nullptr
+                                          ? QString::fromStdString(*text)
+                                          : QString::number(std::get<std::int32_t>(value)));
 }
 
 // The program writes every setting back at each start; a value the file already holds is on

@@ -18,14 +18,10 @@ public:
     static std::unique_ptr<QtProfile> AtPath(const std::string& filePath);
     ~QtProfile() override;
 
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& defaultValue) override;
-    std::int32_t GetProfileInt(const std::string& section, const std::string& entry,
-                               std::int32_t defaultValue) override;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override;
+    std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override;
+    bool HoldsOnlyText() const override { return true; }
 
     std::string FilePath() const;
 
@@ -36,7 +32,3 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
 };
-
-// Reads a profile integer the way the registry would hold a DWORD: the 32-bit two's complement
-// of any whole number from -2^31 to 2^32-1; anything else is no integer.
-bool ParseProfileInt(const std::string& text, std::int32_t& value);

@@ -90,53 +90,43 @@ std::unique_ptr<RegistryProfile> RegistryProfile::AtKey(const std::string& keyPa
     return std::unique_ptr<RegistryProfile>(new RegistryProfile(AtKeyTag{}, keyPath));
 }
 
-std::string RegistryProfile::GetProfileString(const std::string& section, const std::string& entry,
-                                              const std::string& defaultValue) {
+// A text is a REG_SZ, an integer a REG_DWORD of four bytes; any other value is none of them.
+std::optional<Profile::Value> RegistryProfile::ReadValue(const std::string& section,
+                                                         const std::string& entry) {
     Key key;
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
     if (!OpenForReading(m_keyPath, section, key) ||
-        !QueryValue(key.Get(), WideFromUtf8(entry), type, data) || type != REG_SZ) {
-        return defaultValue;
+        !QueryValue(key.Get(), WideFromUtf8(entry), type, data)) {
+        return std::nullopt;
     }
-    return TextOf(data);
-}
-
-std::int32_t RegistryProfile::GetProfileInt(const std::string& section, const std::string& entry,
-                                            std::int32_t defaultValue) {
-    Key key;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> data;
-    if (!OpenForReading(m_keyPath, section, key) ||
-        !QueryValue(key.Get(), WideFromUtf8(entry), type, data) || type != REG_DWORD ||
-        data.size() != sizeof(DWORD)) {
-        return defaultValue;
+    if (type == REG_SZ) {
+        return Value{TextOf(data)};
+    }
+    if (type != REG_DWORD || data.size() != sizeof(DWORD)) {
+        return std::nullopt;
     }
     DWORD value = 0;
     std::memcpy(&value, data.data(), sizeof(value));
-    return static_cast<std::int32_t>(value);
-}
-
-bool RegistryProfile::WriteProfileString(const std::string& section, const std::string& entry,
-                                         const std::string& value) {
-    Key key;
-    if (!OpenForWriting(m_keyPath, section, key)) {
-        return false;
-    }
-    const std::wstring text = WideFromUtf8(value);
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key.Get(), WideFromUtf8(entry).c_str(), 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(text.c_str()), bytes) == ERROR_SUCCESS;
+    return Value{static_cast<std::int32_t>(value)};
 }
 
 // A negative number is kept as its 32-bit two's complement, as a DWORD holds it.
-bool RegistryProfile::WriteProfileInt(const std::string& section, const std::string& entry,
-                                      std::int32_t value) {
+bool RegistryProfile::WriteValue(const std::string& section, const std::string& entry,
+                                 const Value& value) {
     Key key;
     if (!OpenForWriting(m_keyPath, section, key)) {
         return false;
     }
-    const auto dword = static_cast<DWORD>(static_cast<std::uint32_t>(value));
-    return RegSetValueExW(key.Get(), WideFromUtf8(entry).c_str(), 0, REG_DWORD,
+    const std::wstring name = WideFromUtf8(entry);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::wstring wide = WideFromUtf8(*text);
+        const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
+        return RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ,
+                              reinterpret_cast<const BYTE*>(wide.c_str()), bytes) == ERROR_SUCCESS;
+    }
+    const auto dword =
+        static_cast<DWORD>(static_cast<std::uint32_t>(std::get<std::int32_t>(value)));
+    return RegSetValueExW(key.Get(), name.c_str(), 0, REG_DWORD,
                           reinterpret_cast<const BYTE*>(&dword), sizeof(dword)) == ERROR_SUCCESS;
 }

@@ -14,14 +14,9 @@ public:
     // A profile kept under another key below HKEY_CURRENT_USER (tests, tools).
     static std::unique_ptr<RegistryProfile> AtKey(const std::string& keyPath);
 
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& defaultValue) override;
-    std::int32_t GetProfileInt(const std::string& section, const std::string& entry,
-                               std::int32_t defaultValue) override;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override;
-    bool WriteProfileInt(const std::string& section, const std::string& entry,
-                         std::int32_t value) override;
+    std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
+    bool WriteValue(const std::string& section, const std::string& entry,
+                    const Value& value) override;
 
     // The key below HKEY_CURRENT_USER, e.g. "Software\ZOLM\Ardevo".
     std::string KeyPath() const { return m_keyPath; }
