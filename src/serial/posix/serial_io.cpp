@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 
 #include "serial/platform.h"
 #include "serial/port_names.h"
+#include "serial/posix/device_list.h"
 #include "serial/posix/device_users.h"
 #include "serial/posix/errors.h"
 #include "serial/posix/line_settings.h"
@@ -109,11 +109,6 @@ Refusal CheckNode(const struct stat& st) {
     return {};
 }
 
-std::string RealPathOf(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-    return real ? std::string(real.get()) : path;
-}
-
 // Held means held by anyone. TIOCEXCL keeps later opens out but lets root through, so the flock
 // and a look at the exclusive flag catch the rest: a root holder, a second open in this
 // process or under a symlinked name, a program that only flocks. /proc adds programs that took
@@ -122,7 +117,7 @@ int TakeExclusive(int fd, const std::string& path) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return errno == EINTR ? EWOULDBLOCK : errno;
     }
-    const DeviceUsers users = FindDeviceUsers(RealPathOf(path), fd);
+    const DeviceUsers users = FindDeviceUsers(Canonical(path), fd);
     if (!users.others.empty()) {
         return EBUSY;
     }
