@@ -24,6 +24,15 @@ if(UNIX AND NOT APPLE)
         install(DIRECTORY ${linux_dir}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
     endif()
 
+    # Shell completion where bash-completion and Debian's zsh look for it on demand.
+    if(TARGET ardevo-cli)
+        install(FILES ${linux_dir}/completion/ardevo-cli.bash
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+                RENAME ardevo-cli)
+        install(FILES ${linux_dir}/completion/_ardevo-cli
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    endif()
+
     # Manual pages and the changelog go compressed, as Debian wants them (gzip -9n: no name,
     # no time stamp, so the package is reproducible).
     find_program(ARDEVO_GZIP gzip)

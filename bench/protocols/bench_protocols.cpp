@@ -2,9 +2,6 @@
 // must take: a command-family get and set (nothing to wait for but the answers) and a
 // print-key set (five times 1200 ms plus 5 ms a record byte). Prints figures; never fails on them.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,77 +11,22 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "processes.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Sim {
-    pid_t pid = -1;
-    int stdinWrite = -1;
-    std::string ports;
-};
+using ardevo::bench::Sim;
+using ardevo::bench::StopSim;
 
 Sim StartSim(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    Sim sim;
-    if (pipe(in) != 0 || pipe(out) != 0)
-        return sim;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv{const_cast<char*>(ARDEVO_SIM_PATH)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn(&sim.pid, ARDEVO_SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    sim.stdinWrite = in[1];
-    std::string text;
-    char c;
-    while (read(out[0], &c, 1) == 1) {
-        text += c;
-        const auto at = text.find("ARDEVO_PORTS=");
-        if (at != std::string::npos && text.back() == '\n') {
-            sim.ports = text.substr(at + 13, text.size() - at - 14);
-            break;
-        }
-    }
-    close(out[0]);
-    return sim;
-}
-
-void StopSim(Sim& sim) {
-    close(sim.stdinWrite);  // the end of input ends the balance
-    waitpid(sim.pid, nullptr, 0);
+    return ardevo::bench::StartSim(ARDEVO_SIM_PATH, args);
 }
 
 // Runs ardevo-cli once, output thrown away; returns milliseconds of wall time.
 double RunCli(const std::vector<std::string>& args, int& status) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(ARDEVO_CLI_PATH)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = -1;
-    posix_spawn(&pid, ARDEVO_CLI_PATH, &actions, nullptr, argv.data(), environ);
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    const auto end = Clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    const ardevo::bench::Timed t = ardevo::bench::RunProgram(ARDEVO_CLI_PATH, args);
+    status = t.status;
+    return t.ms;
 }
 
 struct Figures {

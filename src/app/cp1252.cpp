@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "app/utf8.h"
+
 namespace ardevo::cp1252 {
 namespace {
 
@@ -26,52 +28,6 @@ int FromCodePoint(char32_t cp) {
     return -1;
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns its length, or 0 when it is not valid UTF-8.
-std::size_t DecodeOne(std::string_view s, std::size_t pos, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    std::size_t len = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + len > s.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 char32_t ToCodePoint(unsigned char byte) {
@@ -87,7 +43,7 @@ Encoded FromUtf8(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t cp = 0;
-        std::size_t len = DecodeOne(utf8, pos, cp);
+        std::size_t len = utf8::Decode(utf8, pos, cp);
         const int byte = len == 0 ? -1 : FromCodePoint(cp);
         if (byte < 0) {
             if (result.unmappable++ == 0) {
@@ -107,7 +63,7 @@ std::string ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+        utf8::Append(out, ToCodePoint(static_cast<unsigned char>(c)));
     }
     return out;
 }

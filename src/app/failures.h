@@ -19,4 +19,22 @@ inline constexpr TextId kFailNulInLine = 3100;
 // The balance held the line (XOFF without XON, CTS down): a write could not finish in time.
 inline constexpr TextId kFailLineHeld = 3160;
 
+// The exit status a command-line run ends with after each failure; 1 for any other.
+inline constexpr int ExitStatusOf(TextId failure) {
+    switch (failure) {
+        case kFailPortOpen:
+            return 3;
+        case kFailLineSettings:
+        case kFailHandshake:
+            return 4;
+        case kFailNoData:
+        case kFailLineHeld:
+            return 5;
+        case kFailNulInLine:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
 }  // namespace ardevo

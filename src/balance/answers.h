@@ -27,6 +27,10 @@ std::string ParseGetAnswer(const std::string& answer);
 // digit must name that line; an answer without a line digit ("I31 A" alone) says nothing else.
 bool AnswerIsForLine(const std::string& answer, int line);
 
+// What an accepted I4 answer carries after "I4 A", such as the balance's serial number: without
+// the spaces around it, its line end and a pair of double quotes that enclose it.
+std::string ParseIdentity(const std::string& answer);
+
 // A header line as printed by a print-key balance: the received line without its last two
 // bytes (CR LF); two bytes or fewer give an empty line.
 std::string PrintKeyLine(const std::string& received);

@@ -45,8 +45,11 @@ bool CommandSetHeader(const Transfer& link, const HeaderLines& lines) {
 
 bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
     transfer::OpenPortScope open(link);
-    Expect(Exchange(link.port, answers::kIdentifyCommand, kIdentifyWaitMs),
-           answers::kIdentifyAccepted);
+    const std::string identify = Exchange(link.port, answers::kIdentifyCommand, kIdentifyWaitMs);
+    Expect(identify, answers::kIdentifyAccepted);
+    if (link.identity != nullptr) {
+        *link.identity = answers::ParseIdentity(identify);
+    }
     for (int n = 1; n <= 5; ++n) {
         link.ReportProgress(20 * n);
         const std::string answer = Exchange(link.port, answers::BuildGetCommand(n), kAnswerWaitMs);

@@ -35,11 +35,16 @@ void Transfer::ReportProgress(std::int32_t position) const {
     }
 }
 
-bool OutsidePrintableAscii(const std::string& line) {
-    return std::any_of(line.begin(), line.end(), [](char c) {
+std::size_t FirstOutsidePrintableAscii(const std::string& line) {
+    const auto it = std::find_if(line.begin(), line.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
         return b < 32 || b > 127;
     });
+    return it == line.end() ? std::string::npos : std::size_t(it - line.begin());
+}
+
+bool OutsidePrintableAscii(const std::string& line) {
+    return FirstOutsidePrintableAscii(line) != std::string::npos;
 }
 
 bool AnyOutsidePrintableAscii(const HeaderLines& lines) {

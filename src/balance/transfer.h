@@ -29,6 +29,9 @@ struct Transfer {
     MessageBoxes* boxes = nullptr;  // none: the print-key prompts are skipped
     Clock* clock = nullptr;         // none: the port's own
     PortMap* ports = nullptr;       // none: the port's own
+    // Where a reading of a command-family header puts what the balance's I4 answer carries
+    // (its serial number), for the audit trail; none: nobody asks.
+    std::string* identity = nullptr;
 
     // Opens `port` as `portName` with `line`, on this transfer's clock and map. Throws
     // kFailPortOpen, kFailLineSettings or kFailHandshake; the port is then as it was before
@@ -41,6 +44,8 @@ struct Transfer {
 // Whether `line` holds a byte outside printable ASCII: below 32 or above 127 (127 passes).
 // Such a line may print wrongly, so a person is asked before it is sent.
 bool OutsidePrintableAscii(const std::string& line);
+// The place of the first such byte, or npos.
+std::size_t FirstOutsidePrintableAscii(const std::string& line);
 bool AnyOutsidePrintableAscii(const HeaderLines& lines);
 
 // Throws kFailNulInLine when a line holds a NUL byte, which no balance can hold.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace io = ardevo::serialio;
 
@@ -32,6 +33,15 @@ std::uint32_t CSerialPort::Fail(std::uint32_t code) {
 
 std::uint32_t CSerialPort::Open(const std::string& portName, std::uint32_t receiveQueue,
                                 std::uint32_t transmitQueue) {
+    const std::uint32_t result = OpenSteps(portName, receiveQueue, transmitQueue);
+    if (m_tap != nullptr) {
+        m_tap->Opened(m_clock->TickCount(), portName, result);
+    }
+    return result;
+}
+
+std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t receiveQueue,
+                                     std::uint32_t transmitQueue) {
     LastError = 0;
     if (IsOpen()) {
         return Fail(kErrorAlreadyInitialized);
@@ -70,6 +80,9 @@ std::uint32_t CSerialPort::Close() {
     if (IsOpen()) {
         io::ClosePort(Handle);
         Handle = io::kNoHandle;
+        if (m_tap != nullptr) {
+            m_tap->Closed(m_clock->TickCount());
+        }
     }
     return 0;
 }
@@ -83,6 +96,9 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
     if (Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits)) == 0) {
         m_baudrate = baudrate;
     }
+    if (m_tap != nullptr) {
+        m_tap->LineSet(m_clock->TickCount(), baudrate, databits, parity, stopbits, LastError);
+    }
     return LastError;
 }
 
@@ -91,7 +107,11 @@ std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetHandshake(Handle, mode));
+    Fail(io::SetHandshake(Handle, mode));
+    if (m_tap != nullptr) {
+        m_tap->HandshakeSet(m_clock->TickCount(), mode, LastError);
+    }
+    return LastError;
 }
 
 std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
@@ -161,7 +181,16 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(transfer(Handle, buffer, length, count));
+    Fail(transfer(Handle, buffer, length, count));
+    if (m_tap != nullptr && count > 0) {
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        if constexpr (std::is_const_v<std::remove_pointer_t<Buffer>>) {
+            m_tap->Sent(m_clock->TickCount(), bytes, count);
+        } else {
+            m_tap->Received(m_clock->TickCount(), bytes, count);
+        }
+    }
+    return LastError;
 }
 
 // Synchronous, but bounded: a balance that sends XOFF and never XON must not hold the program.

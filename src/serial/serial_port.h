@@ -11,6 +11,7 @@
 #include "serial/clock.h"
 #include "serial/platform.h"
 #include "serial/port_map.h"
+#include "serial/traffic_tap.h"
 
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
@@ -80,6 +81,8 @@ public:
     ardevo::Clock& GetClock() const { return *m_clock; }
     void SetIdleHook(ardevo::IdleHook hook) { m_idle = std::move(hook); }
     const ardevo::IdleHook& GetIdleHook() const { return m_idle; }
+    // Someone listening to every open, setting, byte and close (a support trace); none: nobody.
+    void SetTap(ardevo::ITrafficTap* tap) { m_tap = tap; }
 
     // Longest line ReadLine keeps; a device that never sends a line feed cannot grow it further.
     static constexpr std::size_t kMaxLineLength = 64 * 1024;
@@ -94,6 +97,8 @@ public:
 
 private:
     std::uint32_t Fail(std::uint32_t code);
+    std::uint32_t OpenSteps(const std::string& portName, std::uint32_t receiveQueue,
+                            std::uint32_t transmitQueue);
     template <typename Buffer, typename Transfer>
     std::uint32_t Move(Buffer buffer, std::uint32_t length, std::uint32_t* countOut,
                        Transfer transfer);
@@ -110,4 +115,5 @@ private:
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
     ardevo::PortMap* m_ports = nullptr;
+    ardevo::ITrafficTap* m_tap = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ui/setup_dlg.h"
 
 #include "balance/models.h"
+#include "diagnostics/text_format.h"
 #include "ui/dialog_templates.h"
 #include "ui/ui_text.h"
 
@@ -99,6 +100,10 @@ bool CSetupDlg::OnInitDialog() {
     const std::string aboutText = GetTextUtf8(101, DesktopLanguage());
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
+    }
+    if (m_services.chooseTraceFile) {
+        m_view.AppendSystemMenuItem(kLogTrafficCommandId,
+                                    GetTextUtf8(kTextLogTraffic, DesktopLanguage()));
     }
     m_view.SetSmallIcon(kIconApplication);
     m_settings.SetProgressSink(this);
@@ -202,7 +207,24 @@ void CSetupDlg::EnableGroup(int groupId, bool enable) {
 void CSetupDlg::OnSysCommand(int commandId) {
     if ((commandId & 0xFFF0) == kAboutCommandId && m_services.showAbout) {
         m_services.showAbout();
+    } else if ((commandId & 0xFFF0) == kLogTrafficCommandId && m_services.chooseTraceFile) {
+        OnLogTraffic();
     }
+}
+
+void CSetupDlg::OnLogTraffic() {
+    const std::optional<std::string> path = m_services.chooseTraceFile();
+    if (!path) {
+        return;  // the traffic goes on where it went
+    }
+    auto traffic = std::make_unique<TrafficTraceFile>();
+    if (const auto reason = traffic->Open(*path, "ardevo")) {
+        AskText(FormatText(GetTextUtf8(kTextCannotWriteTrace), {*path, *reason}), BoxIcon::Warning,
+                BoxButtons::Ok);
+        return;
+    }
+    m_traffic = std::move(traffic);  // the file before ends here
+    m_traffic->Listen(m_settings.GetSerialPort());
 }
 
 void CSetupDlg::OnOK() {

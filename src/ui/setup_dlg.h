@@ -6,10 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/message_box.h"
 #include "app/texts.h"
+#include "diagnostics/traffic_trace_file.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/dialog_view.h"
@@ -33,6 +36,9 @@ struct SetupServices {
     std::function<std::string(const std::string&, int)> describePort;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
+    // Asks where to log the traffic ("Log traffic..."); none when the person gave no file.
+    // The front end's; without it the window offers no such item.
+    std::function<std::optional<std::string>()> chooseTraceFile;
 };
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
@@ -41,6 +47,10 @@ struct SetupServices {
 SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
+inline constexpr int kLogTrafficCommandId = 48;
+// "Log traffic...", the item; and the title of the question for the file.
+inline constexpr TextId kTextLogTraffic = 4543;
+inline constexpr TextId kTextLogTrafficTitle = 4544;
 
 class CSetupDlg : public DialogHandler, public IProgressSink {
 public:
@@ -81,6 +91,8 @@ public:
 
     void OnGetHeader();
     void OnSetHeader();
+    // "Log traffic...": every transfer from now on goes into the file the person names.
+    void OnLogTraffic();
     void SetProgress(std::int32_t position) override;
     bool PumpMessages();
 
@@ -120,6 +132,8 @@ private:
     ComboBox m_cbTemplate;
     ProgressCtrl m_progress;
     CSettings m_settings;
+    // After m_settings: it leaves the settings' port before the port goes.
+    std::unique_ptr<TrafficTraceFile> m_traffic;
     bool m_refreshing = false;
     bool m_initialising = false;
     bool m_endedDuringInit = false;

@@ -6,61 +6,21 @@
 
 #include "app/failures.h"
 #include "app/texts.h"
-#include "sim_process.h"
+#include "cli_support.h"
 
-namespace {
+using cli_test::Result;
+using cli_test::Sim;
 
-const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
-
-using Sim = ardevo::test::SimProcess;
-
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-}  // namespace
-
-class TstCliEndToEnd : public QObject {
+class TstCliEndToEnd : public cli_test::CliFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;  // a new one for every test
-    QString m_ports;
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_dir->path());
-        env.insert("ARDEVO_PORTS", m_ports);
-        env.insert("LANG", "C.UTF-8");
-        return env;
-    }
-    Result RunCli(const QStringList& args, const std::function<void()>& whileRunning = {}) {
-        QProcess cli;
-        cli.setProcessEnvironment(Environment());
-        cli.start(kCli, args);
-        cli.waitForStarted(5000);
-        if (whileRunning)
-            whileRunning();
-        cli.closeWriteChannel();
-        if (!cli.waitForFinished(60000))
-            cli.kill();
-        return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
-    }
     QString StorePath(const char* name) const { return m_dir->filePath(name); }
-    static QByteArray Read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     static QByteArray English(TextId id) {
         return QByteArray::fromStdString(GetTextUtf8(id, kLanguageEnglish));
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-    }
+    void init() { Fresh(); }
 
     void commandFamilyRoundTrip() {
         Sim sim({"--model", "MYD", "--store", StorePath("myd.txt")});
@@ -230,7 +190,7 @@ private slots:
         QVERIFY(set.err.contains(English(111)));
         QVERIFY(timer.elapsed() >= 5 * 1200);
         Sim* s = &sim;
-        Result get = RunCli({"--model", "ZOQ", "--port", "COM1", "get"}, [s] {
+        Result get = RunCli({"--model", "ZOQ", "--port", "COM1", "get"}, {}, [s] {
             QThread::msleep(300);  // the program opens the port and waits for the printout
             s->PressPrintKey();
         });

@@ -45,10 +45,19 @@ public:
     void PressPrintKeyFromAnyThread() const {
         ::kill(static_cast<pid_t>(m_process.processId()), SIGUSR1);
     }
+    // What the balance wrote to standard error so far: with --verbose, what crossed the wire.
+    QByteArray Log() {
+        m_process.waitForReadyRead(100);
+        m_log += m_process.readAllStandardError();
+        return m_log;
+    }
+    // The pseudo-terminal's path.
+    QString Device() const { return ports.section('=', 1); }
     QString ports;  // "COM1=/dev/pts/N"
 
 private:
     QProcess m_process;
+    QByteArray m_log;
 };
 
 }  // namespace ardevo::test

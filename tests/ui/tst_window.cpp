@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -145,6 +146,7 @@ private slots:
     void enterEscapeAndClose();
     void enterOnFocusedButtonPressesIt();
     void rightClickOpensWindowMenu();
+    void logTrafficAsksForAFile();
     void aboutItem_data();
     void aboutItem();
     void windowCutAboveLabelPrinter();
@@ -438,7 +440,7 @@ void TestWindow::aboutItem() {
         const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
         QAction* found = nullptr;
         for (QAction* a : menu->actions()) {
-            if (!a->isSeparator()) {
+            if (!a->isSeparator() && a->data().toInt() == ui::kAboutCommandId) {
                 found = a;
             }
         }
@@ -467,7 +469,7 @@ void TestWindow::aboutItem() {
             box->findChild<QPushButton*>("1")->click();
         });
         const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
-        menu->actions().last()->trigger();
+        menu->findChild<QAction*>(QString::number(ui::kAboutCommandId))->trigger();
     }
     QCOMPARE(seen.size(), 2);
     QVERIFY(seen[0].isNull() && seen[1].isNull());  // gone once closed
@@ -494,7 +496,27 @@ void TestWindow::rightClickOpensWindowMenu() {
                       rig.Get(1000)->geometry().center().y());
     QContextMenuEvent event(QContextMenuEvent::Mouse, spot, rig.dialog->mapToGlobal(spot));
     QApplication::sendEvent(rig.dialog.get(), &event);
-    QCOMPARE(items, QStringList({"&About Ardevo..."}));
+    QCOMPARE(items, QStringList({"&About Ardevo...", "Log traffic..."}));
+}
+
+// The item asks for a file in the window's own question; cancelled, nothing changes.
+void TestWindow::logTrafficAsksForAFile() {
+    WindowRig rig;
+    rig.Start();
+    const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
+    QAction* item = menu->findChild<QAction*>(QString::number(ui::kLogTrafficCommandId));
+    QVERIFY(item != nullptr);
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        title = dialog->windowTitle();
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        dialog->reject();
+    });
+    item->trigger();
+    QCOMPARE(title, Utf8(GetTextUtf8(ui::kTextLogTrafficTitle).c_str()));
+    QVERIFY(rig.boxes.requests.empty());
 }
 
 void TestWindow::windowCutAboveLabelPrinter() {

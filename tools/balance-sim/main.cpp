@@ -44,6 +44,7 @@ Faults, for tests:
   --delay MS          wait MS milliseconds before every echo and answer
   --no-line-feed      end lines with CR alone
   --refuse            answer "I31 L" to every I31 and "ES" to everything else
+  --forget-line K     accept programming line K but keep what it held
 
 The line check: the balance reads the speed and the flow control (RTS/CTS,
 XON/XOFF) that the program set on its end of the pseudo-terminal and stays
@@ -141,6 +142,10 @@ void Valued(const std::string& a, const char* v, Arguments& args) {
         if (!Number(v, 1, 5, n))
             Usage("--no-echo-for takes a line 1 to 5");
         args.balance.noEchoForLine = static_cast<int>(n);
+    } else if (a == "--forget-line") {
+        if (!Number(v, 1, 5, n))
+            Usage("--forget-line takes a line 1 to 5");
+        args.balance.forgetLine = static_cast<int>(n);
     } else
         Usage("unknown option " + a);
 }

@@ -205,6 +205,9 @@ void VirtualBalance::Send(std::string bytes, std::uint32_t delayMs) {
 }
 
 void VirtualBalance::StoreLine(std::size_t index, std::string text) {
+    if (static_cast<int>(index) + 1 == m_options.forgetLine) {
+        return;  // a balance that acknowledges a line it does not keep: only a read-back tells
+    }
     m_options.header[index] = std::move(text);
     if (onHeaderChanged) {
         onHeaderChanged(m_options.header);

@@ -29,6 +29,7 @@ struct BalanceOptions {
     std::uint32_t delayMs = 0;  // before every echo and answer
     bool noLineFeed = false;    // lines end in CR alone
     bool refuse = false;        // refuse every command
+    int forgetLine = 0;         // line K is accepted when programmed but keeps what it held
     std::optional<std::uint32_t> printAfterMs;  // press the print key this long after a connect
 };
 

@@ -1,20 +1,28 @@
 #include "cli.h"
 
+#include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "app/cp1252.h"
 #include "app/failures.h"
-#include "app/texts.h"
-#include "balance/protocols.h"
+#include "balance/transfer.h"
+#include "balance/verify.h"
+#include "batch/batch_runner.h"
+#include "batch_cmd.h"
+#include "cli_audit.h"
+#include "cli_lines.h"
+#include "cli_lists.h"
+#include "cli_port.h"
+#include "cli_report.h"
+#include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"
+#include "diagnostics/traffic_trace_file.h"
+#include "log_cmd.h"
 #include "read_only_profile.h"
-#include "serial/param_names.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
-#include "serial/serial_port.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
 #include "terminal_text.h"
@@ -23,17 +31,10 @@ namespace ardevo::cli {
 
 namespace {
 
-int Complain(int status, const std::string& what) {
-    WriteLine(stderr, "ardevo-cli: " + what, StderrIsTerminal(), true);
-    return status;
-}
-
 void ApplyOverrides(const Options& o, CSettings& settings) {
     // The model first: its defaults come along, as answering Yes in the window brings them.
     if (o.model)
         settings.StoreModel(*o.model, true);
-    if (o.port)
-        settings.StorePort(*o.port);
     if (o.baudrate)
         settings.StoreBaudrate(*o.baudrate);
     if (o.databits)
@@ -46,174 +47,167 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
         settings.StoreHandshake(*o.handshake);
 }
 
-int ListModels() {
-    for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row) {
-        const LineSettings& d = row->Defaults;
-        std::printf(
-            "%-6s %-9s %5d baud, %d data bits, parity %s, stop bits %s, handshake %s, "
-            "lines up to %d characters\n",
-            row->Name, FamilyName(row->Family), d.Baudrate, d.Databits,
-            ParamText(kParamParity, d.Parity).c_str(),
-            ParamText(kParamStopbits, d.Stopbits).c_str(),
-            ParamText(kParamHandshake, d.Handshake).c_str(), row->MaxHeaderLength);
-    }
-    return kExitOk;
+// What the flow found out, whatever the outcome; printed once at the end.
+struct Outcome {
+    TransferReport report;
+    std::string hint;    // a second line to standard error after the message
+    WriteOutcome write;  // set: how far the write got, for the audit trail
+    HeaderLines sent{};  // set: the lines, as they went on the wire
+};
+
+void Fail(Outcome& out, int status, std::string message) {
+    out.report.ok = false;
+    out.report.code = status;
+    out.report.message = std::move(message);
 }
 
-int ListPorts(Profile& profile) {
-    ProfilePortAssignments lasting(profile);
-    const auto ports = MakePortMap(&lasting);
-    static const char* const kState[] = {"free", "no such device", "in use"};
-    for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        const std::string name = ComName(n);
-        const int probe = CSerialPort::Probe(name, *ports);
-        if (probe == kProbeMissing)
-            continue;
-        std::string description = ports->DescribePort(name);
-        if (description.empty())
-            description = ports->ResolvePortDevice(name);
-        std::printf("%-6s %-7s %s\n", name.c_str(), probe >= 0 ? kState[probe] : "unusable",
-                    description.c_str());
-    }
-    return kExitOk;
+std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
+    std::vector<std::string> utf8;
+    for (const std::string& line : lines)
+        utf8.push_back(cp1252::ToUtf8(line));
+    return utf8;
 }
 
-// Reads at most five lines; a trailing CR of a line written on Windows goes.
-bool ReadLinesFile(const std::string& path, std::vector<std::string>& lines, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot read " + path;
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (lines.size() == 5) {
-            if (line.empty() && in.peek() == EOF)
-                break;
-            why = path + " holds more than five lines";
-            return false;
-        }
-        lines.push_back(line);
-    }
-    return true;
+// set --verify: a read-back that differs is a failure naming the lines; a print-key balance
+// cannot be read back, which is said rather than passed over.
+void JudgeReadBack(const Options& o, const BalanceModel& row, Outcome& out) {
+    out.report.verified = out.write.verified;
+    if (out.write.verified == false)
+        Fail(out, kExitNoData, batch::MismatchMessage(out.write.differing));
+    else if (!CanReadBack(row) && !o.quiet)
+        std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextVerifyNotPossible).c_str());
 }
 
-// UTF-8 from the person to the balance's Windows-1252; nothing goes out if one character
-// cannot be held.
-bool Encode(const std::vector<std::string>& utf8, HeaderLines& lines, std::string& why) {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const cp1252::Encoded e = cp1252::FromUtf8(utf8[i]);
-        if (!e.complete()) {
-            why = "line " + std::to_string(i + 1) +
-                  " holds a character that Windows-1252 "
-                  "cannot hold (at byte " +
-                  std::to_string(e.firstUnmappable + 1) + "); nothing was sent";
-            return false;
-        }
-        lines[i] = e.bytes;
-    }
-    return true;
-}
-
-int StatusOf(TextId id) {
-    switch (id) {
-        case kFailPortOpen:
-            return kExitPort;
-        case kFailLineSettings:
-        case kFailHandshake:
-            return kExitLineSettings;
-        case kFailNoData:
-        case kFailLineHeld:
-            return kExitNoData;
-        case kFailNulInLine:
-            return kExitUsage;
-        default:
-            return kExitFailure;
-    }
-}
-
-int Get(CSettings& settings, ConsoleProgress& progress) {
-    HeaderLines lines{};
-    const bool done = settings.GetHeader(lines);
-    progress.Finish();
-    if (!done)
-        return kExitNoOperation;
-    const bool terminal = StdoutIsTerminal();
-    for (const std::string& line : lines) {
-        WriteLine(stdout, cp1252::ToUtf8(line), terminal);
-    }
-    return kExitOk;
-}
-
-int Set(const Options& o, CSettings& settings, ConsoleProgress& progress) {
-    std::vector<std::string> utf8 = o.lines;
-    std::string why;
-    if (o.file && !ReadLinesFile(*o.file, utf8, why))
-        return Complain(kExitUsage, why);
-    HeaderLines lines{};
-    if (!Encode(utf8, lines, why))
-        return Complain(kExitUsage, why);
-    if (AnyOutsidePrintableAscii(lines) && !o.force) {
-        return Complain(kExitUsage, GetTextUtf8(133) + " (--force sends them)");
-    }
-    const bool done = settings.SetHeader(lines);
-    progress.Finish();
-    if (!done)
-        return kExitNoOperation;
-    std::printf("%s\n", GetTextUtf8(108).c_str());
-    return kExitOk;
-}
-
-int Transfer(const Options& o, CSettings& settings) {
-    const BalanceModel* row = settings.CurrentModel();
-    if (row == nullptr) {
-        std::string why = "no balance model chosen; give --model NAME (see --list-models)";
-        if (!settings.GetModel().empty()) {
-            why = Echo(settings.GetModel());
-            why.insert(0, 1, '"');
-            why.append("\" is no model of the catalogue");
-        }
-        return Complain(kExitNoOperation, why);
-    }
-    ConsoleBoxes boxes;
-    ConsoleProgress progress;
+void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, HeaderLines& lines,
+              Outcome& out) {
+    ConsoleBoxes boxes(o.quiet);
+    ConsoleProgress progress(o.quiet);
+    out.sent = lines;
     settings.SetMessageBoxes(&boxes);
     settings.SetProgressSink(&progress);
     try {
-        return o.command == Command::Get ? Get(settings, progress) : Set(o, settings, progress);
+        const bool done = o.command == Command::Get
+                              ? settings.GetHeader(lines)
+                              : WriteHeader(row, settings.MakeTransfer(), lines,
+                                            WriteOptions{false, o.verify}, out.write);
+        progress.Finish();
+        if (!done)
+            return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
+        out.report.ok = true;
+        out.report.lines = Utf8Lines(lines);
+        if (o.command == Command::Set && o.verify)
+            JudgeReadBack(o, row, out);
     } catch (TextId id) {
         progress.Finish();
-        return Complain(StatusOf(id), TransferFailureMessage(id, settings));
+        Fail(out, ExitStatusOf(id), TransferFailureMessage(id, settings));
+        if (id == kFailNoData) {
+            const bool printKey = row.Family == ProtocolFamily::PrintKey;
+            const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
+            out.hint = Problem{hint, {row.Name}}.Text();
+        }
     }
 }
 
-void WarnOnceIfNotKept(const CSettings& settings) {
-    if (settings.ProfileWriteFailed()) {
-        Complain(kExitOk, "warning: a setting could not be written to the profile");
+// Without --port the stored port (or COM1) is tried; with no serial port at all, say so.
+bool NoPortAtAll(const Options& o, CSettings& settings) {
+    PortMap& ports = settings.GetPortMap();
+    return !o.port && CSerialPort::Probe(settings.GetPort(), ports) == kProbeMissing &&
+           !AnyPortExists(ports);
+}
+
+void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outcome& out) {
+    const BalanceModel* row = settings.CurrentModel();
+    out.report.model = row != nullptr ? row->Name : settings.GetModel();
+    if (o.port) {
+        std::string comName;
+        if (!PortForThisRun(*o.port, ports, comName))
+            return Fail(out, kExitUsage, Problem{PortHintText(), {*o.port}}.Text());
+        settings.StorePort(comName);
     }
+    out.report.port = o.port ? *o.port : settings.GetPort();
+    if (row == nullptr) {
+        if (settings.GetModel().empty())
+            return Fail(out, kExitNoOperation, Problem{kTextNoModel, {}}.Text());
+        return Fail(out, kExitNoOperation,
+                    Problem{kTextUnknownModel, {Echo(settings.GetModel())}}.Text());
+    }
+    // Everything the command line can check is checked before anything goes on the wire.
+    HeaderLines lines{};
+    if (o.command == Command::Set) {
+        if (auto problem = PrepareLines(o, *row, lines))
+            return Fail(out, kExitUsage, problem->Text());
+    }
+    if (NoPortAtAll(o, settings))
+        return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
+    TrafficTraceFile trace;
+    if (o.trace) {
+        if (auto reason = trace.Open(*o.trace, "ardevo-cli"))
+            return Fail(out, kExitUsage,
+                        Problem{kTextCannotWriteTrace, {*o.trace, *reason}}.Text());
+        trace.Note(settings.GetPort() + " = " + ports.ResolvePortDevice(settings.GetPort()));
+        trace.Listen(settings.GetSerialPort());
+    }
+    Exchange(o, settings, *row, lines, out);
+}
+
+int Print(const Options& o, const Outcome& out) {
+    const TransferReport& r = out.report;
+    if (o.json) {
+        std::fputs(ReportJson(r).c_str(), stdout);
+    } else if (r.ok && o.command == Command::Get) {
+        const bool terminal = StdoutIsTerminal();
+        for (const std::string& line : *r.lines)
+            WriteLine(stdout, line, terminal);
+    } else if (r.ok && !o.quiet) {
+        std::printf("%s\n", GetTextUtf8(108).c_str());
+    }
+    if (!r.ok) {
+        // The message may quote a setting or a balance's bytes.
+        WriteLine(stderr, "ardevo-cli: " + r.message, StderrIsTerminal(), true);
+        if (!out.hint.empty())
+            std::fprintf(stderr, "%s\n", out.hint.c_str());
+    }
+    return r.code;
+}
+
+int HeaderCommand(const Options& o, Profile& profile) {
+    CSettings settings(profile);
+    settings.Load();
+    ApplyOverrides(o, settings);
+    OneRunPortMap ports(settings.GetPortMap());
+    settings.SetPortMap(&ports);
+    Outcome out;
+    const auto start = std::chrono::steady_clock::now();
+    Transfer(o, settings, ports, out);
+    if (out.write.attempted)
+        RecordSet(profile, settings, out.sent, out.write, out.report.code);
+    if (settings.ProfileWriteFailed())
+        std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
+    out.report.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Print(o, out);
 }
 
 }  // namespace
 
+void UseLanguage(const std::optional<std::int32_t>& asked, Profile& profile) {
+    g_languageId = asked ? *asked : profile.GetProfileInt(kSectionLocale, "LanguageID", 0);
+}
+
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
-    g_languageId =
-        o.language ? *o.language : profile.GetProfileInt(kSectionLocale, "LanguageID", 0);
-    int status = kExitOk;
-    if (o.command == Command::ListModels) {
-        status = ListModels();
-    } else if (o.command == Command::ListPorts) {
-        status = ListPorts(profile);
-    } else {
-        CSettings settings(profile);
-        settings.Load();
-        ApplyOverrides(o, settings);
-        status = Transfer(o, settings);
-        WarnOnceIfNotKept(settings);
+    UseLanguage(o.language, profile);
+    if (o.command == Command::Batch)
+        return RunBatch(o, profile);
+    if (o.command == Command::Log)
+        return RunLog(o);
+    if (o.command == Command::ListModels)
+        return ListModels(o.json);
+    if (o.command == Command::ListPorts) {
+        ProfilePortAssignments lasting(profile);
+        return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));
     }
-    return status;
+    return HeaderCommand(o, profile);
 }
 
 }  // namespace ardevo::cli

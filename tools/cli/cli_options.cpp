@@ -1,182 +1,258 @@
 #include "cli_options.h"
 
-#include <charconv>
-#include <map>
+#include "cli_texts.h"
+#include "settings/option_names.h"
 
 namespace ardevo::cli {
 
 namespace {
 
-using Names = std::map<std::string, std::int32_t>;
+using Outcome = std::optional<Problem>;
+using Names = std::span<const OptionName>;
 
-const Names kParity{{"none", 0}, {"odd", 1}, {"even", 2}, {"mark", 3}, {"space", 4}};
-const Names kStopbits{{"1", 0}, {"1.5", 1}, {"2", 2}};
-const Names kHandshake{{"off", 0}, {"hardware", 1}, {"software", 2}};
-const Names kLanguage{{"de", 1031}, {"en", 1033}};
+// A value by its word ("even", "1.5", "software", "de").
+Outcome Named(Names names, const std::string& option, const std::string& value,
+              std::optional<std::int32_t>& out) {
+    out = OptionCode(names, value);
+    if (!out)
+        return Problem{kTextTakesChoice, {option, OptionChoices(names), value}};
+    return std::nullopt;
+}
 
-std::optional<std::int32_t> Integer(const std::string& text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) {
+Outcome Numeric(const std::string& option, const std::string& value,
+                std::optional<std::int32_t>& out) {
+    out = WholeNumber(value);
+    if (!out)
+        return Problem{kTextTakesNumber, {option, value}};
+    return std::nullopt;
+}
+
+Outcome Jobs(const std::string& option, const std::string& value,
+             std::optional<std::int32_t>& out) {
+    if (auto problem = Numeric(option, value, out))
+        return problem;
+    if (*out < 1)
+        return Problem{kTextJobsFromOne, {option, value}};
+    return std::nullopt;
+}
+
+template <typename Target>
+Outcome Assign(Target& out, const std::string& value) {
+    out = value;
+    return std::nullopt;
+}
+
+// One option: its long name, its one-letter form (0: none), whether a value follows, and
+// what it does with the value (the option's spelling comes along for messages).
+struct Spec {
+    const char* name;
+    char letter;
+    bool valued;
+    Outcome (*apply)(const std::string& option, const std::string& value, Options& o);
+};
+
+Outcome SetCommand(Options& o, Command command) {
+    o.command = command;
+    return std::nullopt;
+}
+
+Outcome SetFlag(bool& flag) {
+    flag = true;
+    return std::nullopt;
+}
+
+// The table's entries stay one line each, whatever they do.
+using Arg = const std::string&;
+
+const Spec kSpecs[] = {
+    {"--help", 'h', false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Help); }},
+    {"--version", 'V', false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Version); }},
+    {"--list-models", 0, false,
+     [](Arg, Arg, Options& o) { return SetCommand(o, Command::ListModels); }},
+    {"--list-ports", 0, false,
+     [](Arg, Arg, Options& o) { return SetCommand(o, Command::ListPorts); }},
+    {"--force", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.force); }},
+    {"--quiet", 'q', false, [](Arg, Arg, Options& o) { return SetFlag(o.quiet); }},
+    {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
+    {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
+    {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
+    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
+    {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
+    {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
+    {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
+    {"--profile", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.profile, v); }},
+    {"--model", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.model, v); }},
+    {"--port", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.port, v); }},
+    {"--file", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.file, v); }},
+    {"--baud", 0, true, [](Arg n, Arg v, Options& o) { return Numeric(n, v, o.baudrate); }},
+    {"--databits", 0, true, [](Arg n, Arg v, Options& o) { return Numeric(n, v, o.databits); }},
+    {"--parity", 0, true,
+     [](Arg n, Arg v, Options& o) { return Named(ParityOptionNames(), n, v, o.parity); }},
+    {"--stopbits", 0, true,
+     [](Arg n, Arg v, Options& o) { return Named(StopbitsOptionNames(), n, v, o.stopbits); }},
+    {"--handshake", 0, true,
+     [](Arg n, Arg v, Options& o) { return Named(HandshakeOptionNames(), n, v, o.handshake); }},
+    {"--lang", 0, true,
+     [](Arg n, Arg v, Options& o) { return Named(LanguageOptionNames(), n, v, o.language); }},
+};
+
+const Spec* FindSpec(const std::string& spelled) {
+    for (const Spec& spec : kSpecs) {
+        const bool letter = spelled.size() == 2 && spec.letter != 0 && spelled[1] == spec.letter;
+        if (spelled == spec.name || letter) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// "-x" with a letter, or "--word": anything else ("-", "-5 kg", "") is a header line.
+bool LooksLikeOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return false;
+    }
+    const char c = arg[1];
+    return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// batch get|set MANIFEST
+Outcome BatchPositional(const std::string& arg, Options& o) {
+    if (!o.batchDirection && (arg == "get" || arg == "set")) {
+        o.batchDirection = arg == "get" ? Command::Get : Command::Set;
         return std::nullopt;
     }
-    return value;
-}
-
-std::optional<std::string> Named(const Names& names, const std::string& option,
-                                 const std::string& value, std::optional<std::int32_t>& out) {
-    const auto it = names.find(value);
-    if (it == names.end()) {
-        std::string choices;
-        for (const auto& [name, code] : names) {
-            choices += (choices.empty() ? "" : "|") + name;
-        }
-        return option + " takes " + choices + ", not \"" + value + "\"";
+    if (o.batchDirection && !o.manifest) {
+        o.manifest = arg;
+        return std::nullopt;
     }
-    out = it->second;
-    return std::nullopt;
+    return Problem{kTextBatchUsage, {}};
 }
 
-std::optional<std::string> Numeric(const std::string& option, const std::string& value,
-                                   std::optional<std::int32_t>& out) {
-    out = Integer(value);
-    if (!out) {
-        return option + " takes a whole number, not \"" + value + "\"";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> Valued(const std::string& option, const std::string& value, Options& o) {
-    if (option == "--profile")
-        o.profile = value;
-    else if (option == "--model")
-        o.model = value;
-    else if (option == "--port")
-        o.port = value;
-    else if (option == "--file")
-        o.file = value;
-    else if (option == "--baud")
-        return Numeric(option, value, o.baudrate);
-    else if (option == "--databits")
-        return Numeric(option, value, o.databits);
-    else if (option == "--parity")
-        return Named(kParity, option, value, o.parity);
-    else if (option == "--stopbits")
-        return Named(kStopbits, option, value, o.stopbits);
-    else if (option == "--handshake")
-        return Named(kHandshake, option, value, o.handshake);
-    else if (option == "--lang")
-        return Named(kLanguage, option, value, o.language);
-    else
-        return "unknown option " + option;
-    return std::nullopt;
-}
-
-std::optional<std::string> Positional(const std::string& arg, Options& o) {
+Outcome Positional(const std::string& arg, Options& o) {
     if (o.command == Command::None) {
         if (arg == "get")
             o.command = Command::Get;
         else if (arg == "set")
             o.command = Command::Set;
+        else if (arg == "batch")
+            o.command = Command::Batch;
+        else if (arg == "log")
+            o.command = Command::Log;
         else
-            return "unknown command \"" + arg + "\" (get or set)";
+            return Problem{kTextUnknownCommand, {arg}};
         return std::nullopt;
     }
+    if (o.command == Command::Batch)
+        return BatchPositional(arg, o);
+    if (o.command == Command::Log)
+        return Problem{kTextLogTakesNoArguments, {arg}};
     if (o.command != Command::Set) {
-        return "get takes no lines";
+        return Problem{kTextGetTakesNoLines, {}};
     }
     if (o.lines.size() == 5) {
-        return "a balance has five header lines, not more";
+        return Problem{kTextMoreThanFive, {}};
     }
     o.lines.push_back(arg);
     return std::nullopt;
 }
 
-std::optional<std::string> Check(Options& o) {
+Outcome CheckBatchAndLog(const Options& o) {
+    const bool batch = o.command == Command::Batch;
+    const bool batchSet = batch && o.batchDirection == Command::Set;
+    if (batch && !o.manifest)
+        return Problem{kTextBatchUsage, {}};
+    if (o.verify && o.command != Command::Set && !batchSet)
+        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
+    if (o.noBackup && !batchSet)
+        return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
+    if (o.jobs && !batch)
+        return Problem{kTextGoesWith, {"--jobs", "batch"}};
+    if (o.since && o.command != Command::Log)
+        return Problem{kTextGoesWith, {"--since", "log"}};
+    if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
+                  o.stopbits || o.handshake))
+        return Problem{kTextBatchTakesManifest, {}};
+    return std::nullopt;
+}
+
+Outcome Check(const Options& o) {
+    if (o.command == Command::ListModels || o.command == Command::ListPorts) {
+        return std::nullopt;
+    }
     if (o.command == Command::None) {
-        return "say get or set (or --list-models, --list-ports, --help)";
+        return Problem{kTextSayGetOrSet, {}};
     }
     if (o.file && (o.command != Command::Set || !o.lines.empty())) {
-        return "--file goes with set and replaces the lines on the command line";
+        return Problem{kTextFileGoesWithSet, {}};
     }
-    return std::nullopt;
+    return CheckBatchAndLog(o);
+}
+
+// One option at args[i], with its value inline ("--baud=9600") or in the next argument.
+Outcome Option(const std::vector<std::string>& args, std::size_t& i, Options& o) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const bool inline_value = eq != std::string::npos && arg[1] == '-';
+    const std::string spelled = inline_value ? arg.substr(0, eq) : arg;
+    const Spec* spec = FindSpec(spelled);
+    if (spec == nullptr) {
+        return Problem{kTextUnknownOption, {spelled}};
+    }
+    if (!spec->valued) {
+        if (inline_value)
+            return Problem{kTextTakesNoValue, {spelled}};
+        return spec->apply(spelled, "", o);
+    }
+    if (inline_value)
+        return spec->apply(spelled, arg.substr(eq + 1), o);
+    if (i + 1 >= args.size())
+        return Problem{kTextNeedsValue, {spelled}};
+    return spec->apply(spelled, args[++i], o);
+}
+
+bool Answers(Command command) {
+    return command == Command::Help || command == Command::Version;
 }
 
 }  // namespace
 
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& o) {
+std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Options& o) {
     bool onlyLines = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (onlyLines || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            if (auto e = Positional(a, o))
-                return e;
-            continue;
-        }
-        if (a == "--")
+        if (onlyLines || !LooksLikeOption(a)) {
+            if (auto problem = Positional(a, o))
+                return problem;
+        } else if (a == "--") {
             onlyLines = true;
-        else if (a == "--help") {
-            o.command = Command::Help;
+        } else if (auto problem = Option(args, i, o)) {
+            return problem;
+        } else if (Answers(o.command)) {
+            // --help and --version answer whatever else the line holds.
             return std::nullopt;
-        } else if (a == "--list-models")
-            o.command = Command::ListModels;
-        else if (a == "--list-ports")
-            o.command = Command::ListPorts;
-        else if (a == "--force")
-            o.force = true;
-        else if (i + 1 >= args.size())
-            return a + " needs a value";
-        else if (auto e = Valued(a, args[++i], o))
-            return e;
-    }
-    if (o.command == Command::ListModels || o.command == Command::ListPorts) {
-        return std::nullopt;
+        }
     }
     return Check(o);
 }
 
-const char* const kHelpText = R"(Usage: ardevo-cli [options] get
-       ardevo-cli [options] set [LINE1 [LINE2 ... LINE5]]
-       ardevo-cli [options] set --file FILE
-       ardevo-cli [--profile NAME] --list-models | --list-ports | --help
+std::optional<std::int32_t> LanguageArgument(const std::vector<std::string>& args) {
+    std::optional<std::int32_t> language;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break;
+        std::optional<std::int32_t> found;
+        if (args[i] == "--lang" && i + 1 < args.size())
+            Named(LanguageOptionNames(), args[i], args[i + 1], found);
+        else if (args[i].rfind("--lang=", 0) == 0)
+            Named(LanguageOptionNames(), "--lang", args[i].substr(7), found);
+        if (found)
+            language = found;
+    }
+    return language;
+}
 
-Reads or programs the five header lines of a balance, with the model, port and
-line settings that the ardevo window stored. Nothing given here is stored.
-
-  get                  print the five header lines, one per line (UTF-8)
-  set LINE...          program the lines (UTF-8); missing lines are sent empty;
-                       write -- before lines that begin with --
-  --file FILE          set: read up to five lines from FILE (UTF-8)
-  --force              send lines with characters outside printable ASCII
-  --model NAME         use this model and its default line settings
-  --port COMn          use this port
-  --baud N             line speed
-  --databits N         data bits
-  --parity none|odd|even|mark|space
-  --stopbits 1|1.5|2
-  --handshake off|hardware|software
-  --lang de|en         language of the messages (default: the stored one)
-  --profile NAME       read the settings of the application NAME (default ardevo)
-  --list-models        the balance models, their family and line settings
-  --list-ports         the COM names and the devices they stand for
-
-The line options override single values after --model has brought its defaults.
-Print-key balances ask for the print key (get) or for remote mode (set) on
-standard error; on a terminal the program waits for Enter, otherwise it goes on.
-
-A line with a character outside printable ASCII (a control character, an umlaut)
-may not show right on the balance: it is refused unless --force is given. Lines
-travel as Windows-1252; a character that Windows-1252 cannot hold is refused.
-
-Exit status:
-  0  success
-  1  an unexpected failure
-  2  usage: bad arguments, unreadable file, refused characters
-  3  the port cannot be opened
-  4  the port refuses the line settings or the handshake
-  5  no data: the balance did not answer as expected
-  6  no model chosen, an unknown model, or a model without this operation
-)";
+std::string HelpText() {
+    return GetTextUtf8(kTextHelp);
+}
 
 }  // namespace ardevo::cli

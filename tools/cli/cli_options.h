@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/text_message.h"
+
 namespace ardevo::cli {
 
-enum class Command { None, Get, Set, ListModels, ListPorts, Help };
+enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log };
 
 struct Options {
     Command command = Command::None;
@@ -21,9 +23,19 @@ struct Options {
     std::optional<std::int32_t> stopbits;
     std::optional<std::int32_t> handshake;
     std::optional<std::int32_t> language;  // 1031 or 1033
-    std::optional<std::string> file;
+    std::optional<std::string> file;       // "-": standard input
+    std::optional<std::string> trace;      // "-": standard error (-v)
     bool force = false;
+    bool quiet = false;
+    bool json = false;
+    bool verify = false;             // set, batch set: read back and compare
     std::vector<std::string> lines;  // UTF-8, as given
+    // batch: which way, the manifest, and how many balances at once (none: all)
+    std::optional<Command> batchDirection;  // Get or Set
+    std::optional<std::string> manifest;
+    std::optional<std::int32_t> jobs;
+    bool noBackup = false;
+    std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
 };
 
 // Exit statuses, as documented in --help.
@@ -34,10 +46,19 @@ inline constexpr int kExitPort = 3;
 inline constexpr int kExitLineSettings = 4;
 inline constexpr int kExitNoData = 5;
 inline constexpr int kExitNoOperation = 6;
+inline constexpr int kExitBatchRowFailed = 7;  // batch: a row failed, the others were done
 
-// Fills `options` or returns why the arguments make no sense.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, Options& options);
+// Something the command line must say: a catalogue text and what fills its %1, %2, ...
+using Problem = TextMessage;
 
-extern const char* const kHelpText;
+// Fills `options` or says why the arguments make no sense.
+std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Options& options);
+
+// The language that --lang asks for anywhere in `args`, so that a complaint about an earlier
+// argument already speaks it.
+std::optional<std::int32_t> LanguageArgument(const std::vector<std::string>& args);
+
+// The usage text, in the current language.
+std::string HelpText();
 
 }  // namespace ardevo::cli

@@ -4,9 +4,14 @@
 #include <iostream>
 #include <string>
 
+#include "cli_texts.h"
+
 namespace ardevo::cli {
 
 BoxAnswer ConsoleBoxes::Show(const BoxRequest& request) {
+    if (m_quiet) {
+        return request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
     const std::string caption = request.caption.empty() ? "ardevo-cli" : request.caption;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), request.text.c_str());
     const bool person = StdinIsTerminal();
@@ -14,20 +19,22 @@ BoxAnswer ConsoleBoxes::Show(const BoxRequest& request) {
         if (!person) {
             return BoxAnswer::No;
         }
-        std::fprintf(stderr, "[y/N] ");
+        std::fprintf(stderr, "%s ", GetTextUtf8(kTextYesNo).c_str());
         std::string answer;
         std::getline(std::cin, answer);
-        return answer == "y" || answer == "Y" ? BoxAnswer::Yes : BoxAnswer::No;
+        // "j" for the German "ja"; "y" is understood in every language.
+        const bool yes = answer == "y" || answer == "Y" || answer == "j" || answer == "J";
+        return yes ? BoxAnswer::Yes : BoxAnswer::No;
     }
     if (person) {
-        std::fprintf(stderr, "Press Enter to go on. ");
+        std::fprintf(stderr, "%s ", GetTextUtf8(kTextPressEnter).c_str());
         std::string ignored;
         std::getline(std::cin, ignored);
     }
     return BoxAnswer::Ok;
 }
 
-ConsoleProgress::ConsoleProgress() : m_terminal(StderrIsTerminal()) {}
+ConsoleProgress::ConsoleProgress(bool quiet) : m_terminal(!quiet && StderrIsTerminal()) {}
 
 ConsoleProgress::~ConsoleProgress() {
     Finish();

@@ -25,6 +25,9 @@ SetupServices WithQtDialogs(SetupServices services) {
     if (!services.showAbout) {
         services.showAbout = &ShowAboutBox;
     }
+    if (!services.chooseTraceFile) {
+        services.chooseTraceFile = &AskTraceFile;
+    }
     return services;
 }
 

@@ -1,0 +1,9 @@
+#include "app/version.h"
+
+namespace ardevo {
+
+const char* ProgramVersion() {
+    return ARDEVO_VERSION;
+}
+
+}  // namespace ardevo

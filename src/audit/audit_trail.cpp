@@ -1,0 +1,198 @@
+#include "audit/audit_trail.h"
+
+#include <cstdio>
+
+#include "app/cp1252.h"
+#include "app/json_reader.h"
+#include "app/json_writer.h"
+#include "app/version.h"
+#include "audit/platform.h"
+#include "settings/profile.h"
+
+namespace ardevo::audit {
+
+namespace {
+
+void WriteLines(json::Writer& w, const HeaderLines& lines) {
+    w.BeginArray();
+    for (const std::string& line : lines)
+        w.String(cp1252::ToUtf8(line));
+    w.EndArray();
+}
+
+const std::string* StringAt(const json::Value& v, std::string_view key) {
+    const json::Value* m = v.Find(key);
+    return m ? m->AsString() : nullptr;
+}
+
+// A key that must be there as a string, or as a string or null.
+bool ReadString(const json::Value& v, std::string_view key, std::string& out) {
+    const std::string* s = StringAt(v, key);
+    if (s)
+        out = *s;
+    return s != nullptr;
+}
+
+bool ReadOptionalString(const json::Value& v, std::string_view key,
+                        std::optional<std::string>& out) {
+    const json::Value* m = v.Find(key);
+    if (m && m->IsNull())
+        return true;
+    if (!m || !m->AsString())
+        return false;
+    out = *m->AsString();
+    return true;
+}
+
+bool ReadLines(const json::Value* v, HeaderLines& out) {
+    const json::Array* a = v ? v->AsArray() : nullptr;
+    if (!a || a->size() != out.size())
+        return false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::string* s = (*a)[i].AsString();
+        if (!s)
+            return false;
+        out[i] = cp1252::FromUtf8(*s).bytes;
+    }
+    return true;
+}
+
+bool ReadOutcome(const json::Value& v, Entry& e) {
+    const json::Value* ok = v.Find("ok");
+    const json::Value* code = v.Find("code");
+    const json::Value* verified = v.Find("verified");
+    if (!ok || !ok->AsBool() || !code || !code->AsNumber() || !verified)
+        return false;
+    e.ok = *ok->AsBool();
+    e.code = int(*code->AsNumber());
+    if (verified->AsBool())
+        e.verified = *verified->AsBool();
+    return verified->AsBool() || verified->IsNull();
+}
+
+}  // namespace
+
+std::string ToJsonLine(const Entry& e) {
+    json::Writer w;
+    w.BeginObject();
+    w.Key("time").String(e.time).Key("user").String(e.user).Key("host").String(e.host);
+    w.Key("program").String(e.program).Key("version").String(e.version);
+    w.Key("port").String(e.port).Key("device").StringOrNull(e.device);
+    w.Key("model").String(e.model).Key("identity").StringOrNull(e.identity);
+    w.Key("before");
+    if (e.before)
+        WriteLines(w, *e.before);
+    else
+        w.Null();
+    w.Key("after");
+    WriteLines(w, e.after);
+    w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
+    w.EndObject();
+    return w.Take() + "\n";
+}
+
+std::optional<Entry> FromJsonLine(std::string_view line) {
+    const std::optional<json::Value> v = json::Parse(line);
+    if (!v || !v->AsObject())
+        return std::nullopt;
+    Entry e;
+    const bool texts = ReadString(*v, "time", e.time) && ReadString(*v, "user", e.user) &&
+                       ReadString(*v, "host", e.host) && ReadString(*v, "program", e.program) &&
+                       ReadString(*v, "version", e.version) && ReadString(*v, "port", e.port) &&
+                       ReadOptionalString(*v, "device", e.device) &&
+                       ReadString(*v, "model", e.model) &&
+                       ReadOptionalString(*v, "identity", e.identity);
+    const json::Value* before = v->Find("before");
+    if (before && !before->IsNull()) {
+        e.before.emplace();
+        if (!ReadLines(before, *e.before))
+            return std::nullopt;
+    }
+    if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadOutcome(*v, e))
+        return std::nullopt;
+    return e;
+}
+
+std::string UtcTimestamp(std::chrono::system_clock::time_point when) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(when);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss time{ms - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()),
+                  int(time.subseconds().count()));
+    return text;
+}
+
+void Stamp(Entry& entry) {
+    entry.time = UtcTimestamp(std::chrono::system_clock::now());
+    entry.user = platform::UserName();
+    entry.host = platform::HostName();
+}
+
+Entry WriteEntry(const std::string& program, const std::string& port, const std::string& device,
+                 const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
+                 int code) {
+    Entry e;
+    Stamp(e);
+    e.program = program;
+    e.version = ProgramVersion();
+    e.port = port;
+    if (!device.empty())
+        e.device = device;
+    e.model = model.Name;
+    e.identity = outcome.identity;
+    e.before = outcome.before;
+    e.after = sent;
+    e.ok = code == 0;
+    e.code = code;
+    e.verified = outcome.verified;
+    return e;
+}
+
+Contents ParseTrail(std::string_view text) {
+    Contents out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line == "\r")
+            continue;
+        if (auto e = FromJsonLine(line))
+            out.entries.push_back(std::move(*e));
+        else
+            ++out.skipped;
+    }
+    return out;
+}
+
+bool AuditTrail::Append(const Entry& entry, std::string* why) {
+    if (!Enabled())
+        return true;
+    const std::string line = ToJsonLine(entry);
+    std::string reason;
+    // Threads of one process take turns, so the torn-line check and the write stay together.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const bool done = platform::AppendLine(m_path, line, reason);
+    if (!done && why)
+        *why = reason;
+    return done;
+}
+
+std::optional<Contents> ReadTrail(const std::string& path) {
+    std::string text;
+    if (!platform::ReadFile(path, text))
+        return std::nullopt;
+    return ParseTrail(text);
+}
+
+std::string TrailPathFor(Profile& profile) {
+    if (profile.GetProfileInt(kSectionAudit, "Enabled", 1) == 0)
+        return {};
+    return DefaultTrailPath();
+}
+
+}  // namespace ardevo::audit

@@ -1,0 +1,133 @@
+// The audit trail on POSIX: O_APPEND writes, fsync, and the XDG state directory.
+
+#include "audit/platform.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "audit/audit_trail.h"
+
+namespace ardevo::audit {
+
+namespace {
+
+std::string Reason(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// mkdir -p, with the parents only the user may enter, as the XDG rules ask for state.
+bool MakeParents(const std::string& path, std::string& why) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        const std::string dir = path.substr(0, slash);
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+            why = Reason("cannot create", dir);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the file's last byte is a line feed (an empty file counts as ending well).
+bool EndsWithLineFeed(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0)
+        return true;
+    char last = '\n';
+    return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool AppendLine(const std::string& path, std::string_view line, std::string& why) {
+    if (!MakeParents(path, why))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = Reason("cannot open", path);
+        return false;
+    }
+    // One write() keeps the line whole against other writers: O_APPEND moves to the end and
+    // writes in one step.
+    std::string bytes = EndsWithLineFeed(fd) ? std::string() : std::string("\n");
+    bytes.append(line);
+    bool done = WriteAll(fd, bytes);
+    if (!done)
+        why = Reason("cannot write", path);
+    else if (::fsync(fd) != 0) {
+        why = Reason("cannot flush", path);
+        done = false;
+    }
+    ::close(fd);
+    return done;
+}
+
+bool ReadFile(const std::string& path, std::string& contents) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0)
+            contents.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    return n == 0;
+}
+
+std::string UserName() {
+    // getpwuid_r: batch rows stamp their entries on threads of their own.
+    passwd pw{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &pw, buffer, sizeof buffer, &found) == 0 && found &&
+        found->pw_name)
+        return found->pw_name;
+    return std::to_string(::geteuid());
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+}  // namespace platform
+
+std::string DefaultTrailPath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string dir;
+    if (state && state[0] == '/') {  // a relative value is invalid and ignored, as XDG says
+        dir = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home)
+            return {};
+        dir = std::string(home) + "/.local/state";
+    }
+    return dir + "/ardevo/header-log.jsonl";
+}
+
+}  // namespace ardevo::audit

@@ -1,0 +1,170 @@
+#include "batch/csv.h"
+
+#include <algorithm>
+
+#include "app/utf8.h"
+#include "batch/batch_texts.h"
+
+namespace ardevo::csv {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The separator is the first comma or semicolon of the header row outside quotes.
+char SeparatorOf(std::string_view text) {
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == ',' || c == ';'))
+            return c;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+    }
+    return ',';
+}
+
+bool IsBlank(const Record& r) {
+    return std::all_of(r.fields.begin(), r.fields.end(),
+                       [](const std::string& f) { return f.empty(); });
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, Table& table) : m_text(text), m_table(table) {}
+
+    void Run() {
+        while (m_pos < m_text.size() && !m_table.error)
+            ReadRecord();
+    }
+
+private:
+    void ReadRecord() {
+        Record record;
+        record.row = m_row;
+        const int rowStart = m_row;
+        for (;;) {
+            std::string field;
+            const bool ended = ReadField(field, rowStart, int(record.fields.size()) + 1);
+            if (m_table.error)
+                return;
+            record.fields.push_back(std::move(field));
+            if (ended)
+                break;
+        }
+        ++m_row;
+        if (!IsBlank(record))
+            m_table.records.push_back(std::move(record));
+    }
+
+    // Reads one field; true when it ended its row (line end or end of text).
+    bool ReadField(std::string& field, int row, int column) {
+        if (m_pos < m_text.size() && m_text[m_pos] == '"')
+            return ReadQuoted(field, row, column);
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos];
+            if (c == m_table.separator) {
+                ++m_pos;
+                return false;
+            }
+            if (LineEnd())
+                return true;
+            if (!TakeCharacter(field, row, column))
+                return true;
+        }
+        return true;
+    }
+
+    bool ReadQuoted(std::string& field, int row, int column) {
+        ++m_pos;
+        for (;;) {
+            if (m_pos >= m_text.size()) {
+                Fail(row, column, batch::kTextQuoteNotClosed);
+                return true;
+            }
+            const char c = m_text[m_pos];
+            if (c == '"' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"') {
+                field += '"';
+                m_pos += 2;
+            } else if (c == '"') {
+                ++m_pos;
+                break;
+            } else {
+                if (c == '\n')
+                    ++m_row;  // a line break inside quotes stays in the field
+                if (!TakeCharacter(field, row, column))
+                    return true;
+            }
+        }
+        if (m_pos >= m_text.size() || LineEnd())
+            return true;
+        if (m_text[m_pos] == m_table.separator) {
+            ++m_pos;
+            return false;
+        }
+        Fail(row, column, batch::kTextTextAfterQuote);
+        return true;
+    }
+
+    // Consumes a line end at the current place, if one is there.
+    bool LineEnd() {
+        if (m_text[m_pos] == '\n') {
+            ++m_pos;
+            return true;
+        }
+        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n') {
+            m_pos += 2;
+            return true;
+        }
+        return false;
+    }
+
+    bool TakeCharacter(std::string& field, int row, int column) {
+        const std::size_t n = utf8::SequenceLength(m_text, m_pos);
+        if (n == 0) {
+            Fail(row, column, batch::kTextNotUtf8);
+            return false;
+        }
+        field.append(m_text.substr(m_pos, n));
+        m_pos += n;
+        return true;
+    }
+
+    void Fail(int row, int column, TextId text) {
+        m_table.error = Error{row, column, TextMessage{text, {}}};
+    }
+
+    std::string_view m_text;
+    Table& m_table;
+    std::size_t m_pos = 0;
+    int m_row = 1;
+};
+
+}  // namespace
+
+Table Parse(std::string_view bytes) {
+    Table table;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        table.error = Error{1, 0, TextMessage{batch::kTextUtf16, {}}};
+        return table;
+    }
+    if (StartsWith(bytes, kUtf8Bom))
+        bytes.remove_prefix(kUtf8Bom.size());
+    table.separator = SeparatorOf(bytes);
+    Reader(bytes, table).Run();
+    return table;
+}
+
+std::string ColumnLetters(int column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+    return letters;
+}
+
+}  // namespace ardevo::csv

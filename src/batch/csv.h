@@ -1,0 +1,37 @@
+#pragma once
+// Reads CSV as spreadsheets write it: UTF-8 with or without a byte-order mark, comma or
+// semicolon (whichever the header row uses), RFC 4180 quoting with doubled inner quotes,
+// CRLF or LF line ends. A quoted field may span lines; it still counts as one row.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/text_message.h"
+
+namespace ardevo::csv {
+
+struct Record {
+    int row = 0;  // as a spreadsheet numbers it: the header row is row 1
+    std::vector<std::string> fields;
+};
+
+struct Error {
+    int row = 0;
+    int column = 0;  // 1-based; 0 when the fault belongs to no field
+    TextMessage message;
+};
+
+struct Table {
+    char separator = ',';
+    std::vector<Record> records;  // the header row first; rows with nothing in them are left out
+    std::optional<Error> error;   // the first fault; records then hold what came before it
+};
+
+Table Parse(std::string_view bytes);
+
+// The spreadsheet's name of a 1-based column: 1 is "A", 27 is "AA".
+std::string ColumnLetters(int column);
+
+}  // namespace ardevo::csv

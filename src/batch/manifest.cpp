@@ -1,0 +1,289 @@
+#include "batch/manifest.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "app/cp1252.h"
+#include "balance/transfer.h"
+#include "batch/batch_texts.h"
+#include "batch/csv.h"
+#include "serial/port_names.h"
+#include "settings/option_names.h"
+
+namespace ardevo::batch {
+
+namespace {
+
+enum Column {
+    kPort,
+    kModel,
+    kName,
+    kLine1,
+    kLine5 = kLine1 + 4,
+    kBaud,
+    kDatabits,
+    kParity,
+    kStopbits,
+    kHandshake,
+    kColumnCount
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The 0-based number of the character that begins at `byte` of a UTF-8 text.
+std::size_t CharacterNumber(std::string_view utf8, std::size_t byte) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < byte && i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+std::string Position(std::size_t zeroBased) {
+    return std::to_string(zeroBased + 1);
+}
+
+// Where each known column sits in the file (0-based), or -1.
+using ColumnMap = std::array<int, kColumnCount>;
+
+class Checker {
+public:
+    Checker(const ManifestOptions& options, Manifest& out) : m_options(options), m_out(out) {}
+
+    void Run(const csv::Table& table) {
+        if (table.error) {
+            Error(table.error->row, table.error->column, table.error->message);
+            return;
+        }
+        if (table.records.empty()) {
+            Error(1, 0, {kTextManifestEmpty, {}});
+            return;
+        }
+        m_header = table.records.front().fields;
+        if (!ReadHeader())
+            return;
+        for (std::size_t i = 1; i < table.records.size(); ++i)
+            CheckRecord(table.records[i]);
+        if (m_out.rows.empty() && m_out.errors.empty())
+            Error(1, 0, {kTextNoBalance, {}});
+    }
+
+private:
+    bool ReadHeader() {
+        m_columns.fill(-1);
+        for (std::size_t i = 0; i < m_header.size(); ++i) {
+            const std::string key = Lower(Trim(m_header[i]));
+            const auto* known =
+                std::find_if(std::begin(kManifestColumns), std::end(kManifestColumns),
+                             [&](const char* c) { return key == c; });
+            const int column = int(i) + 1;
+            if (known == std::end(kManifestColumns)) {
+                Error(1, column, {kTextUnknownColumn, {}});
+                continue;
+            }
+            int& slot = m_columns[std::size_t(known - std::begin(kManifestColumns))];
+            if (slot >= 0)
+                Error(1, column, {kTextColumnTwice, {}});
+            else
+                slot = int(i);
+        }
+        if (m_columns[kPort] < 0)
+            Error(1, 0, {kTextColumnMissing, {"port"}});
+        else {
+            m_out.portColumn = m_columns[kPort] + 1;
+            m_out.portColumnName = std::string(Trim(m_header[std::size_t(m_columns[kPort])]));
+        }
+        if (m_columns[kModel] < 0)
+            Error(1, 0, {kTextColumnMissing, {"model"}});
+        const bool anyLine = std::any_of(m_columns.begin() + kLine1, m_columns.begin() + kLine5 + 1,
+                                         [](int i) { return i >= 0; });
+        if (m_options.direction == Direction::Set && !anyLine)
+            Error(1, 0, {kTextNoLineColumn, {}});
+        return m_out.errors.empty();
+    }
+
+    void CheckRecord(const csv::Record& record) {
+        if (record.fields.size() != m_header.size()) {
+            Error(record.row, 0,
+                  {kTextFieldCount,
+                   {std::to_string(record.fields.size()), std::to_string(m_header.size())}});
+            return;
+        }
+        m_record = &record;
+        const std::size_t before = m_out.errors.size();
+        ManifestRow row;
+        row.row = record.row;
+        row.name = Field(kName);
+        CheckPort(row);
+        const bool modelKnown = CheckModel(row);
+        if (modelKnown)
+            row.line = row.model->Defaults;
+        CheckLine(row.line);
+        if (modelKnown && m_options.direction == Direction::Set)
+            CheckHeaderLines(row);
+        if (m_out.errors.size() == before)
+            m_out.rows.push_back(std::move(row));
+    }
+
+    bool CheckPort(ManifestRow& row) {
+        row.port = std::string(Trim(Field(kPort)));
+        if (row.port.empty())
+            return Fail(kPort, {kTextNoPort, {}});
+        if (ParseComNumber(row.port) == 0)
+            return Fail(kPort, {kTextNoPortName, {row.port}});
+        const auto [it, fresh] = m_portRows.emplace(row.port, row.row);
+        if (!fresh)
+            return Fail(kPort, {kTextPortTwice, {row.port, std::to_string(it->second)}});
+        return true;
+    }
+
+    bool CheckModel(ManifestRow& row) {
+        const std::string name(Trim(Field(kModel)));
+        if (name.empty())
+            return Fail(kModel, {kTextNoModel, {}});
+        row.model = FindModel(name);
+        if (row.model == nullptr)
+            return Fail(kModel, {kTextUnknownModel, {name}});
+        return true;
+    }
+
+    void CheckLine(LineSettings& line) {
+        Number(kBaud, line.Baudrate, 1, 4000000, kTextBadBaud);
+        Number(kDatabits, line.Databits, 5, 8, kTextBadDatabits);
+        Named(kParity, ParityOptionNames(), line.Parity);
+        Named(kStopbits, StopbitsOptionNames(), line.Stopbits);
+        Named(kHandshake, HandshakeOptionNames(), line.Handshake);
+    }
+
+    void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, TextId refusal) {
+        const std::string_view text = Trim(Field(c));
+        if (text.empty())
+            return;
+        const auto value = WholeNumber(text);
+        if (!value || *value < lo || *value > hi)
+            Fail(c, {refusal, {std::string(text)}});
+        else
+            out = *value;
+    }
+
+    void Named(Column c, std::span<const OptionName> names, std::int32_t& out) {
+        const std::string_view text = Trim(Field(c));
+        if (text.empty())
+            return;
+        if (const auto code = OptionCode(names, text))
+            out = *code;
+        else
+            Fail(c, {kTextNoneOf, {std::string(text), OptionChoices(names)}});
+    }
+
+    void CheckHeaderLines(ManifestRow& row) {
+        for (int n = 0; n < 5; ++n) {
+            const Column c = Column(kLine1 + n);
+            if (const auto refusal = Refusal(Field(c), *row.model))
+                Fail(c, *refusal);
+            else
+                row.lines[std::size_t(n)] = cp1252::FromUtf8(Field(c)).bytes;
+        }
+    }
+
+    // Why a line may not go to the model, or none.
+    std::optional<TextMessage> Refusal(const std::string& utf8, const BalanceModel& model) const {
+        const cp1252::Encoded e = cp1252::FromUtf8(utf8);
+        if (!e.complete())
+            return TextMessage{kTextNotWindows1252,
+                               {Position(CharacterNumber(utf8, e.firstUnmappable))}};
+        if (e.bytes.find('\0') != std::string::npos)
+            return TextMessage{kTextNul, {}};
+        if (e.bytes.size() > std::size_t(model.MaxHeaderLength))
+            return TextMessage{kTextLineTooLong,
+                               {std::to_string(e.bytes.size()), model.Name,
+                                std::to_string(model.MaxHeaderLength)}};
+        const std::size_t marked = FirstOutsidePrintableAscii(e.bytes);
+        if (marked != std::string::npos && !m_options.force)
+            return TextMessage{kTextMarked, {Position(marked)}};
+        return std::nullopt;
+    }
+
+    const std::string& Field(Column c) const {
+        static const std::string kEmpty;
+        const int i = m_columns[c];
+        return i < 0 ? kEmpty : m_record->fields[std::size_t(i)];
+    }
+
+    bool Fail(Column c, TextMessage message) {
+        Error(m_record->row, m_columns[c] + 1, std::move(message));
+        return false;
+    }
+
+    void Error(int row, int column, TextMessage message) {
+        ManifestError e{row, column, std::string(), std::move(message)};
+        if (column > 0 && std::size_t(column) <= m_header.size())
+            e.columnName = std::string(Trim(m_header[std::size_t(column - 1)]));
+        m_out.errors.push_back(std::move(e));
+    }
+
+    const ManifestOptions& m_options;
+    Manifest& m_out;
+    std::vector<std::string> m_header;
+    ColumnMap m_columns{};
+    const csv::Record* m_record = nullptr;
+    std::map<std::string, int> m_portRows;  // the first row of every port seen
+};
+
+}  // namespace
+
+std::string ManifestError::Describe() const {
+    const std::string what = message.Text();
+    const std::string r = std::to_string(row);
+    if (column <= 0)
+        return TextMessage{kTextAtRow, {r, what}}.Text();
+    const std::string letters = csv::ColumnLetters(column);
+    if (columnName.empty())
+        return TextMessage{kTextAtRowColumn, {r, letters, what}}.Text();
+    return TextMessage{kTextAtRowNamedColumn, {r, letters, columnName, what}}.Text();
+}
+
+void CheckPorts(Manifest& manifest, PortMap& ports) {
+    std::map<std::string, const ManifestRow*> byDevice;
+    for (const ManifestRow& row : manifest.rows) {
+        const std::string device = ports.ResolvePortDevice(row.port);
+        ManifestError e{row.row, manifest.portColumn, manifest.portColumnName, {}};
+        if (device.empty()) {
+            e.message = {kTextNoDevice, {row.port}};
+        } else if (const auto [it, fresh] = byDevice.emplace(device, &row); !fresh) {
+            e.message = {kTextSameDevice,
+                         {row.port, it->second->port, std::to_string(it->second->row)}};
+        } else {
+            continue;
+        }
+        manifest.errors.push_back(std::move(e));
+    }
+    if (!manifest.ok())
+        manifest.rows.clear();
+}
+
+Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options) {
+    Manifest out;
+    Checker(options, out).Run(csv::Parse(csvBytes));
+    if (!out.ok())
+        out.rows.clear();
+    return out;
+}
+
+}  // namespace ardevo::batch

@@ -1,0 +1,55 @@
+#include "diagnostics/traffic_trace_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/version.h"
+
+namespace ardevo {
+
+TrafficTraceFile::~TrafficTraceFile() {
+    if (m_port != nullptr)
+        m_port->SetTap(nullptr);
+    m_trace.reset();  // writes what it still gathers
+    if (m_owned)
+        std::fclose(m_file);
+}
+
+std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
+                                                  const std::string& program) {
+    if (path == "-") {
+        m_file = stderr;
+    } else {
+        errno = 0;
+        m_file = std::fopen(path.c_str(), "w");
+        if (m_file == nullptr)
+            return std::string(std::strerror(errno));
+        m_owned = true;
+    }
+    Note(program + " " + ProgramVersion() + " traffic trace");
+    m_trace = std::make_unique<TrafficTrace>([this](const std::string& line) { Write(line); });
+    return std::nullopt;
+}
+
+void TrafficTraceFile::Note(const std::string& text) {
+    if (m_trace)
+        m_trace->Flush();  // the note goes after what came before it
+    Write("# " + text);
+}
+
+void TrafficTraceFile::Listen(CSerialPort& port) {
+    if (m_port != nullptr)
+        m_port->SetTap(nullptr);
+    m_port = &port;
+    port.SetTap(m_trace.get());
+}
+
+void TrafficTraceFile::Write(const std::string& line) {
+    if (m_file == nullptr)
+        return;
+    // Every line at once, so a trace taken before a crash or a kill holds all that happened.
+    std::fprintf(m_file, "%s\n", line.c_str());
+    std::fflush(m_file);
+}
+
+}  // namespace ardevo

@@ -1,0 +1,44 @@
+#pragma once
+// A support trace of a port's traffic (TrafficTrace) written into a file or onto standard
+// error, for as long as this object lives: the command line's --trace and -v, and the window's
+// "Log traffic..." item.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/texts.h"
+#include "diagnostics/traffic_trace.h"
+#include "serial/serial_port.h"
+
+namespace ardevo {
+
+// "cannot write the trace to %1: %2": the file, and the system's reason.
+inline constexpr TextId kTextCannotWriteTrace = 4530;
+
+class TrafficTraceFile {
+public:
+    TrafficTraceFile() = default;
+    ~TrafficTraceFile();
+    TrafficTraceFile(const TrafficTraceFile&) = delete;
+    TrafficTraceFile& operator=(const TrafficTraceFile&) = delete;
+
+    // Starts the file (anew; "-" is standard error) with a first line naming `program` and its
+    // version. Returns the system's reason when the file cannot be written.
+    std::optional<std::string> Open(const std::string& path, const std::string& program);
+    // A line of its own for a person reading the trace: "# " and `text`.
+    void Note(const std::string& text);
+    // Listens to `port` from now on, until this object ends; `port` must outlive it.
+    void Listen(CSerialPort& port);
+
+private:
+    void Write(const std::string& line);
+
+    std::FILE* m_file = nullptr;
+    bool m_owned = false;
+    CSerialPort* m_port = nullptr;
+    std::unique_ptr<TrafficTrace> m_trace;
+};
+
+}  // namespace ardevo

@@ -1,0 +1,74 @@
+#pragma once
+// ardevo-cli and ardevo-balance-sim as real processes, for the end-to-end tests.
+
+#include <QtTest>
+#include <functional>
+
+#include "app/texts.h"
+#include "sim_process.h"
+
+namespace cli_test {
+
+inline const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
+
+using Sim = ardevo::test::SimProcess;
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// One run of `program` with `env`; `input` goes to its standard input, which then closes.
+inline Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                  const QByteArray& input = {}, const std::function<void()>& whileRunning = {}) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    process.waitForStarted(5000);
+    if (!input.isEmpty()) {
+        process.write(input);
+        process.waitForBytesWritten(5000);
+    }
+    if (whileRunning)
+        whileRunning();
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        process.kill();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// What every command-line test starts from: a fresh XDG_CONFIG_HOME for each test function,
+// so the user's profile is never touched, and the COM names of the virtual balance it runs.
+class CliFixture : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ports;  // ARDEVO_PORTS for the runs: "COM1=/dev/pts/N"
+
+    // Call from each test class's init().
+    void Fresh() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ports.clear();
+    }
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_dir->path());
+        env.insert("ARDEVO_PORTS", m_ports);
+        env.insert("LANG", "C.UTF-8");
+        return env;
+    }
+    Result RunCli(const QStringList& args, const QByteArray& input = {},
+                  const std::function<void()>& whileRunning = {}) const {
+        return Run(kCli, args, Environment(), input, whileRunning);
+    }
+    static QByteArray Text(TextId id, std::int32_t language = kLanguageEnglish) {
+        return QByteArray::fromStdString(GetTextUtf8(id, language));
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+}  // namespace cli_test

@@ -1,0 +1,262 @@
+// ardevo-cli batch, log and set --verify against ardevo-balance-sim processes: the round trip
+// from a spreadsheet's manifest, a manifest fault that sends nothing, a failing balance that
+// leaves the others done, and the audit trail they leave. Every run has its own temporary
+// configuration and state directories.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "app/texts.h"
+#include "cli_support.h"
+
+using cli_test::Result;
+using cli_test::Sim;
+
+namespace {
+
+QJsonArray JsonArray(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON: %s", text.constData());
+    return doc.array();
+}
+
+QStringList Strings(const QJsonValue& v) {
+    QStringList out;
+    for (const QJsonValue& s : v.toArray())
+        out << s.toString();
+    return out;
+}
+
+// A manifest as a German spreadsheet saves "CSV UTF-8": BOM, semicolons, CRLF.
+QByteArray Spreadsheet(const QStringList& rows) {
+    return "\xEF\xBB\xBF" + rows.join("\r\n").toUtf8() + "\r\n";
+}
+
+}  // namespace
+
+class TstCliBatch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_ports;
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
+        env.insert("XDG_STATE_HOME", m_dir->filePath("state"));
+        env.insert("ARDEVO_PORTS", m_ports.join(';'));
+        env.insert("LANG", "C.UTF-8");
+        return env;
+    }
+    Result RunCli(const QStringList& args) {
+        return cli_test::Run(cli_test::kCli, args, Environment());
+    }
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    QString TrailPath() const { return Path("state/ardevo/header-log.jsonl"); }
+    QString Manifest(const QByteArray& bytes) const {
+        QFile f(Path("m.csv"));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // The first header line a simulator's store holds.
+    QByteArray Stored(const char* name) const { return Read(Path(name)).split('\n').value(0); }
+    std::unique_ptr<Sim> Start(int com, const char* model, const QStringList& more = {}) {
+        auto sim =
+            std::make_unique<Sim>(QStringList{"--model", model, "--com", QString::number(com),
+                                              "--store", Path(QString("sim%1.txt").arg(com))} +
+                                  more);
+        m_ports << sim->ports;
+        return sim;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_ports.clear();
+    }
+
+    void roundTripFromASpreadsheet() {
+        auto a = Start(3, "MYD", {"--header", "Alt 3", "--header", "Raum 1"});
+        auto b = Start(4, "OLPN", {"--header", "Alt 4"});
+        auto pk = Start(5, "317", {"--header", "Alt 5", "--print-after", "300"});
+        const QString m =
+            Manifest(Spreadsheet({"Port;Model;Name;Line1;Line2", "COM3;MYD;Waage Süd;;",
+                                  "COM4;olpn;;;", "COM5;317;Druckwaage;;"}));
+        Result get = RunCli({"batch", "get", m, "--json"});
+        QCOMPARE(get.status, 0);
+        QJsonArray rows = JsonArray(get.out);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].toObject()["port"].toString(), QString("COM3"));
+        QCOMPARE(rows[0].toObject()["name"].toString(), QString::fromUtf8("Waage Süd"));
+        QCOMPARE(Strings(rows[0].toObject()["lines"]), QStringList({"Alt 3", "Raum 1", "", "", ""}));
+        QCOMPARE(rows[1].toObject()["model"].toString(), QString("OLPN"));
+        QCOMPARE(Strings(rows[2].toObject()["lines"]), QStringList({"Alt 5", "", "", "", ""}));
+        QVERIFY(rows[2].toObject()["verified"].isNull());
+
+        // The person edits the sheet from what the get showed, and writes it back.
+        QStringList edited{"port;model;name;line1;line2"};
+        for (const QJsonValue row : rows)
+            edited << row["port"].toString() + ";" + row["model"].toString() + ";" +
+                          row["name"].toString() + ";Neu " + Strings(row["lines"]).value(0) +
+                          ";\"Haus 2; Etage 3\"";
+        Manifest(Spreadsheet(edited));
+        Result set = RunCli({"batch", "set", m, "--verify", "--json"});
+        QCOMPARE(set.status, 0);
+        rows = JsonArray(set.out);
+        QCOMPARE(rows[0].toObject()["verified"].toBool(), true);
+        QCOMPARE(rows[1].toObject()["verified"].toBool(), true);
+        QVERIFY(rows[2].toObject()["verified"].isNull());  // a print-key balance cannot be read back
+        QCOMPARE(Strings(rows[2].toObject()["lines"]).value(1), QString("Haus 2; Etage 3"));
+        QCOMPARE(Stored("sim3.txt"), QByteArray("Neu Alt 3"));
+        QCOMPARE(Stored("sim5.txt"), QByteArray("Neu Alt 5"));
+
+        Result again = RunCli({"batch", "get", m, "--json"});
+        QCOMPARE(Strings(JsonArray(again.out)[1].toObject()["lines"]),
+                 QStringList({"Neu Alt 4", "Haus 2; Etage 3", "", "", ""}));
+
+        // Every write is in the trail, with what the balance held before where it can be read.
+        Result log = RunCli({"log", "--json"});
+        QCOMPARE(log.status, 0);
+        const QJsonArray trail = JsonArray(log.out);
+        QCOMPARE(trail.size(), 3);
+        QMap<QString, QJsonObject> byPort;
+        for (const QJsonValue e : trail)
+            byPort[e["port"].toString()] = e.toObject();
+        QCOMPARE(Strings(byPort["COM3"]["before"]), QStringList({"Alt 3", "Raum 1", "", "", ""}));
+        QCOMPARE(byPort["COM3"]["identity"].toString(), QString("1234567890"));
+        QVERIFY(byPort["COM5"]["before"].isNull());
+        QVERIFY(byPort["COM5"]["identity"].isNull());
+        QCOMPARE(byPort["COM4"]["program"].toString(), QString("ardevo-cli"));
+    }
+
+    void manifestFaultSendsNothing_data() {
+        QTest::addColumn<QString>("faulty");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("unknown model") << "COM4;MXD;x"
+                                       << "row 3, column B (model)";
+        QTest::newRow("line too long") << "COM4;MYD;" + QString(25, 'x') << "row 3, column C";
+        QTest::newRow("port without a device") << "COM9;MYD;x"
+                                               << "COM9 names no device";
+        QTest::newRow("duplicate port") << "COM3;MYD;y"
+                                        << "COM3 is listed in row 2";
+    }
+    void manifestFaultSendsNothing() {
+        QFETCH(QString, faulty);
+        QFETCH(QString, complaint);
+        auto a = Start(3, "MYD");
+        auto b = Start(4, "MYD");
+        const QString m = Manifest(Spreadsheet({"port;model;line1", "COM3;MYD;fine", faulty}));
+        Result r = RunCli({"batch", "set", m});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(complaint.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(Read(Path("sim3.txt")), QByteArray("<missing>"));  // the good row waited too
+        QCOMPARE(Read(Path("sim4.txt")), QByteArray("<missing>"));
+        QVERIFY(!QFile::exists(TrailPath()));
+    }
+
+    void failingBalanceLeavesTheOthersDone() {
+        auto good = Start(1, "MYD");
+        auto refusing = Start(2, "MYD", {"--refuse"});
+        auto alsoGood = Start(3, "SYD");
+        const QString m =
+            Manifest("port,model,line1\nCOM1,MYD,one\nCOM2,MYD,two\nCOM3,SYD,three\n");
+        Result r = RunCli({"batch", "set", m, "--json"});
+        QCOMPARE(r.status, 7);
+        const QJsonArray rows = JsonArray(r.out);
+        QCOMPARE(rows[0].toObject()["ok"].toBool(), true);
+        QCOMPARE(rows[0].toObject()["code"].toInt(), 0);
+        QVERIFY(rows[0].toObject()["message"].isNull());
+        QCOMPARE(rows[1].toObject()["ok"].toBool(), false);
+        QCOMPARE(rows[1].toObject()["code"].toInt(), 5);
+        QCOMPARE(rows[1].toObject()["message"].toString(),
+                 QString::fromStdString(GetTextUtf8(110, kLanguageEnglish)));
+        QCOMPARE(rows[2].toObject()["ok"].toBool(), true);
+        QCOMPARE(Stored("sim1.txt"), QByteArray("one"));
+        QCOMPARE(Stored("sim3.txt"), QByteArray("three"));
+
+        Result table = RunCli({"batch", "set", m, "--lang", "en"});
+        QCOMPARE(table.status, 7);
+        QVERIFY(table.out.contains("2 of 3 balances done."));
+        QVERIFY(table.out.contains("failed (5)"));
+        QVERIFY(table.out.contains("COM2: No data received!"));
+    }
+
+    void setVerifyNamesTheLinesThatDiffer() {
+        auto sim = Start(1, "MYD", {"--forget-line", "2", "--header", "a", "--header", "old"});
+        Result r = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new", "--verify",
+                           "--lang", "en", "--json"});
+        QCOMPARE(r.status, 5);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o["verified"].toBool(true), false);
+        QVERIFY2(r.err.contains("other text than was sent in line 2."), r.err.constData());
+        Result plain = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new"});
+        QCOMPARE(plain.status, 0);  // without --verify, nothing finds out
+
+        const QJsonArray trail = JsonArray(RunCli({"log", "--json"}).out);
+        QCOMPARE(trail.size(), 2);
+        QCOMPARE(trail[0].toObject()["code"].toInt(), 5);
+        QCOMPARE(trail[0].toObject()["verified"].toBool(true), false);
+        QCOMPARE(trail[0].toObject()["ok"].toBool(true), false);
+        QVERIFY(trail[1].toObject()["verified"].isNull());
+    }
+
+    void auditTrailCanBeTurnedOff() {
+        auto sim = Start(1, "MYD");
+        QDir().mkpath(Path("config/ZOLM"));
+        QFile conf(Path("config/ZOLM/ardevo.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Audit]\nEnabled=0\n");
+        conf.close();
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "x"}).status, 0);
+        const QString m = Manifest("port,model,line1\nCOM1,MYD,y\n");
+        QCOMPARE(RunCli({"batch", "set", m}).status, 0);
+        QVERIFY(!QFile::exists(TrailPath()));
+    }
+
+    void logFiltersAndSkipsATornLine() {
+        auto a = Start(1, "MYD");
+        auto b = Start(2, "MYD");
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "first"}).status, 0);
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM2", "set", "second"}).status, 0);
+        QFile trail(TrailPath());
+        QVERIFY(trail.open(QIODevice::Append));
+        trail.write("{\"time\":\"2026-12-22T07:00:00.000Z\",\"user\":\"la");  // a crash's remains
+        trail.close();
+
+        Result all = RunCli({"log", "--lang", "en"});
+        QCOMPARE(all.status, 0);
+        QVERIFY(all.out.contains("\"first\""));
+        QVERIFY(all.out.contains("\"second\""));
+        QVERIFY(all.err.contains("1 lines of the audit trail are no whole entries"));
+        Result one = RunCli({"log", "--port", "COM2", "--json"});
+        QCOMPARE(JsonArray(one.out).size(), 1);
+        QCOMPARE(Strings(JsonArray(one.out)[0].toObject()["after"]).value(0), QString("second"));
+        QCOMPARE(JsonArray(RunCli({"log", "--since", "2999-01-01", "--json"}).out).size(), 0);
+        QCOMPARE(JsonArray(RunCli({"log", "--since", "2000-01-01T00:00", "--json"}).out).size(), 2);
+        QCOMPARE(RunCli({"log", "--since", "yesterday"}).status, 2);
+        // A new write after the torn line is whole and read.
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "third"}).status, 0);
+        QCOMPARE(JsonArray(RunCli({"log", "--json"}).out).size(), 3);
+    }
+
+    void usageNamesBatchLogAndSeven() {
+        Result help = RunCli({"--help", "--lang", "en"});
+        QVERIFY(help.out.contains("batch get|set MANIFEST"));
+        QVERIFY(help.out.contains("log"));
+        QVERIFY(help.out.contains("--verify"));
+        QVERIFY(help.out.contains("  7  "));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliBatch)
+#include "tst_cli_batch.moc"

@@ -1,0 +1,75 @@
+#include "batch_progress.h"
+
+#include <algorithm>
+
+#include "app/text_message.h"
+#include "batch_report.h"
+#include "cli_texts.h"
+
+namespace ardevo::cli {
+
+BatchProgress::BatchProgress(std::FILE* out, const std::vector<batch::ManifestRow>& rows)
+    : m_out(out), m_position(rows.size(), -1), m_final(rows.size()) {
+    std::size_t width = 0;
+    for (const auto& row : rows) {
+        std::string label = row.port + "  " + row.model->Name;
+        if (!row.name.empty())
+            label += "  " + ForTerminal(row.name);
+        width = std::max(width, label.size());
+        m_labels.push_back(std::move(label));
+    }
+    for (std::string& label : m_labels)
+        label.resize(width, ' ');
+}
+
+void BatchProgress::Started(std::size_t row) {
+    Progress(row, 0);
+}
+
+void BatchProgress::Progress(std::size_t row, std::int32_t position) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_position[row] = std::clamp(position, 0, 100);
+    Draw();
+}
+
+void BatchProgress::Finished(std::size_t row, const batch::RowResult& r) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_final[row] = r.ok ? GetTextUtf8(r.verified == true ? kTextResultVerified : kTextResultOk)
+                        : TextMessage{kTextResultFailed, {std::to_string(r.code)}}.Text();
+    Draw();
+}
+
+std::string BatchProgress::Line(std::size_t row) const {
+    if (!m_final[row].empty())
+        return m_labels[row] + "  " + m_final[row];
+    if (m_position[row] < 0)
+        return m_labels[row];
+    const int filled = m_position[row] / 5;
+    return m_labels[row] + "  [" + std::string(std::size_t(filled), '#') +
+           std::string(std::size_t(20 - filled), ' ') + "] " + std::to_string(m_position[row]) +
+           "%";
+}
+
+void BatchProgress::Draw() {
+    std::string text;
+    if (m_drawn > 0)
+        text += "\x1b[" + std::to_string(m_drawn) + "A";  // back to the first line
+    if (m_labels.size() > kMostLines) {
+        const auto done = std::count_if(m_final.begin(), m_final.end(),
+                                        [](const std::string& f) { return !f.empty(); });
+        text +=
+            "\r\x1b[2K" +
+            TextMessage{kTextBatchSummary, {std::to_string(done), std::to_string(m_labels.size())}}
+                .Text() +
+            "\n";
+        m_drawn = 1;
+    } else {
+        for (std::size_t i = 0; i < m_labels.size(); ++i)
+            text += "\r\x1b[2K" + Line(i) + "\n";
+        m_drawn = m_labels.size();
+    }
+    std::fputs(text.c_str(), m_out);
+    std::fflush(m_out);
+}
+
+}  // namespace ardevo::cli

@@ -1,0 +1,24 @@
+#pragma once
+// What a batch run came to: a table for a person, or with --json one array of objects in
+// manifest order (port, model, name, ok, code, message, lines, verified, seconds).
+
+#include <string>
+#include <vector>
+
+#include "batch/batch_runner.h"
+#include "batch/manifest.h"
+
+namespace ardevo::cli {
+
+std::string BatchJson(const std::vector<batch::ManifestRow>& rows,
+                      const std::vector<batch::RowResult>& results);
+
+// The table, the summary line after it, and for every failed row its message.
+std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
+                       const std::vector<batch::RowResult>& results);
+
+// Text from a file or a balance as it may go to a terminal: control characters (which could
+// move the cursor or recolour the screen) become "?".
+std::string ForTerminal(const std::string& utf8);
+
+}  // namespace ardevo::cli

@@ -1,0 +1,29 @@
+#pragma once
+// The lines that `set` sends: from the command line, a file or standard input, turned into
+// the balance's Windows-1252 and checked against the model before anything is sent.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "balance/models.h"
+#include "cli_options.h"
+
+namespace ardevo::cli {
+
+// More than this is no header file, whatever it is (a device, a log by mistake).
+inline constexpr std::size_t kMaxLinesFileBytes = 64 * 1024;
+
+// Reads at most five lines from `in` (named `name` in messages); a trailing CR of a line
+// written on Windows goes, and one empty line at the end is no sixth line.
+std::optional<Problem> ReadLines(std::FILE* in, const std::string& name,
+                                 std::vector<std::string>& lines);
+
+// The lines of `o` (or of its --file, "-" for standard input) as they go on the wire. Refuses,
+// naming the line: a character that Windows-1252 cannot hold, a NUL, a line longer than the
+// model takes, and without --force a byte outside printable ASCII.
+std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
+                                    HeaderLines& lines);
+
+}  // namespace ardevo::cli

@@ -1,0 +1,26 @@
+#include "cli_report.h"
+
+#include "app/json_writer.h"
+
+namespace ardevo::cli {
+
+std::string ReportJson(const TransferReport& r) {
+    json::Writer w(2);
+    w.BeginObject();
+    w.Key("port").String(r.port);
+    w.Key("model").String(r.model);
+    w.Key("ok").Bool(r.ok);
+    w.Key("code").Int(r.code);
+    w.Key("message").String(r.message);
+    w.Key("lines");
+    if (r.lines)
+        w.Strings(*r.lines);
+    else
+        w.Null();
+    w.Key("verified").BoolOrNull(r.verified);
+    w.Key("seconds").Number(r.seconds, 3);
+    w.EndObject();
+    return w.Take() + "\n";
+}
+
+}  // namespace ardevo::cli
