@@ -294,7 +294,8 @@ private slots:
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[COMSettings]\nCOMPort=" + QByteArray(4 << 20, 'C') + "\n");
         conf.close();
-        const Run run = RunToEnd(home, "", {"--model", "MYD", "get"});
+        // Some port exists, so the stored one is tried and its failure explained.
+        const Run run = RunToEnd(home, "COM5=/dev/null", {"--model", "MYD", "get"});
         QCOMPARE(run.status, 3);
         QVERIFY2(run.err.size() < 1000, QByteArray::number(run.err.size()).constData());
         QVERIFY(run.err.contains(QByteArray(200, 'C') + "..."));
