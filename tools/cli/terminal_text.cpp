@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include "app/utf8.h"
+
 namespace ardevo::cli {
 
 namespace {
@@ -16,22 +18,22 @@ void AppendEscaped(std::string& out, unsigned code) {
 std::string EscapeControls(const std::string& utf8, bool keepLineFeeds) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if ((byte < 0x20 && !(keepLineFeeds && byte == '\n')) || byte == 0x7F) {
-            AppendEscaped(out, byte);
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t n = utf8::Decode(utf8, i, cp);
+        if (n == 0) {
+            // Not UTF-8: a stray byte, which a terminal in another encoding might obey.
+            AppendEscaped(out, static_cast<unsigned char>(utf8[i]));
+            ++i;
             continue;
         }
-        // U+0080..U+009F are two bytes, C2 80..C2 9F.
-        if (byte == 0xC2 && i + 1 < utf8.size()) {
-            const auto next = static_cast<unsigned char>(utf8[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) {
-                AppendEscaped(out, next);
-                ++i;
-                continue;
-            }
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        if (control && !(keepLineFeeds && cp == '\n')) {
+            AppendEscaped(out, static_cast<unsigned>(cp));
+        } else {
+            out.append(utf8, i, n);
         }
-        out += static_cast<char>(byte);
+        i += n;
     }
     return out;
 }

@@ -9,8 +9,9 @@
 
 namespace ardevo::cli {
 
-// `utf8` with every C0 control, DEL and C1 control written as \xNN (the code point in hex);
-// line feeds stay when `keepLineFeeds` (a message of several lines).
+// `utf8` with every C0 control, DEL and C1 control written as \xNN (the code point in hex), and
+// every byte that is not UTF-8 as well; line feeds stay when `keepLineFeeds` (a message of
+// several lines).
 std::string EscapeControls(const std::string& utf8, bool keepLineFeeds = false);
 
 // Writes `utf8` and a line feed to `stream`: escaped when `terminal`, byte for byte otherwise.
