@@ -81,6 +81,7 @@ class Simulator:
 def base_env(config_home):
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = config_home
+    env["XDG_STATE_HOME"] = config_home  # the audit trail of the sets measured here
     env["QT_QPA_PLATFORM"] = "offscreen"
     env.pop("ARDEVO_BENCH_FIRST_FRAME_VERBOSE", None)
     return env

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(dir) == nullptr)
         return 1;
     setenv("XDG_CONFIG_HOME", dir, 1);  // never the user's profile
+    setenv("XDG_STATE_HOME", dir, 1);   // nor the user's audit trail
 
     std::printf("%-34s %9s %9s %9s   %s\n", "ardevo-cli against the virtual balance", "median",
                 "min", "max", "goal (ms)");
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.2f%%  over the mandated minimum (median of %d)\n", "",
                 100.0 * (f.median - minimum) / minimum, slowRuns);
     StopSim(printKey);
-    rmdir(dir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);  // the settings and the trail the runs left
     return 0;
 }

@@ -100,6 +100,9 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
             r.lines.reset();
     } catch (const std::exception& e) {
         Fail(r, kExitFailure, e.what());
+    } catch (...) {
+        // Nothing may leave a row's thread: the other rows go on, and this one says it failed.
+        Fail(r, kExitFailure, "?");
     }
     if (r.ok)
         r.code = kExitOk;

@@ -11,6 +11,8 @@
 #include "batch/batch_runner.h"
 #include "scaled_clock.h"
 #include "serial/posix/port_map.h"
+#include "settings/memory_profile.h"
+#include "settings/settings.h"
 #include "sim_process.h"
 
 using namespace ardevo;
@@ -268,6 +270,49 @@ private slots:
         QCOMPARE(r[0].lines->at(0), std::string("first"));  // finished last, listed first
         QCOMPARE(r[1].lines->at(0), std::string("second"));
         QCOMPARE(m_watch.events.back(), std::string("-0"));
+    }
+
+    // The window's road: CSettings records what SetHeader writes once a trail is set.
+    void settingsRecordTheirWrites() {
+        SimProcess good(Sim("MYD", 1, {"--header", "was"}));
+        SimProcess refusing(Sim("MYD", 2, {"--refuse"}));
+        UseSims({&good, &refusing});
+        MemoryProfile profile;
+        CSettings settings(profile);
+        settings.SetPortMap(m_ports.get());
+        settings.StoreModel("MYD", true);
+        settings.StorePort("COM1");
+        const HeaderLines lines{"from", "the", "window", "", ""};
+        QVERIFY(settings.SetHeader(lines));
+        QVERIFY(Trail().empty());  // no trail set, nothing recorded
+
+        settings.SetAuditTrail(m_trail.get(), "ardevo");
+        QVERIFY(settings.SetHeader(lines));
+        WriteOutcome outcome;
+        QVERIFY(settings.WriteHeader(lines, WriteOptions{true, true}, outcome));
+        QCOMPARE(outcome.verified, std::optional<bool>(true));
+        settings.StorePort("COM2");
+        bool threw = false;
+        try {
+            settings.SetHeader(lines);
+        } catch (TextId id) {
+            threw = id == 110;
+        }
+        QVERIFY(threw);
+
+        const auto trail = Trail();
+        QCOMPARE(trail.size(), std::size_t(3));
+        QCOMPARE(trail[0].program, std::string("ardevo"));
+        QVERIFY(trail[0].after == lines);
+        QVERIFY(!trail[0].before.has_value());
+        QCOMPARE(trail[0].verified, std::optional<bool>());
+        QVERIFY((*trail[1].before == lines));  // the backup read what the first write left
+        QCOMPARE(trail[1].verified, std::optional<bool>(true));
+        QCOMPARE(trail[1].identity, std::optional<std::string>("1234567890"));
+        QCOMPARE(trail[2].port, std::string("COM2"));
+        QVERIFY(!trail[2].ok);
+        QCOMPARE(trail[2].code, 5);
+        QVERIFY(settings.AuditProblem().empty());
     }
 
     void failedGetHasNoLines() {

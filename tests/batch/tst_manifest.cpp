@@ -1,10 +1,30 @@
 #include <QtTest>
 
+#include <map>
+
 #include "batch/manifest.h"
+#include "serial/port_map.h"
 
 using namespace ardevo::batch;
 
 namespace {
+
+// COM names that mean what the test says, nothing else.
+class NamedPorts : public ardevo::PortMap {
+public:
+    explicit NamedPorts(std::map<std::string, std::string> devices)
+        : m_devices(std::move(devices)) {}
+    std::string ResolvePortDevice(const std::string& comName) override {
+        const auto it = m_devices.find(comName);
+        return it == m_devices.end() ? std::string() : it->second;
+    }
+    std::string DescribePort(const std::string& comName) override {
+        return ResolvePortDevice(comName);
+    }
+
+private:
+    std::map<std::string, std::string> m_devices;
+};
 
 Manifest Read(const QByteArray& csv, Direction d = Direction::Set, bool force = false) {
     return ReadManifest(std::string_view(csv.constData(), std::size_t(csv.size())),
@@ -183,6 +203,24 @@ private slots:
             german,
             QString("Zeile 2, Spalte C (line1): Zeichen 3 liegt außerhalb von druckbarem ASCII "
                     "und erscheint auf der Waage womöglich nicht richtig (--force sendet es)"));
+    }
+
+    void portsMustMeanOneDeviceEach() {
+        NamedPorts ports(
+            {{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyUSB1"}, {"COM5", "/dev/ttyUSB0"}});
+        Manifest m = Read("model;Port;line1\nMYD;COM1;a\nMYD;COM2;b\nMYD;COM3;c\nMYD;COM5;d\n");
+        QVERIFY(m.ok());
+        CheckPorts(m, ports);
+        QVERIFY(!m.ok());
+        QVERIFY(m.rows.empty());
+        QCOMPARE(Errors(m),
+                 QString("row 4, column B (Port): COM3 names no device (see --list-ports)\n"
+                         "row 5, column B (Port): COM5 means the same device as COM1 in row 2"));
+
+        Manifest fine = Read("port;model;line1\nCOM1;MYD;a\nCOM2;MYD;b\n");
+        CheckPorts(fine, ports);
+        QVERIFY(fine.ok());
+        QCOMPARE(fine.rows.size(), std::size_t(2));
     }
 
     void forceLetsMarkedLinesThrough() {

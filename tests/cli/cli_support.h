@@ -38,12 +38,13 @@ inline Result Run(const QString& program, const QStringList& args, const QProces
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-// What every command-line test starts from: a fresh XDG_CONFIG_HOME for each test function,
-// so the user's profile is never touched, and the COM names of the virtual balance it runs.
+// What every command-line test starts from: a fresh XDG_CONFIG_HOME and XDG_STATE_HOME for
+// each test function, so the user's profile and audit trail are never touched, and the COM
+// names of the virtual balances it runs.
 class CliFixture : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_ports;  // ARDEVO_PORTS for the runs: "COM1=/dev/pts/N"
+    QString m_ports;  // ARDEVO_PORTS for the runs: "COM1=/dev/pts/N;COM2=..."
 
     // Call from each test class's init().
     void Fresh() {
@@ -54,6 +55,7 @@ protected:
     QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_dir->path());
+        env.insert("XDG_STATE_HOME", m_dir->filePath("state"));
         env.insert("ARDEVO_PORTS", m_ports);
         env.insert("LANG", "C.UTF-8");
         return env;
@@ -65,6 +67,9 @@ protected:
     static QByteArray Text(TextId id, std::int32_t language = kLanguageEnglish) {
         return QByteArray::fromStdString(GetTextUtf8(id, language));
     }
+    // The audit trail the runs of this test function write.
+    QString TrailPath() const { return m_dir->filePath("state/ardevo/header-log.jsonl"); }
+    void AddPorts(const QString& ports) { m_ports += (m_ports.isEmpty() ? "" : ";") + ports; }
     static QByteArray Read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

@@ -38,34 +38,15 @@ QByteArray Spreadsheet(const QStringList& rows) {
 
 }  // namespace
 
-class TstCliBatch : public QObject {
+class TstCliBatch : public cli_test::CliFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_ports;
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
-        env.insert("XDG_STATE_HOME", m_dir->filePath("state"));
-        env.insert("ARDEVO_PORTS", m_ports.join(';'));
-        env.insert("LANG", "C.UTF-8");
-        return env;
-    }
-    Result RunCli(const QStringList& args) {
-        return cli_test::Run(cli_test::kCli, args, Environment());
-    }
     QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString TrailPath() const { return Path("state/ardevo/header-log.jsonl"); }
     QString Manifest(const QByteArray& bytes) const {
         QFile f(Path("m.csv"));
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return f.fileName();
-    }
-    static QByteArray Read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     // The first header line a simulator's store holds.
     QByteArray Stored(const char* name) const { return Read(Path(name)).split('\n').value(0); }
@@ -74,15 +55,12 @@ class TstCliBatch : public QObject {
             std::make_unique<Sim>(QStringList{"--model", model, "--com", QString::number(com),
                                               "--store", Path(QString("sim%1.txt").arg(com))} +
                                   more);
-        m_ports << sim->ports;
+        AddPorts(sim->ports);
         return sim;
     }
 
 private slots:
-    void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ports.clear();
-    }
+    void init() { Fresh(); }
 
     void roundTripFromASpreadsheet() {
         auto a = Start(3, "MYD", {"--header", "Alt 3", "--header", "Raum 1"});
@@ -97,7 +75,8 @@ private slots:
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].toObject()["port"].toString(), QString("COM3"));
         QCOMPARE(rows[0].toObject()["name"].toString(), QString::fromUtf8("Waage Süd"));
-        QCOMPARE(Strings(rows[0].toObject()["lines"]), QStringList({"Alt 3", "Raum 1", "", "", ""}));
+        QCOMPARE(Strings(rows[0].toObject()["lines"]),
+                 QStringList({"Alt 3", "Raum 1", "", "", ""}));
         QCOMPARE(rows[1].toObject()["model"].toString(), QString("OLPN"));
         QCOMPARE(Strings(rows[2].toObject()["lines"]), QStringList({"Alt 5", "", "", "", ""}));
         QVERIFY(rows[2].toObject()["verified"].isNull());
@@ -114,7 +93,8 @@ private slots:
         rows = JsonArray(set.out);
         QCOMPARE(rows[0].toObject()["verified"].toBool(), true);
         QCOMPARE(rows[1].toObject()["verified"].toBool(), true);
-        QVERIFY(rows[2].toObject()["verified"].isNull());  // a print-key balance cannot be read back
+        QVERIFY(
+            rows[2].toObject()["verified"].isNull());  // a print-key balance cannot be read back
         QCOMPARE(Strings(rows[2].toObject()["lines"]).value(1), QString("Haus 2; Etage 3"));
         QCOMPARE(Stored("sim3.txt"), QByteArray("Neu Alt 3"));
         QCOMPARE(Stored("sim5.txt"), QByteArray("Neu Alt 5"));
@@ -162,6 +142,21 @@ private slots:
         QCOMPARE(Read(Path("sim3.txt")), QByteArray("<missing>"));  // the good row waited too
         QCOMPARE(Read(Path("sim4.txt")), QByteArray("<missing>"));
         QVERIFY(!QFile::exists(TrailPath()));
+    }
+
+    void manifestThatIsNoListIsRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("complaint");
+        QTest::newRow("missing") << "/nonexistent/m.csv" << QByteArray("cannot read /nonexistent");
+        QTest::newRow("endless") << "/dev/zero" << QByteArray("/dev/zero is larger than");
+        QTest::newRow("a directory") << "/" << QByteArray("cannot read /");
+    }
+    void manifestThatIsNoListIsRefused() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, complaint);
+        Result r = RunCli({"batch", "get", path, "--lang", "en"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(complaint), r.err.constData());
     }
 
     void failingBalanceLeavesTheOthersDone() {
@@ -212,8 +207,8 @@ private slots:
 
     void auditTrailCanBeTurnedOff() {
         auto sim = Start(1, "MYD");
-        QDir().mkpath(Path("config/ZOLM"));
-        QFile conf(Path("config/ZOLM/ardevo.conf"));
+        QDir().mkpath(Path("ZOLM"));
+        QFile conf(Path("ZOLM/ardevo.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("[Audit]\nEnabled=0\n");
         conf.close();

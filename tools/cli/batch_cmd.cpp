@@ -1,9 +1,9 @@
 #include "batch_cmd.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 #include "audit/audit_trail.h"
 #include "batch/batch_runner.h"
@@ -22,12 +22,25 @@ namespace {
 using batch::Direction;
 using batch::ManifestRow;
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+// More than this is no list of balances (there are at most 100 COM names), whatever it is.
+constexpr std::size_t kMaxManifestBytes = 4 * 1024 * 1024;
+
+std::optional<Problem> ReadManifestFile(const std::string& path, std::string& bytes) {
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
+    if (!file)
+        return Problem{kTextCannotRead, {path, std::strerror(errno)}};
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes.append(buffer, got);
+        if (bytes.size() > kMaxManifestBytes)
+            return Problem{kTextManifestTooLarge, {path, std::to_string(kMaxManifestBytes)}};
+    }
+    if (std::ferror(file.get()))
+        return Problem{kTextCannotRead, {path, std::strerror(errno)}};
+    return std::nullopt;
 }
 
 int Refuse(const std::string& path, const batch::Manifest& m) {
@@ -71,9 +84,8 @@ void Warn(const std::vector<batch::RowResult>& results) {
 int RunBatch(const Options& o, Profile& profile) {
     const std::string& path = *o.manifest;
     std::string bytes;
-    if (!ReadWhole(path, bytes)) {
-        std::fprintf(stderr, "ardevo-cli: %s\n",
-                     Problem{kTextCannotRead, {path, std::strerror(errno)}}.Text().c_str());
+    if (const auto problem = ReadManifestFile(path, bytes)) {
+        std::fprintf(stderr, "ardevo-cli: %s\n", problem->Text().c_str());
         return kExitUsage;
     }
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;

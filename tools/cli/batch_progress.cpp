@@ -10,16 +10,20 @@ namespace ardevo::cli {
 
 BatchProgress::BatchProgress(std::FILE* out, const std::vector<batch::ManifestRow>& rows)
     : m_out(out), m_position(rows.size(), -1), m_final(rows.size()) {
-    std::size_t width = 0;
+    std::size_t port = 0, model = 0, width = 0;
     for (const auto& row : rows) {
-        std::string label = row.port + "  " + row.model->Name;
+        port = std::max(port, Width(row.port));
+        model = std::max(model, Width(row.model->Name));
+    }
+    for (const auto& row : rows) {
+        std::string label = PadRight(row.port, port) + "  " + PadRight(row.model->Name, model);
         if (!row.name.empty())
             label += "  " + ForTerminal(row.name);
-        width = std::max(width, label.size());
+        width = std::max(width, Width(label));
         m_labels.push_back(std::move(label));
     }
     for (std::string& label : m_labels)
-        label.resize(width, ' ');
+        label = PadRight(label, width);
 }
 
 void BatchProgress::Started(std::size_t row) {

@@ -16,17 +16,6 @@ namespace {
 using batch::ManifestRow;
 using batch::RowResult;
 
-// Characters, not bytes, so that umlauts keep the columns straight.
-std::size_t Width(const std::string& utf8) {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-std::string Pad(const std::string& text, std::size_t width) {
-    return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
-}
-
 std::string Result(const RowResult& r) {
     if (!r.ok)
         return TextMessage{kTextResultFailed, {std::to_string(r.code)}}.Text();
@@ -42,6 +31,17 @@ std::string Seconds(double s) {
 }
 
 }  // namespace
+
+// Characters, not bytes, so that umlauts keep the columns straight.
+std::size_t Width(const std::string& utf8) {
+    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
+}
 
 std::string ForTerminal(const std::string& utf8) {
     return EscapeControls(utf8);
@@ -94,7 +94,7 @@ std::string BatchTable(const std::vector<ManifestRow>& rows,
     std::string out;
     for (const auto& line : table) {
         for (std::size_t c = 0; c < 4; ++c)
-            out += Pad(line[c], widths[c]) + "  ";
+            out += PadRight(line[c], widths[c]) + "  ";
         out += std::string(widths[4] - Width(line[4]), ' ') + line[4] + "\n";
     }
     out +=

@@ -21,4 +21,9 @@ std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
 // move the cursor or recolour the screen) are shown escaped, as `get` shows them.
 std::string ForTerminal(const std::string& utf8);
 
+// `utf8` with spaces after it up to `width` characters (not bytes), for columns.
+std::string PadRight(const std::string& utf8, std::size_t width);
+// How many characters `utf8` shows.
+std::size_t Width(const std::string& utf8);
+
 }  // namespace ardevo::cli

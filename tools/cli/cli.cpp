@@ -5,11 +5,11 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "audit/audit_trail.h"
 #include "balance/transfer.h"
 #include "balance/verify.h"
 #include "batch/batch_runner.h"
 #include "batch_cmd.h"
-#include "cli_audit.h"
 #include "cli_lines.h"
 #include "cli_lists.h"
 #include "cli_port.h"
@@ -51,8 +51,7 @@ void ApplyOverrides(const Options& o, CSettings& settings) {
 struct Outcome {
     TransferReport report;
     std::string hint;    // a second line to standard error after the message
-    WriteOutcome write;  // set: how far the write got, for the audit trail
-    HeaderLines sent{};  // set: the lines, as they went on the wire
+    WriteOutcome write;  // set: how far the write got, what a read-back found
 };
 
 void Fail(Outcome& out, int status, std::string message) {
@@ -82,14 +81,13 @@ void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, He
               Outcome& out) {
     ConsoleBoxes boxes(o.quiet);
     ConsoleProgress progress(o.quiet);
-    out.sent = lines;
     settings.SetMessageBoxes(&boxes);
     settings.SetProgressSink(&progress);
     try {
-        const bool done = o.command == Command::Get
-                              ? settings.GetHeader(lines)
-                              : WriteHeader(row, settings.MakeTransfer(), lines,
-                                            WriteOptions{false, o.verify}, out.write);
+        const bool done =
+            o.command == Command::Get
+                ? settings.GetHeader(lines)
+                : settings.WriteHeader(lines, WriteOptions{false, o.verify}, out.write);
         progress.Finish();
         if (!done)
             return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
@@ -178,9 +176,12 @@ int HeaderCommand(const Options& o, Profile& profile) {
     settings.SetPortMap(&ports);
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
+    audit::AuditTrail trail(audit::TrailPathFor(profile));
+    settings.SetAuditTrail(&trail, "ardevo-cli");
     Transfer(o, settings, ports, out);
-    if (out.write.attempted)
-        RecordSet(profile, settings, out.sent, out.write, out.report.code);
+    if (!settings.AuditProblem().empty())
+        std::fprintf(stderr, "ardevo-cli: %s\n",
+                     Problem{kTextAuditNotWritten, {settings.AuditProblem()}}.Text().c_str());
     if (settings.ProfileWriteFailed())
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
     out.report.seconds =

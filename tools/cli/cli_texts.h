@@ -67,5 +67,6 @@ inline constexpr TextId kTextResultFailed = 4781;
 inline constexpr TextId kTextBatchSummary = 4782;
 inline constexpr TextId kTextNotVerifiable = 4783;
 inline constexpr TextId kTextVerifyNotPossible = 4784;
+inline constexpr TextId kTextManifestTooLarge = 4785;
 
 }  // namespace ardevo::cli

@@ -1,0 +1,133 @@
+#include "ui/win32/setup_app.h"
+
+#include "ui/win32/common_controls.h"
+
+#include <commdlg.h>
+
+#include "app/win32/utf16.h"
+#include "settings/user_profile.h"
+#include "ui/about_dlg.h"
+#include "ui/language_dlg.h"
+#include "ui/setup_dlg.h"
+#include "ui/win32/message_boxes.h"
+#include "ui/win32/win32_view.h"
+
+namespace ardevo::ui::win32 {
+
+using ardevo::win32::Utf8FromWide;
+using ardevo::win32::WideFromUtf8;
+
+std::string ApplicationName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring base = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = base.find_last_of(L'.');
+    if (dot != std::wstring::npos && dot > 0) {
+        base.resize(dot);
+    }
+    return Utf8FromWide(base);
+}
+
+std::int32_t RunLanguageDialog(HINSTANCE module, HWND owner) {
+    std::int32_t choice = 0;
+    Win32View view(module, LanguageDialogTemplate());
+    CLanguageDlg dialog(view, &choice);
+    view.RunModal(dialog, owner);
+    return choice;
+}
+
+void ShowAboutBox(HINSTANCE module, HWND owner) {
+    Win32View view(module, AboutDialogTemplate());
+    CAboutDlg dialog(view);
+    view.RunModal(dialog, owner);
+}
+
+// The file is opened with the C library's narrow functions, which take the ANSI code page. A
+// name that code page cannot spell is reached through its short name, once the file exists.
+std::optional<std::string> AskTraceFile(HWND owner) {
+    std::wstring path(MAX_PATH, L'\0');
+    const std::wstring initial = L"ardevo-traffic.txt";
+    path.replace(0, initial.size(), initial);
+    const std::wstring title = WideFromUtf8(GetTextUtf8(kTextLogTrafficTitle));
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrDefExt = L"txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) {
+        return std::nullopt;
+    }
+    path.resize(path.find(L'\0'));
+    BOOL lossy = FALSE;
+    const auto ansi = [&](const std::wstring& wide) {
+        lossy = FALSE;
+        const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1,
+                                             nullptr, 0, nullptr, &lossy);
+        std::string narrow(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, narrow.data(), size,
+                            nullptr, &lossy);
+        narrow.resize(narrow.find('\0'));
+        return narrow;
+    };
+    std::string narrow = ansi(path);
+    if (lossy) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+        std::wstring shortPath(MAX_PATH, L'\0');
+        const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            shortPath.resize(length);
+            // Still unspellable: the open fails, and the window says why.
+            narrow = ansi(shortPath);
+        }
+    }
+    return narrow;
+}
+
+namespace {
+
+// The main window while it is on the screen; at the first start the language dialog comes
+// before it and stands on its own, with its own taskbar button.
+HWND ShownWindow(const Win32View& view) {
+    return view.Window() != nullptr && IsWindowVisible(view.Window()) ? view.Window() : nullptr;
+}
+
+}  // namespace
+
+int RunApplication(HINSTANCE module) {
+    // The progress bar and the tooltips come from here.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    const std::string name = ApplicationName();
+    const auto profile = OpenUserProfile(name);
+    Win32View view(module, MainDialogTemplate());
+    Win32MessageBoxes boxes(name, view);
+    SetupServices services;
+    services.profile = profile.get();
+    services.boxes = &boxes;
+    services.chooseLanguage = [module, &view] {
+        return RunLanguageDialog(module, ShownWindow(view));
+    };
+    services.showAbout = [module, &view] { ShowAboutBox(module, ShownWindow(view)); };
+    services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
+    CSetupDlg dialog(view, services);
+    view.RunModal(dialog);
+    return 0;
+}
+
+}  // namespace ardevo::ui::win32

@@ -1,0 +1,84 @@
+#pragma once
+// A dialog of the program's tables as a real Win32 dialog: the system builds it from an
+// in-memory template, and this view answers the behaviour's requests by control id and
+// reports the dialog's messages to the behaviour's handler.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/dialog_templates.h"
+#include "ui/dialog_view.h"
+#include "ui/win32/common_controls.h"
+#include "ui/win32/dialog_template.h"
+
+namespace ardevo::ui::win32 {
+
+class Win32View : public DialogView {
+public:
+    Win32View(HINSTANCE module, const DialogTemplate& dialog);
+    Win32View(const Win32View&) = delete;
+    Win32View& operator=(const Win32View&) = delete;
+    ~Win32View() override;
+
+    // Creates the dialog and runs it modally until it ends; returns its result. The handler
+    // gets the dialog's messages meanwhile. An owner is disabled while the dialog runs.
+    INT_PTR RunModal(DialogHandler& handler, HWND owner = nullptr);
+    HWND Window() const { return m_hwnd; }
+
+    void SetWindowText(int controlId, const std::string& text) override;
+    std::string GetWindowText(int controlId) const override;
+    void EnableWindow(int controlId, bool enable) override;
+    bool IsWindowEnabled(int controlId) const override;
+    ControlRect GetWindowRect(int controlId) const override;
+    void SetFocus(int controlId) override;
+    void ResetContent(int listId) override;
+    int AddString(int listId, const std::string& text) override;
+    int GetCount(int listId) const override;
+    int SelectString(int listId, const std::string& text) override;
+    void SetCurSel(int listId, int index) override;
+    void SetItemToolTip(int listId, int index, const std::string& text) override;
+    void LimitText(int editId, int limit) override;
+    void CreateToolTips() override;
+    void AddToolTip(int controlId, const std::string& text) override;
+    void ActivateToolTips(bool active) override;
+    void SetProgressRange(int barId, int low, int high) override;
+    void SetProgressPos(int barId, int position) override;
+    bool AppendSystemMenuItem(int commandId, const std::string& text) override;
+    void SetSmallIcon(int iconResource) override;
+    void CutAbove(int controlId) override;
+    void LanguageApplied(std::int32_t languageId) override;
+    void EndDialog(int result) override;
+    bool PumpMessages() override;
+    void PumpPaint() override;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ItemListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR id, DWORD_PTR data);
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInit();
+    void OnCommand(WPARAM wParam);
+    bool PaintMinimised();
+    void SetPictures();
+    void NamePictureButtons();
+    void CentreOnScreen();
+    bool ItemToolTipText(NMTTDISPINFOW& info);
+    HWND Item(int controlId) const { return GetDlgItem(m_hwnd, controlId); }
+
+    HINSTANCE m_module;
+    const DialogTemplate& m_dialog;
+    DialogTemplateBytes m_template;
+    DialogHandler* m_handler = nullptr;
+    HWND m_hwnd = nullptr;
+    HWND m_toolTip = nullptr;
+    HICON m_icon = nullptr;       // drawn while minimised, and the drag cursor
+    HICON m_smallIcon = nullptr;  // the caption's and the taskbar's
+    std::vector<HBITMAP> m_pictures;
+    // Tooltips of single entries of a list, by list id, in entry order.
+    std::map<int, std::vector<std::wstring>> m_itemTips;
+    std::map<int, HWND> m_itemTipLists;  // the open-list window registered with m_toolTip
+    std::wstring m_itemTipText;          // what the tooltip shows for the entry under the mouse
+};
+
+}  // namespace ardevo::ui::win32

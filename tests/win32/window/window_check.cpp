@@ -1,0 +1,706 @@
+// Works the real ardevo.exe under Wine (or on Windows) the way a person would, but by window
+// messages and control ids only: the first start's language dialog, the controls where their
+// dialog units put them, the port and model lists with the defaults question, Read and Write
+// against the virtual balance on COM3, the typing limit, the groups' enabling, a language
+// switch, the about box and the end of the window. One run of the program goes through the
+// cases in order; each case starts where the one before left it.
+//
+// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [trace=<a file to log to>]
+// [host-ports=visible when the prefix cannot hide the host's serial devices, so COM3 is not the
+// only port]
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/texts.h"
+#include "app/win32/utf16.h"
+
+#include <commctrl.h>
+
+#include "balance/models.h"
+#include "check.h"
+#include "remote.h"
+#include "serial/param_names.h"
+#include "ui/dialog_templates.h"
+
+namespace {
+
+using namespace driver;
+
+constexpr int kHeaderEdits[5] = {1014, 1016, 1020, 1022, 1027};
+const std::wstring kMainCaption = L"ZOLM PLQ-07";
+const std::wstring kLanguageCaption = L"Select Language";
+
+struct Session {
+    std::unique_ptr<Program> program;
+    HWND main = nullptr;
+};
+Session g_session;
+
+std::wstring Exe() {
+    return Wide(check::Option("exe"));
+}
+
+HWND Main() {
+    return g_session.main;
+}
+
+std::string Catalogue(TextId id, std::int32_t language) {
+    return GetTextUtf8(id, language);
+}
+
+// The current-language name of a line-parameter code, as the lists show it.
+std::string NameOf(std::int32_t kind, std::int32_t code, std::int32_t language) {
+    for (const ::ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
+        if (row->kind == kind && row->code == code) {
+            return Catalogue(row->textId, language);
+        }
+    }
+    return kNoTrans;
+}
+
+// The program's settings as the registry holds them; -1 for a missing value.
+long StoredInt(const wchar_t* section, const wchar_t* entry) {
+    const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value,
+                     &size) != ERROR_SUCCESS) {
+        return -1;
+    }
+    return static_cast<long>(value);
+}
+
+std::string StoredText(const wchar_t* section, const wchar_t* entry) {
+    const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
+    wchar_t value[256] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), entry, RRF_RT_REG_SZ, nullptr, value, &size) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    return ardevo::win32::Utf8FromWide(std::wstring(value));
+}
+
+bool Enabled(int id) {
+    return IsWindowEnabled(GetDlgItem(Main(), id)) != FALSE;
+}
+
+// The box the program shows next, captioned with the program's name.
+Box NextBox(DWORD ms = 10000) {
+    return WaitForBox(*g_session.program, L"ardevo", ms);
+}
+
+bool Started() {
+    if (Main() == nullptr) {
+        check::Fail("the main window did not come up in an earlier case", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CHECK_CASE("first start: closing the language dialog ends the program, no window shown") {
+    Program program(Exe());
+    EXPECT(program.Started());
+    HWND language = WaitForDialog(program, kLanguageCaption);
+    EXPECT(language != nullptr);
+    if (language == nullptr) {
+        return;
+    }
+    EXPECT(SendMessageW(GetDlgItem(language, 1007), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    EXPECT(SendMessageW(GetDlgItem(language, 1008), BM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    // What a screen reader says for each flag.
+    EXPECT_EQ(ItemText(language, 1007), std::string("Deutsch"));
+    EXPECT_EQ(ItemText(language, 1008), std::string("English"));
+    PostMessageW(language, WM_CLOSE, 0, 0);
+    bool mainSeen = false;
+    WaitUntil([&] {
+        mainSeen = mainSeen || WaitForDialog(program, kMainCaption, 0) != nullptr;
+        return !program.Running();
+    });
+    EXPECT_EQ(program.WaitForExit(5000), 0L);
+    EXPECT(!mainSeen);
+    EXPECT_EQ(StoredInt(L"Locale", L"LanguageID"), -1L);
+}
+
+CHECK_CASE("first start: the German flag stores 1031 and the window opens in German") {
+    g_session.program = std::make_unique<Program>(Exe());
+    HWND language = WaitForDialog(*g_session.program, kLanguageCaption);
+    EXPECT(language != nullptr);
+    if (language == nullptr) {
+        return;
+    }
+    Click(language, 1007);
+    g_session.main = WaitForDialog(*g_session.program, kMainCaption);
+    EXPECT(Main() != nullptr);
+    if (!Started()) {
+        return;
+    }
+    EXPECT_EQ(StoredInt(L"Locale", L"LanguageID"), 1031L);
+    const struct {
+        int control;
+        TextId text;
+    } rows[] = {{1002, 102}, {1001, 103}, {1003, 200}, {1004, 201}, {1026, 202}, {1005, 203},
+                {1006, 204}, {1007, 205}, {1013, 206}, {1018, 207}, {1024, 208}, {1030, 118}};
+    for (const auto& row : rows) {
+        ROW(std::to_string(row.control));
+        EXPECT_EQ(ItemText(Main(), row.control), Catalogue(row.text, kLanguageGerman));
+    }
+    ROW("language button, fixed in the template");
+    for (const ardevo::ui::ControlTemplate& t : ardevo::ui::MainDialogTemplate().controls) {
+        if (t.id == 4) {
+            EXPECT_EQ(ItemText(Main(), 4), std::string(t.text));
+        }
+    }
+}
+
+namespace {
+
+// Dialog base units of the dialog font, measured the way the platform measures them: a
+// quarter of the average width of the Latin letters, an eighth of the character height.
+struct BaseUnits {
+    int x = 0, y = 0;
+};
+
+BaseUnits DialogFontUnits(HWND dialog) {
+    HDC dc = GetDC(dialog);
+    const int height =
+        -MulDiv(ardevo::ui::MainDialogTemplate().pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                             0, 0, L"MS Shell Dlg");
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE letters{};
+    const wchar_t* alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, alphabet, 52, &letters);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(dialog, dc);
+    return {(letters.cx / 26 + 1) / 2, static_cast<int>(metrics.tmHeight)};
+}
+
+}  // namespace
+
+CHECK_CASE("layout: every control stands where its dialog units put it") {
+    if (!Started()) {
+        return;
+    }
+    const BaseUnits units = DialogFontUnits(Main());
+    EXPECT(units.x > 0 && units.y > 0);
+    // The children in creation order are the template's controls in template order.
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(Main(), GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+        children.push_back(c);
+    }
+    const auto& controls = ardevo::ui::MainDialogTemplate().controls;
+    EXPECT_EQ(children.size(), controls.size());
+    for (std::size_t i = 0; i < controls.size() && i < children.size(); ++i) {
+        const ardevo::ui::ControlTemplate& t = controls[i];
+        ROW("control " + std::to_string(t.id) + " (#" + std::to_string(i + 1) + ")");
+        EXPECT_EQ(static_cast<int>(GetDlgCtrlID(children[i])), t.id);
+        const RECT r = RectInParent(children[i]);
+        EXPECT_EQ(r.left, MulDiv(t.x, units.x, 4));
+        EXPECT_EQ(r.top, MulDiv(t.y, units.y, 8));
+        EXPECT_EQ(r.right - r.left, MulDiv(t.cx, units.x, 4));
+        if (t.kind != ardevo::ui::ControlKind::DropDownList) {
+            EXPECT_EQ(r.bottom - r.top, MulDiv(t.cy, units.y, 8));
+        } else {
+            // The template gives the open list's height, which the list rounds down to
+            // whole entries.
+            RECT open{};
+            SendMessageW(children[i], CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+            const long openHeight = open.bottom - open.top;
+            const long templateHeight = MulDiv(t.cy, units.y, 8);
+            EXPECT(openHeight <= templateHeight && openHeight >= templateHeight * 3 / 4);
+        }
+    }
+}
+
+CHECK_CASE("layout: the window is cut above the label-printer group, centred, with its logo") {
+    if (!Started()) {
+        return;
+    }
+    ROW("the window ends where the label-printer group begins");
+    RECT window{};
+    RECT group{};
+    RECT progress{};
+    GetWindowRect(Main(), &window);
+    GetWindowRect(GetDlgItem(Main(), 1030), &group);
+    GetWindowRect(GetDlgItem(Main(), 1041), &progress);
+    EXPECT_EQ(window.bottom, group.top);
+    EXPECT(progress.bottom <= window.bottom);
+    ROW("caption and frame");
+    EXPECT_EQ(Text(Main()), std::string("ZOLM PLQ-07"));
+    const LONG style = GetWindowLongW(Main(), GWL_STYLE);
+    EXPECT((style & WS_SYSMENU) != 0);
+    EXPECT((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0);
+    EXPECT((GetWindowLongW(Main(), GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0);
+    ROW("centred on the screen");
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    EXPECT(std::abs((window.left + window.right) / 2 - screenWidth / 2) <= 1);
+    ROW("the logo shows a picture, laid onto the face colour");
+    HWND picture = GetWindow(GetDlgItem(Main(), 1023), GW_HWNDNEXT);  // next in template order
+    EXPECT(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    RECT logo{};
+    GetWindowRect(picture, &logo);
+    HDC screen = GetDC(nullptr);
+    // The picture's corner is the logo's transparent ground.
+    const COLORREF corner = GetPixel(screen, logo.left + 1, logo.top + 1);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(corner, GetSysColor(COLOR_BTNFACE));
+}
+
+CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
+    const std::wstring exe = Exe();
+    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    EXPECT(module != nullptr);
+    if (module == nullptr) {
+        return;
+    }
+    ROW("manifest");
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
+                            : nullptr;
+    const std::string manifest =
+        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    EXPECT(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") !=
+           std::string::npos);
+    EXPECT(manifest.find("<dpiAwareness") != std::string::npos &&
+           manifest.find("PerMonitorV2") != std::string::npos);
+    ROW("icon 128 at 16 and 32 pixels");
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(module, MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+        ICONINFO info{};
+        BITMAP colour{};
+        EXPECT(icon != nullptr && GetIconInfo(icon, &info) &&
+               GetObjectW(info.hbmColor, sizeof colour, &colour) && colour.bmWidth == size);
+        if (icon != nullptr) {
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+            DestroyIcon(icon);
+        }
+    }
+    ROW("bitmaps 130, 131, 132");
+    for (int bitmap : {130, 131, 132}) {
+        EXPECT(FindResourceW(module, MAKEINTRESOURCEW(bitmap), MAKEINTRESOURCEW(2)) != nullptr);
+    }
+    FreeLibrary(module);
+}
+
+CHECK_CASE("resources: file and product version 1.0.0.1") {
+    const std::wstring exe = Exe();
+    DWORD ignored = 0;
+    std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    EXPECT(!version.empty() &&
+           GetFileVersionInfoW(exe.c_str(), 0, version.size(), version.data()) &&
+           VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    if (fixed != nullptr) {
+        EXPECT_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwFileVersionLS, DWORD{0x00000001});
+        EXPECT_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
+        EXPECT_EQ(fixed->dwProductVersionLS, DWORD{0x00000001});
+    }
+}
+
+CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
+    if (!Started()) {
+        return;
+    }
+    if (check::Option("host-ports") == "visible") {
+        check::Skip("the host's own serial devices are COM ports in this prefix");
+        return;
+    }
+    const std::vector<std::string> ports = ListEntries(GetDlgItem(Main(), 1008));
+    EXPECT_EQ(ports.size(), std::size_t{1});
+    EXPECT(!ports.empty() && ports[0] == "COM3");
+}
+
+CHECK_CASE("tooltips: each list and both buttons carry their text in the language") {
+    if (!Started()) {
+        return;
+    }
+    const std::vector<HWND> tips = ToolTipsOf(*g_session.program, Main());
+    EXPECT_EQ(tips.size(), std::size_t{1});
+    if (tips.empty()) {
+        return;
+    }
+    const std::vector<Tool> tools = ToolTipTools(*g_session.program, tips[0]);
+    const struct {
+        int control;
+        TextId tip;
+    } rows[] = {{1018, 2006}, {1024, 2007}, {1008, 2000}, {1009, 2001}, {1025, 2003},
+                {1010, 2002}, {1011, 2004}, {1012, 2005}, {1000, 2000}};
+    for (const auto& row : rows) {
+        ROW(std::to_string(row.control));
+        std::string text = "(no tool)";
+        for (const Tool& tool : tools) {
+            if (tool.window == GetDlgItem(Main(), row.control)) {
+                text = tool.text;
+            }
+        }
+        EXPECT_EQ(text, Catalogue(row.tip, kLanguageGerman));
+    }
+    ROW("the port list's open part: each entry's own tooltip");
+    int entryTools = 0;
+    for (const Tool& tool : tools) {
+        wchar_t name[32] = {};
+        GetClassNameW(tool.window, name, 32);
+        entryTools += std::wstring(name) == L"ComboLBox" ? 1 : 0;
+    }
+    EXPECT_EQ(entryTools, 1);
+    EXPECT_EQ(tools.size(), std::size(rows) + 1);
+}
+
+CHECK_CASE("system menu: the about item opens a fresh about box each time") {
+    if (!Started()) {
+        return;
+    }
+    for (int round = 1; round <= 2; ++round) {
+        ROW("round " + std::to_string(round));
+        PostMessageW(Main(), WM_SYSCOMMAND, 16, 0);
+        HWND about = WaitForDialog(*g_session.program, L"Ardevo");
+        EXPECT(about != nullptr);
+        if (about == nullptr) {
+            return;
+        }
+        std::vector<std::string> texts;
+        for (HWND c = GetWindow(about, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            texts.push_back(Text(c));
+        }
+        EXPECT(texts.size() == 3 && texts[1] == "Ardevo Version 1.0" && texts[2] == "OK");
+        EXPECT(SendMessageW(GetWindow(about, GW_CHILD), STM_GETICON, 0, 0) != 0);
+        EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
+        Click(about, IDOK);
+        EXPECT(WaitGone(about));
+        EXPECT(WaitUntil([] { return IsWindowEnabled(Main()) != FALSE; }));
+    }
+    // Not checked here: the drag icon (WM_QUERYDRAGICON) and the small icon (WM_GETICON),
+    // which Wine does not deliver from another process.
+}
+
+CHECK_CASE("groups: no stored model leaves the header group disabled") {
+    if (!Started()) {
+        return;
+    }
+    for (int id : {1013, 1014, 1027, 1018, 1024}) {
+        ROW(std::to_string(id));
+        EXPECT(!Enabled(id));
+    }
+    ROW("the language button belongs to no group");
+    EXPECT(Enabled(4));
+}
+
+CHECK_CASE("groups: a picked port counts only from the next refresh") {
+    if (!Started()) {
+        return;
+    }
+    Pick(Main(), 1008, "COM3");
+    EXPECT(WaitUntil([] { return StoredText(L"COMSettings", L"COMPort") == "COM3"; }));
+    EXPECT(!Enabled(1018));
+}
+
+CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps the lines") {
+    if (!Started()) {
+        return;
+    }
+    const BalanceModel* command = FindModel("MYD");
+    const BalanceModel* printKey = FindModel("317");
+    EXPECT(command != nullptr && printKey != nullptr);
+    if (command == nullptr || printKey == nullptr) {
+        return;
+    }
+    ROW("MYD, Yes");
+    Pick(Main(), 1000, "MYD");
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    EXPECT(question.yes && question.no && question.hasIcon);
+    EXPECT(GetWindow(question.window, GW_OWNER) == Main());
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    const LineSettings& d = command->Defaults;
+    EXPECT(WaitUntil(
+        [&] { return ListSelection(GetDlgItem(Main(), 1009)) == std::to_string(d.Baudrate); }));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1025)), std::to_string(d.Databits));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)),
+              NameOf(kParamParity, d.Parity, kLanguageGerman));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1011)),
+              NameOf(kParamStopbits, d.Stopbits, kLanguageGerman));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)),
+              NameOf(kParamHandshake, d.Handshake, kLanguageGerman));
+    EXPECT_EQ(StoredInt(L"COMSettings", L"Baudrate"), static_cast<long>(d.Baudrate));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string("MYD"));
+
+    ROW("317, No");
+    Pick(Main(), 1000, "317");
+    question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    Answer(question, IDNO);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "317"; }));
+    EXPECT(WaitUntil([] { return ListSelection(GetDlgItem(Main(), 1000)) == "317"; }));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1009)), std::to_string(d.Baudrate));
+    EXPECT_EQ(StoredInt(L"COMSettings", L"Baudrate"), static_cast<long>(d.Baudrate));
+    EXPECT_EQ(StoredInt(L"Balance", L"MaxHeaderLength"),
+              static_cast<long>(printKey->MaxHeaderLength));
+
+    ROW("back to MYD, Yes");
+    Pick(Main(), 1000, "MYD");
+    question = NextBox();
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+}
+
+CHECK_CASE("groups: a catalogue model and a port enable the header group") {
+    if (!Started()) {
+        return;
+    }
+    for (int id : {1013, 1014, 1016, 1020, 1022, 1027, 1018, 1024, 1002, 1008, 1012}) {
+        ROW(std::to_string(id));
+        EXPECT(WaitUntil([id] { return Enabled(id); }, 3000));
+    }
+}
+
+CHECK_CASE("typing limit: a header line takes as many characters as the model accepts") {
+    if (!Started()) {
+        return;
+    }
+    const BalanceModel* command = FindModel("MYD");
+    const auto limit = static_cast<std::size_t>(command->MaxHeaderLength);
+    HWND edit = GetDlgItem(Main(), 1014);
+    SetText(edit, "");
+    const std::string typed(limit + 6, 'x');
+    Type(edit, typed);
+    // The keystrokes are all in the queue at once: wait until the edit has taken the limit's
+    // worth and then nothing more for a while.
+    WaitUntil([&] { return Text(edit).size() >= limit; });
+    std::string seen = Text(edit);
+    WaitUntil([&] {
+        Sleep(300);
+        const std::string now = Text(edit);
+        return std::exchange(seen, now) == now;
+    });
+    EXPECT_EQ(Text(edit).size(), limit);
+    ROW("text set by a program is not cut");
+    SetText(edit, typed);
+    EXPECT_EQ(Text(edit), typed);
+    SetText(edit, "");
+}
+
+namespace {
+
+// Lines of this run only, so a balance that still holds an earlier run's lines cannot pass
+// for one that took these.
+const std::string kLines[5] = {"Größe 5 kg", "Lauf " + std::to_string(GetTickCount64() % 100000),
+                               "", "Line 4", "Ende"};
+
+void FillHeader(const std::string (&lines)[5]) {
+    for (int i = 0; i < 5; ++i) {
+        SetText(GetDlgItem(Main(), kHeaderEdits[i]), lines[i]);
+    }
+}
+
+bool HeaderShows(const std::string (&lines)[5]) {
+    for (int i = 0; i < 5; ++i) {
+        if (ItemText(Main(), kHeaderEdits[i]) != lines[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+long ProgressPos() {
+    return static_cast<long>(SendMessageW(GetDlgItem(Main(), 1041), PBM_GETPOS, 0, 0));
+}
+
+// Write with this run's lines: the warning about the line outside ASCII comes first.
+Box WriteAndExpectWarning() {
+    FillHeader(kLines);
+    Click(Main(), 1024);
+    Box warning = NextBox();
+    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
+    EXPECT(warning.yes && warning.no && warning.hasIcon);
+    return warning;
+}
+
+}  // namespace
+
+CHECK_CASE("write: a line outside ASCII asks first, and No sends nothing") {
+    if (!Started()) {
+        return;
+    }
+    const Box warning = WriteAndExpectWarning();
+    Answer(warning, IDNO);
+    EXPECT(WaitGone(warning.window));
+    ROW("nothing follows");
+    EXPECT(NextBox(1500).window == nullptr);
+    ROW("the balance still holds its old lines");
+    const std::string blank[5] = {"-", "-", "-", "-", "-"};
+    FillHeader(blank);
+    Click(Main(), 1018);
+    EXPECT(WaitUntil([&] { return !HeaderShows(blank); }, 15000));
+    EXPECT(!HeaderShows(kLines));
+    EXPECT(NextBox(500).window == nullptr);
+}
+
+CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
+    if (!Started()) {
+        return;
+    }
+    Answer(WriteAndExpectWarning(), IDYES);
+    Box done = NextBox(20000);
+    EXPECT_EQ(done.text, Catalogue(108, kLanguageGerman));
+    EXPECT(done.ok && !done.yes && done.hasIcon);
+    EXPECT_EQ(ProgressPos(), 100L);
+    Answer(done, IDOK);
+    EXPECT(WaitGone(done.window));
+}
+
+CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
+    if (!Started()) {
+        return;
+    }
+    const std::string blank[5] = {"-", "-", "-", "-", "-"};
+    FillHeader(blank);
+    Click(Main(), 1018);
+    EXPECT(WaitUntil([] { return HeaderShows(kLines); }, 15000));
+    EXPECT(NextBox(500).window == nullptr);  // success shows nothing
+    EXPECT_EQ(ProgressPos(), 100L);
+}
+
+CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes into it") {
+    if (!Started()) {
+        return;
+    }
+    const std::string trace = check::Option("trace");
+    if (trace.empty()) {
+        check::Skip("no trace= path given");
+        return;
+    }
+    PostMessageW(Main(), WM_SYSCOMMAND, 48, 0);
+    HWND save = WaitForDialog(*g_session.program, Wide(Catalogue(4544, kLanguageGerman)));
+    EXPECT(save != nullptr);
+    if (save == nullptr) {
+        return;
+    }
+    // The file name field of the save dialog (its combo box, or the plain edit of the old
+    // style), then Save.
+    HWND name =
+        GetDlgItem(save, 0x47C) != nullptr ? GetDlgItem(save, 0x47C) : GetDlgItem(save, 0x480);
+    SetText(name, trace);
+    Click(save, IDOK);
+    EXPECT(WaitGone(save));
+    const std::string blank[5] = {"-", "-", "-", "-", "-"};
+    FillHeader(blank);
+    Click(Main(), 1018);
+    EXPECT(WaitUntil([] { return HeaderShows(kLines); }, 15000));
+    std::string logged;
+    EXPECT(WaitUntil([&] {
+        logged.clear();
+        if (FILE* file = _wfopen(Wide(trace).c_str(), L"rb")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+                logged.append(buffer, n);
+            }
+            std::fclose(file);
+        }
+        return logged.find("I4") != std::string::npos;
+    }));
+    EXPECT(logged.rfind("# ardevo ", 0) == 0);
+}
+
+CHECK_CASE("language: the button asks again, and every text follows") {
+    if (!Started()) {
+        return;
+    }
+    Click(Main(), 4);
+    HWND language = WaitForDialog(*g_session.program, kLanguageCaption);
+    EXPECT(language != nullptr);
+    if (language == nullptr) {
+        return;
+    }
+    Click(language, 1008);
+    EXPECT(WaitGone(language));
+    EXPECT(WaitUntil([] { return ItemText(Main(), 1018) == Catalogue(207, kLanguageEnglish); }));
+    EXPECT_EQ(StoredInt(L"Locale", L"LanguageID"), 1033L);
+    EXPECT_EQ(ItemText(Main(), 1002), Catalogue(102, kLanguageEnglish));
+    EXPECT_EQ(ItemText(Main(), 1030), Catalogue(118, kLanguageEnglish));
+    ROW("line lists in English, selections back from the settings");
+    const LineSettings& d = FindModel("MYD")->Defaults;
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)),
+              NameOf(kParamParity, d.Parity, kLanguageEnglish));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)),
+              NameOf(kParamHandshake, d.Handshake, kLanguageEnglish));
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1009)), std::to_string(d.Baudrate));
+    EXPECT_EQ(ListEntries(GetDlgItem(Main(), 1010)).size(), std::size_t{5});
+    ROW("tooltips in English");
+    const std::vector<HWND> tips = ToolTipsOf(*g_session.program, Main());
+    EXPECT_EQ(tips.size(), std::size_t{1});
+    bool found = false;
+    for (const Tool& tool :
+         tips.empty() ? std::vector<Tool>{} : ToolTipTools(*g_session.program, tips[0])) {
+        if (tool.window == GetDlgItem(Main(), 1024)) {
+            found = tool.text == Catalogue(2007, kLanguageEnglish);
+        }
+    }
+    EXPECT(found);
+    ROW("the header lines keep what they held");
+    EXPECT(HeaderShows(kLines));
+}
+
+CHECK_CASE("screenshot of the window, in English, with the lines read") {
+    if (!Started()) {
+        return;
+    }
+    const std::string path = check::Option("screenshot");
+    if (path.empty()) {
+        check::Skip("no screenshot= path given");
+        return;
+    }
+    // Painted and on top, so the screen shows the window itself.
+    SetForegroundWindow(Main());
+    RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(500);
+    EXPECT(SaveScreenshot(Main(), Wide(path)));
+}
+
+CHECK_CASE("end: closing the window ends the program") {
+    if (!Started()) {
+        return;
+    }
+    PostMessageW(Main(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_session.program->WaitForExit(10000), 0L);
+    EXPECT(!IsWindow(Main()));
+    g_session.program.reset();
+}
+
+CHECK_CASE("again: a stored language opens the window at once; Enter ends it") {
+    // Also what the installer's check runs on the installed program.
+    const std::int32_t stored = static_cast<std::int32_t>(StoredInt(L"Locale", L"LanguageID"));
+    EXPECT(stored == kLanguageGerman || stored == kLanguageEnglish);
+    Program program(Exe());
+    HWND main = WaitForDialog(program, kMainCaption);
+    EXPECT(main != nullptr);
+    if (main == nullptr) {
+        return;
+    }
+    EXPECT(WaitForDialog(program, kLanguageCaption, 0) == nullptr);
+    EXPECT_EQ(ItemText(main, 1024), Catalogue(208, stored));
+    EXPECT_EQ(ListSelection(GetDlgItem(main, 1000)), StoredText(L"Balance", L"BalanceModel"));
+    ROW("Enter in a header line ends the window as OK does");
+    HWND line = GetDlgItem(main, 1014);
+    PostMessageW(line, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(line, WM_KEYUP, VK_RETURN, 0xC0000001);
+    EXPECT_EQ(program.WaitForExit(10000), 0L);
+}
