@@ -6,8 +6,8 @@
 #include "app/cp1252.h"
 #include "app/json_writer.h"
 #include "app/text_message.h"
+#include "app/utf8.h"
 #include "cli_texts.h"
-#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -44,7 +44,15 @@ std::string PadRight(const std::string& text, std::size_t width) {
 }
 
 std::string ForTerminal(const std::string& utf8) {
-    return EscapeControls(utf8);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t n = utf8::Decode(utf8, i, cp);
+        const bool control = n == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        out += control ? std::string("?") : utf8.substr(i, n);
+        i += n == 0 ? 1 : n;
+    }
+    return out;
 }
 
 std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<RowResult>& results) {
