@@ -17,6 +17,10 @@ public:
     PortReleaseGuard& operator=(const PortReleaseGuard&) = delete;
 };
 
+// The same release without ending the process, for a window told by message that its session
+// ends (WM_ENDSESSION on Windows), after which the system ends the program itself.
+void ReleaseOpenPorts();
+
 inline constexpr int kExitInterrupted = 130;
 inline constexpr int kExitTerminated = 143;
 inline constexpr int kExitHungUp = 129;

@@ -38,4 +38,8 @@ PortReleaseGuard::~PortReleaseGuard() {
     }
 }
 
+void ReleaseOpenPorts() {
+    serialio::ReleaseAllPorts();
+}
+
 }  // namespace ardevo

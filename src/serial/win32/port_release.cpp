@@ -24,4 +24,8 @@ PortReleaseGuard::~PortReleaseGuard() {
     SetConsoleCtrlHandler(Release, FALSE);
 }
 
+void ReleaseOpenPorts() {
+    serialio::ReleaseAllPorts();
+}
+
 }  // namespace ardevo
