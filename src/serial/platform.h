@@ -27,6 +27,8 @@ void SaveLine(Handle handle);
 void ClosePort(Handle handle);
 // ClosePort for every port this process has open; safe to call from a signal handler.
 void ReleaseAllPorts();
+// Drops output the driver still holds, so closing a line the other side holds need not wait.
+void DiscardOutput(Handle handle);
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue);
 // Applies the system's default configuration of the port; the outcome is ignored by callers.
 void ApplyDefaultConfig(const std::string& portName, Handle handle);

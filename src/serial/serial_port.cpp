@@ -54,6 +54,7 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
     }
     Handle = opened;
     m_unflushed = 0;
+    m_held = false;
     m_readMode = -1;
     // Before anything is changed, so Close can put it all back.
     io::SaveLine(Handle);
@@ -78,6 +79,10 @@ std::uint32_t CSerialPort::FailOpen(std::uint32_t code) {
 
 std::uint32_t CSerialPort::Close() {
     if (IsOpen()) {
+        // What a held line did not take would keep close waiting for it; it is of no use now.
+        if (m_held) {
+            io::DiscardOutput(Handle);
+        }
         io::ClosePort(Handle);
         Handle = io::kNoHandle;
         if (m_tap != nullptr) {
@@ -212,6 +217,7 @@ std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::u
                 }
                 const std::uint32_t elapsed = clock.TickCount() - start;
                 if (elapsed > bound) {
+                    m_held = true;
                     return kErrorTimeout;
                 }
                 clock.WaitForInput(bound - elapsed + 1, [handle](std::uint32_t t) {
@@ -228,7 +234,12 @@ std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_
 bool CSerialPort::Flush() {
     const std::uint32_t bound = WriteBoundMs(m_unflushed, m_baudrate);
     m_unflushed = 0;
-    return IsOpen() && io::Drain(Handle, bound);
+    if (!IsOpen()) {
+        return false;
+    }
+    const bool drained = io::Drain(Handle, bound);
+    m_held = m_held || !drained;
+    return drained;
 }
 
 // One byte per read, so the first line feed ends the line and what follows it stays queued.

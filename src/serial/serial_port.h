@@ -112,6 +112,7 @@ private:
     std::int32_t m_readMode = -1;
     std::int32_t m_baudrate = 0;    // of the last SetLine; 0 before, bounds then assume 110
     std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
+    bool m_held = false;            // a write or flush gave up: the other side holds the line
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
     ardevo::PortMap* m_ports = nullptr;

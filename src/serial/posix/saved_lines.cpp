@@ -40,8 +40,6 @@ void RestoreLine(int fd) {
     for (Slot& slot : g_slots) {
         int expected = fd;
         if (fd >= 0 && slot.fd.compare_exchange_strong(expected, kFilling)) {
-            // Output still queued behind a held line would only make close wait for it.
-            tcflush(fd, TCOFLUSH);
             tcsetattr(fd, TCSANOW, &slot.saved);
             slot.fd.store(kFree);
             return;
@@ -53,6 +51,7 @@ void ReleaseRemembered() {
     for (Slot& slot : g_slots) {
         const int fd = slot.fd.exchange(kFilling);
         if (fd >= 0) {
+            // The process is ending: output still queued would only make close wait for it.
             tcflush(fd, TCOFLUSH);
             tcsetattr(fd, TCSANOW, &slot.saved);
             ioctl(fd, TIOCNXCL);

@@ -213,6 +213,12 @@ void ReleaseAllPorts() {
     ReleaseRemembered();
 }
 
+void DiscardOutput(Handle handle) {
+    if (handle != kNoHandle) {
+        tcflush(Fd(handle), TCOFLUSH);
+    }
+}
+
 std::uint32_t SetupQueues(Handle, std::uint32_t, std::uint32_t) {
     // A Linux tty sizes its buffers itself; there is nothing to ask for.
     return 0;

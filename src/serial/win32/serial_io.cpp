@@ -179,6 +179,12 @@ void ReleaseAllPorts() {
     }
 }
 
+void DiscardOutput(Handle handle) {
+    if (handle != kNoHandle) {
+        PurgeComm(AsHandle(handle), PURGE_TXABORT | PURGE_TXCLEAR);
+    }
+}
+
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue) {
     return ResultOf(SetupComm(AsHandle(handle), receiveQueue, transmitQueue));
 }
