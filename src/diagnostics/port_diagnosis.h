@@ -25,8 +25,8 @@ inline constexpr TextId kTextDeviceGone = 3005;
 inline constexpr TextId kTextNoDevice = 3006;
 inline constexpr TextId kTextHeldSuspects = 3007;
 inline constexpr TextId kTextSuspect = 3008;
-inline constexpr TextId kTextNotSerial = 3161;
-inline constexpr TextId kTextConsole = 3162;
+inline constexpr TextId kTextNotSerial = 3301;
+inline constexpr TextId kTextConsole = 3302;
 
 // The UTF-8 text for `failure` of opening `comName`, or nothing when this platform cannot add
 // to text 105 (Windows, any other failure). Values from the settings are echoed cut short.

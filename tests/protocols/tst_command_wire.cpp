@@ -193,12 +193,12 @@ private slots:
             get ? CommandGetHeader(bench.settings, lines)
                 : CommandSetHeader(bench.settings, {"a", "b", "c", "d", "e"});
         });
-        QCOMPARE(thrown, std::optional<TextId>(3160));
+        QCOMPARE(thrown, std::optional<TextId>(3300));
         QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.Received(), std::string(get ? "I4\r\n" : "I31 1 \"a\"\r\n"));
         QVERIFY2(bench.clock.Now() >= kWriteFloorMs && bench.clock.Now() < kWriteFloorMs + 100,
                  qPrintable(QString::number(bench.clock.Now())));
-        QVERIFY(GetTextUtf8(3160).find("held the line") != std::string::npos);
+        QVERIFY(GetTextUtf8(3300).find("held the line") != std::string::npos);
         // Closing gave the line back as it was: no handshake left on the pty.
         QVERIFY((bench.pty.SlaveTermios().c_iflag & (IXON | IXOFF)) == 0);
     }

@@ -141,7 +141,7 @@ private slots:
         const auto thrown = bench.Run([&] {
             PrintKeySetHeader(bench.settings, {"1", "2", "3", "4", "5"});
         });
-        QCOMPARE(thrown, std::optional<TextId>(3160));
+        QCOMPARE(thrown, std::optional<TextId>(3300));
         QVERIFY(!bench.settings.GetSerialPort().IsOpen());
         QCOMPARE(bench.Received(), std::string("H"));
         // 200 ms before the record, then one bound for its first byte, not one for each byte.
