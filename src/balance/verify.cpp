@@ -47,6 +47,7 @@ bool WriteHeader(const BalanceModel& model, const Transfer& transfer, const Head
         return false;
     HeaderLines back{};
     if (options.verify && CanReadBack(model) && ReadHeader(model, transfer, back, outcome)) {
+        outcome.readBack = back;
         outcome.differing = DifferingLines(lines, back);
         outcome.verified = outcome.differing.empty();
     }

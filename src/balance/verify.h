@@ -32,6 +32,7 @@ struct WriteOutcome {
     bool attempted = false;               // the write began: some lines may have been sent
     std::optional<bool> verified;         // none: not asked, not possible, or not reached
     std::vector<int> differing;           // lines that read back otherwise
+    std::optional<HeaderLines> readBack;  // what the balance held after the write, when read
 };
 
 // Backs up, writes and verifies as `options` ask and the model allows; false, with nothing

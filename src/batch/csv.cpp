@@ -167,4 +167,27 @@ std::string ColumnLetters(int column) {
     return letters;
 }
 
+std::string FormatRecord(const std::vector<std::string>& fields, char separator) {
+    std::string row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            row += separator;
+        }
+        const std::string& field = fields[i];
+        if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+            row += field;
+            continue;
+        }
+        row += '"';
+        for (const char c : field) {
+            row += c;
+            if (c == '"') {
+                row += '"';
+            }
+        }
+        row += '"';
+    }
+    return row + "\r\n";
+}
+
 }  // namespace ardevo::csv

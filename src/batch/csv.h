@@ -31,6 +31,10 @@ struct Table {
 
 Table Parse(std::string_view bytes);
 
+// One row as a spreadsheet reads it back: fields joined by `separator`, a field quoted when it
+// holds the separator, a quote or a line break (inner quotes doubled), ended by CRLF.
+std::string FormatRecord(const std::vector<std::string>& fields, char separator = ',');
+
 // The spreadsheet's name of a 1-based column: 1 is "A", 27 is "AA".
 std::string ColumnLetters(int column);
 

@@ -3,10 +3,18 @@
 // resolves names: the settings own the window's and the command line's, a batch run shares one
 // between its ports. One map may be used from several threads at once.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ardevo {
+
+// What kind of device a name means, for the port list's open entries.
+enum class PortDeviceKind { None, Usb, Uart, PseudoTerminal, Other };
+struct PortDevice {
+    PortDeviceKind kind = PortDeviceKind::None;
+    std::string product;  // "FT232R", or empty
+};
 
 class PortMap {
 public:
@@ -15,7 +23,27 @@ public:
     virtual std::string ResolvePortDevice(const std::string& comName) = 0;
     // One line for a person (device path, product, serial number); "" for an unresolved name.
     virtual std::string DescribePort(const std::string& comName) = 0;
+    // Whether a device stands behind the name now. Looks without opening it, so it can be
+    // asked every few seconds without disturbing the device (opening a tty raises its modem
+    // lines). A map that cannot look says whether the name resolves.
+    virtual bool PortPresent(const std::string& comName) {
+        return !ResolvePortDevice(comName).empty();
+    }
+    // What kind of device the name means; a map that cannot tell says "other" for a name that
+    // resolves.
+    virtual PortDevice DescribePortDevice(const std::string& comName) {
+        return PortPresent(comName) ? PortDevice{PortDeviceKind::Other, ""} : PortDevice{};
+    }
+    // Devices came or went: the next lookup lists them anew.
+    virtual void DevicesChanged() {}
 };
+
+inline constexpr std::uint32_t kTextUsbSerial = 3170;
+inline constexpr std::uint32_t kTextSerialPort = 3171;
+inline constexpr std::uint32_t kTextPseudoTerminal = 3172;
+inline constexpr std::uint32_t kTextSerialDevice = 3173;
+// The short text of a device in the current language: "USB serial (FT232R)"; "" for None.
+std::string PortDeviceText(const PortDevice& device);
 
 // Where the user's lasting assignments of COM names to devices are kept between runs.
 class PortAssignments {

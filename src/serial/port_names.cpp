@@ -1,5 +1,8 @@
 #include "serial/port_names.h"
 
+#include "app/texts.h"
+#include "serial/port_map.h"
+
 namespace ardevo {
 
 int ParseComNumber(const std::string& name) {
@@ -18,6 +21,25 @@ int ParseComNumber(const std::string& name) {
 
 std::string ComName(int number) {
     return "COM" + std::to_string(number);
+}
+
+}  // namespace ardevo
+
+namespace ardevo {
+
+// The texts in the order of PortDeviceKind, None's being none.
+std::string PortDeviceText(const PortDevice& device) {
+    constexpr TextId kKindTexts[] = {0, kTextUsbSerial, kTextSerialPort, kTextPseudoTerminal,
+                                     kTextSerialDevice};
+    const TextId id = kKindTexts[static_cast<int>(device.kind)];
+    if (id == 0) {
+        return "";
+    }
+    std::string text = GetTextUtf8(id);
+    if (!device.product.empty()) {
+        text += " (" + device.product + ")";
+    }
+    return text;
 }
 
 }  // namespace ardevo

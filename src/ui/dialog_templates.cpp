@@ -10,7 +10,7 @@ constexpr unsigned kLineEdit = kBorder | kAutoHScroll | kTabStop;
 
 constexpr ControlTemplate kMainControls[] = {
     {1000, K::DropDownList, 96, 6, 90, 160, kSorted | kList, nullptr, 0},
-    {1008, K::DropDownList, 96, 48, 78, 180, kList, nullptr, 0},
+    {1008, K::DropDownList, 96, 48, 78, 180, kList | kItemDetails, nullptr, 0},
     {1009, K::DropDownList, 96, 66, 78, 180, kList, nullptr, 0},
     {1025, K::DropDownList, 96, 85, 78, 180, kList, nullptr, 0},
     {1010, K::DropDownList, 96, 102, 78, 180, kList, nullptr, 0},
@@ -53,6 +53,8 @@ constexpr ControlTemplate kMainControls[] = {
     {1039, K::PushButton, 252, 228, 156, 12, kTabStop, "<Initialise Balance>", 0},
     {1040, K::PushButton, 18, 198, 390, 12, kTabStop, "<Initialise Printer>", 0},
     {1041, K::ProgressBar, 6, 168, 408, 12, kBorder, nullptr, 0},
+    // Says why the header group is disabled, until a model is picked; empty otherwise.
+    {1042, K::StaticText, 6, 21, 186, 9, kNoPrefix | kGroup, nullptr, 0},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -68,9 +70,19 @@ constexpr ControlTemplate kLanguageControls[] = {
     {1008, K::PushButton, 48, 18, 36, 24, kClientEdge | kTabStop, "IDB_GERMAN", kBitmapEnglishFlag},
 };
 
+constexpr ControlTemplate kHistoryControls[] = {
+    {2000, K::StaticText, 7, 9, 40, 10, kGroup, "<Port>:", 0},
+    {2001, K::DropDownList, 50, 7, 110, 120, kList, nullptr, 0},
+    {2002, K::ListView, 7, 25, 446, 150, kBorder | kTabStop, nullptr, 0},
+    {2003, K::PushButton, 7, 181, 150, 16, kTabStop, "<Copy before>", 0},
+    {2004, K::PushButton, 163, 181, 90, 16, kTabStop, "<Export>", 0},
+    {2, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
+};
+
 constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 274, kMainControls};
 constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
 constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
+constexpr DialogTemplate kHistory{140, "ZOLM PLQ-07", 8, 460, 204, kHistoryControls};
 
 }  // namespace
 
@@ -82,6 +94,9 @@ const DialogTemplate& AboutDialogTemplate() {
 }
 const DialogTemplate& LanguageDialogTemplate() {
     return kLanguage;
+}
+const DialogTemplate& HistoryDialogTemplate() {
+    return kHistory;
 }
 
 }  // namespace ardevo::ui

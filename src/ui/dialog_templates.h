@@ -16,23 +16,25 @@ enum class ControlKind {
     Picture,  // a static bitmap
     Icon,     // a static icon
     ProgressBar,
+    ListView,  // rows of cells under column headings, one row selected at a time
 };
 
 // Style bits, named after the window styles they stand for.
 enum ControlStyle : unsigned {
     kStyleNone = 0,
-    kSorted = 1u << 0,       // the list sorts its entries
-    kVScroll = 1u << 1,      // the open list scrolls
-    kTabStop = 1u << 2,      // reached with Tab
-    kBorder = 1u << 3,       // framed
-    kAutoHScroll = 1u << 4,  // an edit scrolls sideways as one types
-    kMultiLine = 1u << 5,    // a button caption over several lines
-    kStaticEdge = 1u << 6,   // a sunken three-dimensional edge
-    kGroup = 1u << 7,        // starts a group of controls
-    kCentre = 1u << 8,       // centred static text
-    kNoPrefix = 1u << 9,     // "&" is shown, not taken as a mnemonic
-    kDefault = 1u << 10,     // the default push button
-    kClientEdge = 1u << 11,  // a sunken client edge
+    kSorted = 1u << 0,        // the list sorts its entries
+    kVScroll = 1u << 1,       // the open list scrolls
+    kTabStop = 1u << 2,       // reached with Tab
+    kBorder = 1u << 3,        // framed
+    kAutoHScroll = 1u << 4,   // an edit scrolls sideways as one types
+    kMultiLine = 1u << 5,     // a button caption over several lines
+    kStaticEdge = 1u << 6,    // a sunken three-dimensional edge
+    kGroup = 1u << 7,         // starts a group of controls
+    kCentre = 1u << 8,        // centred static text
+    kNoPrefix = 1u << 9,      // "&" is shown, not taken as a mnemonic
+    kDefault = 1u << 10,      // the default push button
+    kClientEdge = 1u << 11,   // a sunken client edge
+    kItemDetails = 1u << 12,  // the open list shows each entry's detail (drawn by the program)
 };
 
 inline constexpr int kNoControlId = -1;
@@ -57,6 +59,7 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();      // 102
 const DialogTemplate& AboutDialogTemplate();     // 100
 const DialogTemplate& LanguageDialogTemplate();  // 129
+const DialogTemplate& HistoryDialogTemplate();   // 140, the header history
 
 // Resource numbers of the artwork.
 inline constexpr int kIconApplication = 128;

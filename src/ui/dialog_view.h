@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ardevo::ui {
 
@@ -94,12 +95,48 @@ public:
     // Lets painting through but holds the user's input back, for long waits between
     // progress steps. A quit request is kept for the main loop.
     virtual void PumpPaint() = 0;
+
+    // --- lists that say more when open, texts that must fit ---
+    // What an entry reads in the open list ("COM3 — USB serial (FT232R)"); the closed list,
+    // GetWindowText and SelectString keep the entry's own text.
+    virtual void SetItemDetail(int listId, int index, const std::string& openText) = 0;
+    // Widens the open list to its widest entry; never narrower than the closed box.
+    virtual void FitDroppedWidth(int listId) = 0;
+    // Whether `text` fits the room the control draws its text in (a list: its closed box; a
+    // label: its mnemonic marker takes no room).
+    virtual bool TextFits(int controlId, const std::string& text) const = 0;
+    // The control a label's mnemonic ("Device &model:") reaches.
+    virtual void SetMnemonicTarget(int labelId, int controlId) = 0;
+
+    // --- list views (rows of cells) ---
+    // The column headings and widths in dialog units; empties the view. ResetContent and
+    // GetCount serve list views too.
+    virtual void SetColumns(int viewId, const std::vector<std::string>& titles,
+                            const std::vector<int>& widths) = 0;
+    // Appends a row; returns its index. Adding never selects.
+    virtual int AddRow(int viewId, const std::vector<std::string>& cells) = 0;
+    // The selected row or entry of a list view or list, -1 for none.
+    virtual int GetCurSel(int listId) const = 0;
+
+    // --- the window menu and the clock ---
+    // Appends an item to the menu of AppendSystemMenuItem, after a separator if asked;
+    // `shortcut`, a capital letter, reaches it with Ctrl from anywhere in the window (0 for
+    // none).
+    virtual void AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                                bool separatorBefore) = 0;
+    // Calls the handler's OnTimer(timerId) every `ms` milliseconds from the message loop; 0
+    // stops that timer.
+    virtual void SetTimer(int timerId, int ms) = 0;
 };
 
 // What a view reports to the behaviour: its message map's entry points.
 enum class Notification {
     Clicked,    // a push button was pressed
     SelChange,  // the user picked an entry of a list (also the one already shown)
+    // The open list closed, or the list lost the focus. A view reports a close-up after the
+    // SelChange of the pick that closed it, whatever order its toolkit has them in.
+    CloseUp,
+    KillFocus,
 };
 
 class DialogHandler {
@@ -115,6 +152,12 @@ public:
     // Enter where no push button takes it, and Escape or the close command.
     virtual void OnOK() = 0;
     virtual void OnCancel() = 0;
+    // A timer of DialogView::SetTimer ran out.
+    virtual void OnTimer(int /*timerId*/) {}
+    // The window became the active one (the user came back to it).
+    virtual void OnActivate() {}
+    // Devices came or went (on Windows WM_DEVICECHANGE, on Linux udev's announcements).
+    virtual void OnDeviceChange() {}
 };
 
 }  // namespace ardevo::ui

@@ -1,9 +1,12 @@
 #include "ui/setup_dlg.h"
 
+#include <span>
+
 #include "balance/models.h"
 #include "diagnostics/text_format.h"
 #include "ui/dialog_templates.h"
 #include "ui/ui_text.h"
+#include "ui/window_texts.h"
 
 namespace ardevo::ui {
 namespace {
@@ -30,6 +33,15 @@ constexpr TextRow kLabelPrinterTexts[] = {
     {1037, 121}, {1031, 122}, {1035, 123}, {1036, 124}, {1034, 125},
 };
 
+TextId Find(std::span<const TextRow> rows, int controlId) {
+    for (const TextRow& row : rows) {
+        if (row.controlId == controlId) {
+            return row.textId;
+        }
+    }
+    return 0;
+}
+
 bool Inside(const ControlRect& inner, const ControlRect& outer) {
     // Shared edges count as inside.
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -37,6 +49,18 @@ bool Inside(const ControlRect& inner, const ControlRect& outer) {
 }
 
 }  // namespace
+
+TextId MainToolTipId(int controlId) {
+    constexpr TextRow kButtonTips[] = {{1018, 2006}, {1024, 2007}};
+    const TextId tip = Find(kToolTips, controlId);
+    return tip != 0 ? tip : Find(kButtonTips, controlId);
+}
+
+TextId MainTextId(int controlId) {
+    constexpr TextRow kButtons[] = {{1018, 207}, {1024, 208}};
+    const TextId text = Find(kPortAndHeaderTexts, controlId);
+    return text != 0 ? text : Find(kButtons, controlId);
+}
 
 CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
     : m_view(view),
@@ -58,6 +82,10 @@ CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
       m_settings(*m_services.profile) {
     m_services = WithDefaults(m_services, m_settings);
     m_settings.OnFirstProfileWriteFailure([this] { SayNotKept(); });
+    if (m_services.trail == nullptr) {
+        m_ownTrail = std::make_unique<audit::AuditTrail>(audit::TrailPathFor(*m_services.profile));
+        m_services.trail = m_ownTrail.get();
+    }
 }
 
 CSetupDlg::~CSetupDlg() {
@@ -85,19 +113,33 @@ void CSetupDlg::OnCommand(int controlId, Notification notification) {
         {1010, Notification::SelChange, &CSetupDlg::OnSelChangeParity},
         {1011, Notification::SelChange, &CSetupDlg::OnSelChangeStopbits},
         {1012, Notification::SelChange, &CSetupDlg::OnSelChangeHandshake},
+        // A model picked with the keys on the closed list, or in the open one, is asked
+        // about once the pick settles, not at every step.
+        {1000, Notification::CloseUp, &CSetupDlg::OnModelSettled},
+        {1000, Notification::KillFocus, &CSetupDlg::OnModelSettled},
     };
     for (const Entry& entry : kMessageMap) {
         if (entry.controlId == controlId && entry.notification == notification) {
             (this->*entry.handler)();
-            return;
+            break;
         }
+    }
+    if (notification == Notification::SelChange) {
+        FitSelectionTips();
     }
 }
 
 bool CSetupDlg::OnInitDialog() {
     m_initialising = true;
     // The about item speaks the desktop's language, whatever the interface language.
-    const std::string aboutText = GetTextUtf8(101, DesktopLanguage());
+    const std::int32_t desktop = DesktopLanguage();
+    // The window's own items speak the same language as the about item beside them.
+    m_view.AppendMenuItem(kOpenHeaderSetCommandId, GetTextUtf8(kTextOpenHeaderSet, desktop), 'O',
+                          true);
+    m_view.AppendMenuItem(kSaveHeaderSetCommandId, GetTextUtf8(kTextSaveHeaderSet, desktop), 'S',
+                          false);
+    m_view.AppendMenuItem(kHistoryCommandId, GetTextUtf8(kTextHistory, desktop), 0, false);
+    const std::string aboutText = GetTextUtf8(101, desktop);
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
     }
@@ -129,6 +171,7 @@ bool CSetupDlg::OnInitDialog() {
     }
     m_settings.Load();
     RefreshControls();
+    m_view.SetTimer(kPortTimerId, kPortLookMs);
     m_view.SetFocus(m_cbModel.Id());
     m_initialising = false;
     return true;
@@ -157,6 +200,7 @@ void CSetupDlg::ApplyLanguage() {
     for (const TextRow& row : kPortAndHeaderTexts) {
         SetControlText(row.controlId, row.textId, 0);
     }
+    ApplyMnemonics();
     SetControlText(1018, 207, 2006);
     SetControlText(1024, 208, 2007);
     for (const TextRow& row : kToolTips) {
@@ -178,6 +222,7 @@ void CSetupDlg::ApplyLanguage() {
         return;
     }
     FillLineLists();
+    FitTexts();
     m_view.ActivateToolTips(true);
 }
 
@@ -205,10 +250,28 @@ void CSetupDlg::EnableGroup(int groupId, bool enable) {
 }
 
 void CSetupDlg::OnSysCommand(int commandId) {
-    if ((commandId & 0xFFF0) == kAboutCommandId && m_services.showAbout) {
-        m_services.showAbout();
-    } else if ((commandId & 0xFFF0) == kLogTrafficCommandId && m_services.chooseTraceFile) {
-        OnLogTraffic();
+    switch (commandId & 0xFFF0) {
+        case kAboutCommandId:
+            if (m_services.showAbout) {
+                m_services.showAbout();
+            }
+            break;
+        case kOpenHeaderSetCommandId:
+            OnOpenHeaderSet();
+            break;
+        case kSaveHeaderSetCommandId:
+            OnSaveHeaderSet();
+            break;
+        case kHistoryCommandId:
+            OnHistory();
+            break;
+        case kLogTrafficCommandId:
+            if (m_services.chooseTraceFile) {
+                OnLogTraffic();
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -227,12 +290,25 @@ void CSetupDlg::OnLogTraffic() {
     m_traffic->Listen(m_settings.GetSerialPort());
 }
 
+// Enter, Escape and the close command end the window as before, unless typed lines would be
+// lost and the user says no.
 void CSetupDlg::OnOK() {
-    m_view.EndDialog(kIdOk);
+    if (MayEnd()) {
+        m_view.EndDialog(kIdOk);
+    }
 }
 
 void CSetupDlg::OnCancel() {
-    m_view.EndDialog(kIdCancel);
+    if (MayEnd()) {
+        m_view.EndDialog(kIdCancel);
+    }
+}
+
+bool CSetupDlg::MayEnd() {
+    // A model picked with the keys counts before the window goes, as it always did.
+    OnModelSettled();
+    return !HeaderLinesChanged() ||
+           Ask(kTextUnsavedLines, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes;
 }
 
 }  // namespace ardevo::ui

@@ -6,16 +6,23 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/message_box.h"
 #include "app/texts.h"
+#include "audit/audit_trail.h"
+#include "balance/header_set.h"
+#include "balance/verify.h"
+#include "serial/port_list.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "settings/settings.h"
 #include "ui/controls.h"
+#include "ui/dialog_templates.h"
 #include "ui/dialog_view.h"
+#include "ui/file_dialogs.h"
 
 namespace ardevo::ui {
 
@@ -34,6 +41,19 @@ struct SetupServices {
     std::function<int(const std::string&)> probePort;
     // The tooltip of a listed port, given its probe result (a port in use says why).
     std::function<std::string(const std::string&, int)> describePort;
+    // Whether a device stands behind a COM name now, looked at without opening it, and the
+    // device's short text for the open port list ("USB serial (FT232R)").
+    std::function<bool(const std::string&)> portPresent;
+    std::function<std::string(const std::string&)> portDevice;
+    // The platform's file dialogs for header sets. The front end's.
+    FileDialogs* files = nullptr;
+    // Where every write from the window is recorded; none: the trail the profile names.
+    audit::AuditTrail* trail = nullptr;
+    // Runs a dialog of the front end's modally: a view of the template, with the handler the
+    // factory makes for it. The front end's.
+    std::function<void(const DialogTemplate&,
+                       const std::function<std::unique_ptr<DialogHandler>(DialogView&)>&)>
+        runDialog;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
     // Asks where to log the traffic ("Log traffic..."); none when the person gave no file.
@@ -47,6 +67,16 @@ struct SetupServices {
 SetupServices WithDefaults(SetupServices services, CSettings& settings);
 
 inline constexpr int kAboutCommandId = 16;
+// The window menu's other items; system commands keep their low four bits clear.
+inline constexpr int kOpenHeaderSetCommandId = 32;
+inline constexpr int kSaveHeaderSetCommandId = 64;
+inline constexpr int kHistoryCommandId = 80;
+// The port list looks for devices that came or went this often, and whenever the window is
+// activated or the platform reports a device change.
+inline constexpr int kPortTimerId = 1;
+inline constexpr int kPortLookMs = 3000;
+// The section of the profile that keeps the header-set dialogs' folder ("LastFolder").
+inline constexpr const char* kSectionHeaderSets = "HeaderSets";
 inline constexpr int kLogTrafficCommandId = 48;
 // "Log traffic...", the item; and the title of the question for the file.
 inline constexpr TextId kTextLogTraffic = 4543;
@@ -65,6 +95,9 @@ public:
     void OnSysCommand(int commandId) override;
     void OnOK() override;
     void OnCancel() override;
+    void OnTimer(int timerId) override;
+    void OnActivate() override;
+    void OnDeviceChange() override;
 
     void ApplyLanguage();
     void SetControlText(int controlId, TextId textId, TextId tipTextId);
@@ -89,8 +122,19 @@ public:
     void FillLineLists();
     void FillTemplateList();
 
+    // Looks at the ports again without opening the listed ones, and updates the port list
+    // when names came or went; keeps the selection and the stored port.
+    void RefreshPortList();
+
     void OnGetHeader();
     void OnSetHeader();
+    void OnOpenHeaderSet();
+    void OnSaveHeaderSet();
+    // The header history: the audit trail as a list, whose "before" lines can come back.
+    void OnHistory();
+    // Whether a header field differs from what was last read from or written to the balance
+    // (from empty, before the first transfer).
+    bool HeaderLinesChanged() const;
     // "Log traffic...": every transfer from now on goes into the file the person names.
     void OnLogTraffic();
     void SetProgress(std::int32_t position) override;
@@ -114,6 +158,22 @@ private:
     BoxAnswer AskText(const std::string& utf8, BoxIcon icon, BoxButtons buttons);
     void ShowTransferFailure(TextId failure);
     void EndDialog(int result);
+    // Asks before typed lines are lost; true when the window may end.
+    bool MayEnd();
+    void OnModelSettled();
+    void FillPortList();
+    PortSurvey Survey() const;
+    void ApplyMnemonics();
+    void FitTexts();
+    void FitSelectionTips();
+    void ShowModelHint();
+    void RememberTransferred(const HeaderLines& lines);
+    void Record(const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
+                int code);
+    void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
+    std::string HeaderSetFolder() const;
+    void RememberHeaderSetFolder(const std::string& path);
+    void ShowHeaderSetProblem(const HeaderSetRead& read, const std::string& path);
     void SayNotKept();
 
     DialogView& m_view;
@@ -135,6 +195,12 @@ private:
     // After m_settings: it leaves the settings' port before the port goes.
     std::unique_ptr<TrafficTraceFile> m_traffic;
     bool m_refreshing = false;
+    // A model picked by keys or in the open list waits here until the pick settles.
+    bool m_modelPending = false;
+    PortList m_ports;
+    std::unique_ptr<audit::AuditTrail> m_ownTrail;  // when the services give none
+    std::map<int, std::string> m_listTips;          // a list's tooltip as last registered
+    std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
     bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port

@@ -8,10 +8,21 @@
 
 namespace ardevo::ui {
 
+// Arrow keys and type-ahead on the closed list walk through the models; the question waits
+// until the list closes or loses the focus, so it comes once, and keys meant for the list
+// never answer it.
 void CSetupDlg::OnSelChangeModel() {
     if (m_refreshing) {
         return;
     }
+    m_modelPending = true;
+}
+
+void CSetupDlg::OnModelSettled() {
+    if (!m_modelPending || m_refreshing) {
+        return;
+    }
+    m_modelPending = false;
     const BoxAnswer answer = Ask(104, BoxIcon::Question, BoxButtons::YesNo);
     m_settings.StoreModel(m_cbModel.GetWindowText(), answer == BoxAnswer::Yes);
     RefreshControls();
@@ -62,6 +73,11 @@ void CSetupDlg::OnSelChangeHandshake() {
 
 void CSetupDlg::RefreshControls() {
     m_refreshing = true;
+    m_modelPending = false;
+    // With no model stored the list shows none, rather than a first model nothing chose.
+    if (m_settings.GetModel().empty()) {
+        m_cbModel.SetCurSel(-1);
+    }
     SelectModel(m_settings.GetModel());
     SelectPort(m_settings.GetPort());
     SelectBaudrate(m_settings.GetBaudrate());
@@ -74,6 +90,8 @@ void CSetupDlg::RefreshControls() {
     }
     FillTemplateList();
     UpdateGroupStates();
+    ShowModelHint();
+    FitSelectionTips();
     m_refreshing = false;
 }
 
@@ -88,7 +106,10 @@ void CSetupDlg::UpdateGroupStates() {
 }
 
 void CSetupDlg::SelectModel(const std::string& text) {
-    m_cbModel.SelectString(text);
+    // An empty text would select the first entry, which nothing stored.
+    if (!text.empty()) {
+        m_cbModel.SelectString(text);
+    }
     UpdateGroupStates();
 }
 

@@ -16,29 +16,6 @@ constexpr const char* kDataBits[] = {"5", "6", "7", "8"};
 
 }  // namespace
 
-bool CSetupDlg::DiscoverPorts() {
-    for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        const std::string name = ComName(n);
-        // A port that is held or that fails otherwise still exists, and is listed.
-        const int probe = m_services.probePort(name);
-        if (probe == kProbeMissing) {
-            continue;
-        }
-        const int index = m_cbPort.AddString(name);
-        const std::string device = m_services.describePort(name, probe);
-        if (!device.empty()) {
-            m_cbPort.SetItemToolTip(index, device);
-        }
-    }
-    if (m_cbPort.GetCount() > 0) {
-        return true;
-    }
-    Ask(112, BoxIcon::None, BoxButtons::Ok);
-    m_processEnding = true;
-    m_services.exitProcess(1);
-    return false;
-}
-
 void CSetupDlg::FillLineLists() {
     for (const char* rate : kBaudRates) {
         m_cbBaud.AddString(rate);

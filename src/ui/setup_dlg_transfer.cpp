@@ -1,8 +1,12 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include "app/cp1252.h"
+#include "app/failures.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
+#include "diagnostics/text_format.h"
 #include "ui/setup_dlg.h"
+#include "ui/ui_text.h"
+#include "ui/window_texts.h"
 
 namespace ardevo::ui {
 namespace {
@@ -38,8 +42,12 @@ void CSetupDlg::OnGetHeader() {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_edHeader[i].SetWindowText(cp1252::ToUtf8(lines[i]));
     }
+    RememberTransferred(lines);
 }
 
+// A command-family balance is read before writing, so the history keeps what it held, and
+// read back after, so that a write that did not take is never confirmed. A print-key balance
+// cannot be read without a hand at its key; it is written as it always was.
 void CSetupDlg::OnSetHeader() {
     HeaderLines lines;
     bool marked = false;
@@ -49,16 +57,56 @@ void CSetupDlg::OnSetHeader() {
     if (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No) {
         return;
     }
+    const BalanceModel* model = m_settings.CurrentModel();
+    WriteOutcome outcome;
     try {
         // Nothing was programmed when there is no operation to program with: no confirmation.
-        if (!m_settings.SetHeader(lines)) {
+        if (model == nullptr || !WriteHeader(*model, m_settings.MakeTransfer(), lines,
+                                             WriteOptions{true, true}, outcome)) {
             return;
         }
     } catch (TextId failure) {
+        Record(*model, lines, outcome, ExitStatusOf(failure));
         ShowTransferFailure(failure);
         return;
     }
+    if (outcome.verified == false) {
+        Record(*model, lines, outcome, ExitStatusOf(kFailNoData));
+        RememberTransferred(*outcome.readBack);
+        ShowMismatch(lines, outcome);
+        return;
+    }
+    Record(*model, lines, outcome, 0);
+    RememberTransferred(lines);
     Ask(108, BoxIcon::Information, BoxButtons::Ok);
+}
+
+// What was sent beside what the balance holds, line by line.
+void CSetupDlg::ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome) {
+    std::string text = UiText(kTextNotAsSent);
+    for (const int line : outcome.differing) {
+        const std::size_t i = static_cast<std::size_t>(line - 1);
+        text += "\n" +
+                FormatText(UiText(kTextLineDiffers), {std::to_string(line), cp1252::ToUtf8(sent[i]),
+                                                      cp1252::ToUtf8((*outcome.readBack)[i])});
+    }
+    AskText(text, BoxIcon::Warning, BoxButtons::Ok);
+}
+
+// A write that began is recorded, whether it ended well or not; the window says when the
+// record could not be kept, since the history would then be silently short.
+void CSetupDlg::Record(const BalanceModel& model, const HeaderLines& sent,
+                       const WriteOutcome& outcome, int code) {
+    if (!outcome.attempted || !m_services.trail->Enabled()) {
+        return;
+    }
+    const std::string port = m_settings.GetPort();
+    const std::string device = m_settings.GetPortMap().ResolvePortDevice(port);
+    std::string why;
+    if (!m_services.trail->Append(
+            audit::WriteEntry("ardevo", port, device, model, sent, outcome, code), &why)) {
+        AskText(FormatText(UiText(kTextNotRecorded), {why}), BoxIcon::Warning, BoxButtons::Ok);
+    }
 }
 
 // A port that would not open says why where the system can tell; any other failure shows its

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "diagnostics/port_diagnosis.h"
+#include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "ui/setup_dlg.h"
 
@@ -23,6 +24,16 @@ SetupServices WithDefaults(SetupServices services, CSettings& settings) {
     if (!services.describePort) {
         services.describePort = [&settings](const std::string& name, int probe) {
             return PortToolTip(settings.GetPortMap(), name, probe);
+        };
+    }
+    if (!services.portPresent) {
+        services.portPresent = [&settings](const std::string& name) {
+            return settings.GetPortMap().PortPresent(name);
+        };
+    }
+    if (!services.portDevice) {
+        services.portDevice = [&settings](const std::string& name) {
+            return PortDeviceText(settings.GetPortMap().DescribePortDevice(name));
         };
     }
     return services;

@@ -35,6 +35,41 @@ private slots:
         QCOMPARE(get.out, QByteArray("Line one\n\nsay \"hi\"\n--dash\n\n"));
     }
 
+    // What `get` prints is a header set that `set --file` takes back unchanged, umlauts too.
+    void getOutputIsAHeaderSetFile() {
+        Sim sim({"--model", "MYD", "--store", StorePath("set.txt")});
+        m_ports = sim.ports;
+        const QString first = QString::fromUtf8("Größe 5 €");
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "--force", "set", first, "", "three"})
+                     .status,
+                 0);
+        Result saved = RunCli({"--model", "MYD", "--port", "COM1", "get"});
+        QCOMPARE(saved.status, 0);
+        QFile file(StorePath("header.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(saved.out);
+        file.close();
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "ok"}).status, 0);
+        Result restored = RunCli(
+            {"--model", "MYD", "--port", "COM1", "--force", "set", "--file", file.fileName()});
+        QCOMPARE(restored.status, 0);
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "get"}).out, saved.out);
+    }
+
+    void headerSetFileWithSixLinesIsRefused() {
+        Sim sim({"--model", "MYD", "--store", StorePath("six.txt")});
+        m_ports = sim.ports;
+        QFile file(StorePath("six-lines.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n2\n3\n4\n5\n6\n");
+        file.close();
+        Result refused =
+            RunCli({"--model", "MYD", "--port", "COM1", "set", "--file", file.fileName()});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(refused.err.contains("more than five lines"));
+        QCOMPARE(Read(StorePath("six.txt")), QByteArray("<missing>"));  // nothing sent
+    }
+
     void umlautsCrossAsWindows1252() {
         Sim sim({"--model", "SYP", "--store", StorePath("syp.txt")});
         m_ports = sim.ports;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's behaviour on the fake view, with everything outside it replaced.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace ardevo::test {
 struct DialogRig : StandIns {
     std::unique_ptr<FakeView> view;
     std::unique_ptr<ui::CSetupDlg> dlg;
+    int dialogsRun = 0;
+    std::function<void(FakeView&, ui::DialogHandler&)> whileDialogOpen;
 
     explicit DialogRig(std::int32_t language = kLanguageEnglish) : StandIns(language) {
         standInAbout = true;
@@ -24,7 +27,19 @@ struct DialogRig : StandIns {
         g_languageId = 0;
         dlg.reset();
         view = std::make_unique<FakeView>(ui::MainDialogTemplate());
-        dlg = std::make_unique<ui::CSetupDlg>(*view, Services());
+        ui::SetupServices services = Services();
+        // A dialog the window runs comes up on a fake view of its own, for the test to work.
+        services.runDialog = [this](const ui::DialogTemplate& dialogTemplate, const auto& make) {
+            FakeView sub(dialogTemplate);
+            const std::unique_ptr<ui::DialogHandler> handler = make(sub);
+            sub.handler = handler.get();
+            handler->OnInitDialog();
+            ++dialogsRun;
+            if (whileDialogOpen) {
+                whileDialogOpen(sub, *handler);
+            }
+        };
+        dlg = std::make_unique<ui::CSetupDlg>(*view, services);
         view->handler = dlg.get();
         dlg->OnInitDialog();
         return *dlg;

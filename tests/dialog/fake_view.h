@@ -23,6 +23,13 @@ public:
     struct ListEntry {
         std::string text;
         std::string toolTip;
+        std::string detail;  // what the open list shows, when set
+    };
+    struct MenuItem {
+        int commandId;
+        std::string text;
+        char shortcut;
+        bool separatorBefore;
     };
     struct State {
         ui::ControlKind kind{};
@@ -33,6 +40,8 @@ public:
         std::vector<ListEntry> entries;
         int selected = -1;
         int limit = 0;
+        std::vector<std::string> columns;
+        std::vector<std::vector<std::string>> rows;  // a list view's
     };
 
     explicit FakeView(const ui::DialogTemplate& dialogTemplate) {
@@ -68,8 +77,14 @@ public:
         }
         return found;
     }
-    // What a user's pick does: select the entry, then tell the handler.
+    // What a user's pick in the open list does: select the entry, tell the handler, and
+    // close the list.
     void Pick(int listId, const std::string& text) {
+        Step(listId, text);
+        handler->OnCommand(listId, ui::Notification::CloseUp);
+    }
+    // An arrow key or type-ahead on the closed list: the selection moves, the list stays.
+    void Step(int listId, const std::string& text) {
         State& s = controls.at(listId);
         for (std::size_t i = 0; i < s.entries.size(); ++i) {
             if (s.entries[i].text == text) {
@@ -79,6 +94,40 @@ public:
             }
         }
         throw std::runtime_error("no entry " + text);
+    }
+    void LeaveFocus(int id) { handler->OnCommand(id, ui::Notification::KillFocus); }
+    // Types into an edit, as a user does (the typing limit holds).
+    void Type(int editId, const std::string& text) {
+        State& s = controls.at(editId);
+        s.text = s.limit > 0 && static_cast<int>(text.size()) > s.limit
+                     ? text.substr(0, static_cast<std::size_t>(s.limit))
+                     : text;
+    }
+    // The text of a tooltip registered last for a control, or empty.
+    std::string ToolTip(int id) const {
+        std::string last;
+        for (const auto& [control, text] : toolTips) {
+            if (control == id) {
+                last = text;
+            }
+        }
+        return last;
+    }
+    // What the fake takes a text's width to be: four dialog units a character, as a dialog
+    // font's average letter is, the mnemonic marker taking none.
+    static int TextWidth(const std::string& text) {
+        int characters = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c == '&' && (i + 1 >= text.size() || text[i + 1] != '&')) {
+                continue;
+            }
+            if (c == '&') {
+                ++i;
+            }
+            characters += (c & 0xC0) != 0x80 ? 1 : 0;
+        }
+        return characters * 4;
     }
     void Click(int buttonId) { handler->OnCommand(buttonId, ui::Notification::Clicked); }
 
@@ -101,6 +150,7 @@ public:
     void ResetContent(int id) override {
         Record("ResetContent " + std::to_string(id));
         controls.at(id).entries.clear();
+        controls.at(id).rows.clear();
         controls.at(id).selected = -1;
     }
     int AddString(int id, const std::string& text) override {
@@ -111,13 +161,32 @@ public:
                               [&](const ListEntry& e) { return Folded(e.text) > Folded(text); });
         }
         const int index = static_cast<int>(at - s.entries.begin());
-        s.entries.insert(at, {text, {}});
+        s.entries.insert(at, {text, {}, {}});
         if (s.selected >= index) {
             ++s.selected;
         }
         return index;
     }
-    int GetCount(int id) const override { return static_cast<int>(At(id).entries.size()); }
+    int GetCount(int id) const override {
+        const State& s = At(id);
+        return static_cast<int>(s.kind == ui::ControlKind::ListView ? s.rows.size()
+                                                                    : s.entries.size());
+    }
+    void SetColumns(int id, const std::vector<std::string>& titles,
+                    const std::vector<int>&) override {
+        controls.at(id).columns = titles;
+        controls.at(id).rows.clear();
+    }
+    int AddRow(int id, const std::vector<std::string>& cells) override {
+        controls.at(id).rows.push_back(cells);
+        return static_cast<int>(controls.at(id).rows.size()) - 1;
+    }
+    int GetCurSel(int id) const override { return At(id).selected; }
+    // A user's click on a row of a list view.
+    void SelectRow(int id, int index) {
+        controls.at(id).selected = index;
+        handler->OnCommand(id, ui::Notification::SelChange);
+    }
     int SelectString(int id, const std::string& text) override {
         Record("SelectString " + std::to_string(id) + " " + text);
         State& s = controls.at(id);
@@ -162,6 +231,7 @@ public:
     bool AppendSystemMenuItem(int commandId, const std::string& text) override {
         Record("AppendSystemMenuItem " + std::to_string(commandId));
         menuItems.emplace_back(commandId, text);
+        windowMenu.push_back({commandId, text, 0, true});
         return true;
     }
     void SetSmallIcon(int icon) override { Record("SetSmallIcon " + std::to_string(icon)); }
@@ -181,6 +251,32 @@ public:
         return !quitWaiting;
     }
     void PumpPaint() override { ++paints; }
+    void SetItemDetail(int id, int index, const std::string& openText) override {
+        controls.at(id).entries.at(index).detail = openText;
+    }
+    void FitDroppedWidth(int id) override { Record("FitDroppedWidth " + std::to_string(id)); }
+    // A list's arrow and a frame's edges take room from the text.
+    bool TextFits(int id, const std::string& text) const override {
+        const State& s = controls.at(id);
+        int room = s.rect.right - s.rect.left;
+        if (s.kind == ui::ControlKind::DropDownList) {
+            room -= 10;
+        } else if (s.kind == ui::ControlKind::PushButton) {
+            room -= 6;
+        } else if (s.kind == ui::ControlKind::GroupBox) {
+            room -= 12;
+        }
+        return TextWidth(text) <= room;
+    }
+    void SetMnemonicTarget(int labelId, int controlId) override {
+        mnemonicTargets[labelId] = controlId;
+    }
+    void AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                        bool separatorBefore) override {
+        Record("AppendMenuItem " + std::to_string(commandId));
+        windowMenu.push_back({commandId, text, shortcut, separatorBefore});
+    }
+    void SetTimer(int timerId, int ms) override { timers[timerId] = ms; }
 
     ui::DialogHandler* handler = nullptr;
     std::map<int, State> controls;
@@ -188,6 +284,9 @@ public:
     std::vector<std::pair<int, std::string>> toolTips;
     bool toolTipsActive = false;
     std::vector<std::pair<int, std::string>> menuItems;
+    std::vector<MenuItem> windowMenu;  // every item in order, AppendMenuItem's too
+    std::map<int, int> mnemonicTargets;
+    std::map<int, int> timers;  // id -> period in ms
     std::vector<int> endResults;
     int progress = -1;
     int paints = 0;

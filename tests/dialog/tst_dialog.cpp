@@ -8,6 +8,7 @@
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
 #include "ui/ui_text.h"
+#include "ui/window_texts.h"
 
 using namespace ardevo;
 using namespace ardevo::test;
@@ -133,7 +134,8 @@ void TestDialog::textsReachTheViewAsUtf8() {
     QFETCH(QByteArray, text);
     DialogRig rig(language);
     rig.Start();
-    QCOMPARE(QByteArray::fromStdString(rig.Text(control)), text);
+    // A label carries its mnemonic marker, which the screen does not show.
+    QCOMPARE(QByteArray::fromStdString(ui::WithoutMnemonic(rig.Text(control))), text);
     QCOMPARE(rig.view->Calls("LanguageApplied"),
              Strings{"LanguageApplied " + std::to_string(language)});
 }
@@ -340,9 +342,9 @@ void TestDialog::groupsFollowModelAndPort_data() {
     QTest::addColumn<bool>("portGroup");
     QTest::addColumn<bool>("headerGroup");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("nothing stored: the list shows its first entry")
+    QTest::newRow("nothing stored: the list shows no model, both groups wait")
         << ""
-        << "COM1" << true << false << "317";
+        << "COM1" << false << false << "";
     QTest::newRow("model and port") << "MYD"
                                     << "COM1" << true << true << "MYD";
     QTest::newRow("letter case does not matter") << "myd"
@@ -637,7 +639,7 @@ void TestDialog::settingsNotKeptSaidOnce() {
     QCOMPARE(rig.dlg->Settings().GetBaudrate(), 9600);
     QCOMPARE(g_languageId, kLanguageEnglish);
     QVERIFY(!rig.profile.Has("Balance", "BalanceModel"));
-    QCOMPARE(rig.Text(1001), std::string("Device model:"));
+    QCOMPARE(ui::WithoutMnemonic(rig.Text(1001)), std::string("Device model:"));
 }
 
 void TestDialog::languageDialog_data() {

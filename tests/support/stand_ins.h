@@ -3,6 +3,7 @@
 // the about box, the end of the process and the ports. The window tests on Qt and the
 // behaviour tests on the fake view share it.
 
+#include <QTemporaryDir>
 #include <deque>
 #include <set>
 #include <string>
@@ -16,6 +17,22 @@
 #include "ui/setup_dlg.h"
 
 namespace ardevo::test {
+
+// The file dialogs: each answers the next path of the queue (empty: the user cancelled) and
+// keeps what it was asked.
+struct RecordingFiles : ui::FileDialogs {
+    std::deque<std::string> answers;
+    std::vector<ui::FileRequest> requests;
+    std::string Ask(const ui::FileRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) {
+            return {};
+        }
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
 
 // A profile in memory whose writes can be made to fail, as a full disk or a read-only file
 // makes them.
@@ -37,7 +54,8 @@ struct StandIns {
     bool standInAbout = false;  // count the about box here instead of the front end showing it
     int aboutBoxes = 0;
     std::vector<int> exitStatuses;
-    bool realPorts = false;  // probe and describe through the serial layer
+    bool realPorts = false;           // probe and describe through the serial layer
+    std::vector<std::string> probed;  // every name the window opened to probe, in order
     // With real ports, only the names ARDEVO_PORTS gives exist; the machine's own stay out.
     serialio::DevicePortMap namedPortsOnly{nullptr,
                                            [] { return std::vector<serialio::SerialDevice>{}; }};
@@ -69,12 +87,21 @@ struct StandIns {
             s.ports = &namedPortsOnly;
         } else {
             s.probePort = [this](const std::string& name) {
+                probed.push_back(name);
                 return ports.count(name) ? kProbeFree : kProbeMissing;
             };
             s.describePort = [](const std::string& name, int) { return "device of " + name; };
+            s.portPresent = [this](const std::string& name) { return ports.count(name) != 0; };
+            s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
+        s.files = &files;
+        s.trail = &trail;
         return s;
     }
+    RecordingFiles files;
+    // The window's writes go to a trail of the test's own, never the user's.
+    QTemporaryDir trailDir;
+    audit::AuditTrail trail{trailDir.filePath("header-log.jsonl").toStdString()};
 };
 
 // The texts of every box asked for, in order.

@@ -123,7 +123,7 @@ void TestStartup::firstStartChoice() {
     QCOMPARE(rig.profile.GetProfileInt("Locale", "LanguageID", 0), choice);
     QCOMPARE(g_languageId, choice);
     QVERIFY(!rig.dialog->EndedDuringInit());
-    QCOMPARE(rig.Get<QLabel>(1001)->text(), modelLabel);
+    QCOMPARE(ShownText(rig.Get<QLabel>(1001)), modelLabel);
     // Stored before it became current: the write precedes every later lookup's effect.
     QCOMPARE(rig.profile.Writes().front(),
              QString("Locale/LanguageID=%1").arg(choice).toStdString());
@@ -142,7 +142,7 @@ void TestStartup::unknownStoredLanguage() {
     QCOMPARE(rig.languageDialogRuns, 0);
     QCOMPARE(g_languageId, 1036);
     QCOMPARE(rig.Get<QPushButton>(1018)->text(), QStringLiteral("<NoI18n>"));
-    QCOMPARE(rig.Get<QLabel>(1001)->text(), QStringLiteral("<NoI18n>"));
+    QCOMPARE(ShownText(rig.Get<QLabel>(1001)), QStringLiteral("<NoI18n>"));
     rig.languageChoices.push_back(kLanguageEnglish);
     rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.Get<QPushButton>(1018)->text(), QStringLiteral("Read header"));
@@ -161,7 +161,7 @@ void TestStartup::languageButtonWithoutChoice() {
     QCOMPARE(rig.languageDialogRuns, 1);
     QCOMPARE(g_languageId, kLanguageGerman);
     QVERIFY(rig.profile.Writes().empty());
-    QCOMPARE(rig.Get<QLabel>(1001)->text(), Utf8("Gerät-Modell:"));
+    QCOMPARE(ShownText(rig.Get<QLabel>(1001)), Utf8("Gerät-Modell:"));
     QCOMPARE(Entries(rig.List(1008)), QStringList({"COM1", "COM4"}));
     QCOMPARE(rig.List(1010)->CurrentText(), QStringLiteral("Gerade"));
     QCOMPARE(rig.List(1000)->CurrentText(), QStringLiteral("MYD"));
@@ -169,7 +169,7 @@ void TestStartup::languageButtonWithoutChoice() {
     rig.languageChoices.push_back(kLanguageGerman);
     rig.dialog->Dlg().OnChangeLanguage();
     QCOMPARE(rig.profile.Writes(), std::vector<std::string>{"Locale/LanguageID=1031"});
-    QCOMPARE(rig.Get<QLabel>(1001)->text(), Utf8("Gerät-Modell:"));
+    QCOMPARE(ShownText(rig.Get<QLabel>(1001)), Utf8("Gerät-Modell:"));
 }
 
 void TestStartup::languageDialogButtons_data() {

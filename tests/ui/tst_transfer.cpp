@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "audit/audit_trail.h"
 #include "fast_clock.h"
 #include "pty_pair.h"
 #include "serial/posix/port_map.h"
@@ -90,6 +91,10 @@ private slots:
     void windowPaintsDuringLongWaits();
     void quitDuringPumpingIsKept();
     void discoveryListsExistingPorts();
+    void writeThatDidNotTakeIsNotConfirmed();
+    void writesAreRecorded_data();
+    void writesAreRecorded();
+    void linesAsTheBalanceHoldsThemEndWithoutAQuestion();
 
 private:
     // A window on the virtual balance of `model`, the model picked with its defaults.
@@ -376,6 +381,82 @@ void TestTransfer::discoveryListsExistingPorts() {
                 .toString()
                 .contains(QString::fromStdString(seven.SlavePath())));
     QVERIFY(m_rig->exitStatuses.empty());
+}
+
+// The balance takes line 2 but keeps what it held: the window says so, line by line, instead
+// of confirming, and the trail records the write as not verified.
+void TestTransfer::writeThatDidNotTakeIsNotConfirmed() {
+    QVERIFY(StartOn("MYD", {"--forget-line", "2", "--header", "one", "--header", "kept"}));
+    WindowRig& rig = *m_rig;
+    SetFields(rig, {"one", "new two", "", "", ""});
+    rig.Get<QPushButton>(1024)->click();
+    const std::vector<std::string> texts = BoxTexts(rig.boxes);
+    QCOMPARE(texts.size(), std::size_t(1));
+    QCOMPARE(texts[0],
+             GetTextUtf8(3151) + "\nLine 2: sent \"new two\", the balance holds \"kept\".");
+    QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
+    const auto trail = audit::ReadTrail(rig.trail.Path());
+    QVERIFY(trail.has_value());
+    QCOMPARE(trail->entries.size(), std::size_t(1));
+    const audit::Entry& entry = trail->entries[0];
+    QCOMPARE(entry.verified, std::optional<bool>(false));
+    QVERIFY(!entry.ok);
+    QCOMPARE(entry.after[1], std::string("new two"));
+    QVERIFY(entry.before.has_value());
+    QCOMPARE((*entry.before)[1], std::string("kept"));
+    QCOMPARE(entry.port, std::string("COM4"));
+    QCOMPARE(entry.program, std::string("ardevo"));
+    // The fields do not match the balance, so ending the window asks.
+    rig.boxes.requests.clear();
+    rig.boxes.answers.push_back(BoxAnswer::No);
+    rig.dialog->Dlg().OnCancel();
+    QCOMPARE(BoxTexts(rig.boxes), std::vector<std::string>{GetTextUtf8(3150)});
+}
+
+void TestTransfer::writesAreRecorded_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("command family: backed up and verified") << "MYD" << true;
+    QTest::newRow("print-key family: neither is possible") << "317" << false;
+}
+
+void TestTransfer::writesAreRecorded() {
+    QFETCH(QString, model);
+    QFETCH(bool, readable);
+    QVERIFY(StartOn(model.toUtf8().constData(), {"--header", "was here"}));
+    WindowRig& rig = *m_rig;
+    PressOnPrompt();
+    SetFields(rig, {"Lab 7", "", "", "", ""});
+    rig.Get<QPushButton>(1024)->click();
+    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(108));
+    const auto trail = audit::ReadTrail(rig.trail.Path());
+    QVERIFY(trail.has_value());
+    QCOMPARE(trail->entries.size(), std::size_t(1));
+    const audit::Entry& entry = trail->entries[0];
+    QVERIFY(entry.ok);
+    QCOMPARE(entry.model, model.toStdString());
+    QCOMPARE(entry.after[0], std::string("Lab 7"));
+    QCOMPARE(entry.verified, readable ? std::optional<bool>(true) : std::nullopt);
+    QCOMPARE(entry.before.has_value(), readable);
+    if (readable) {
+        QCOMPARE((*entry.before)[0], std::string("was here"));
+        QVERIFY(entry.identity.has_value());
+    }
+}
+
+void TestTransfer::linesAsTheBalanceHoldsThemEndWithoutAQuestion() {
+    QVERIFY(StartOn("MYD", {"--header", "held"}));
+    WindowRig& rig = *m_rig;
+    rig.Get<QPushButton>(1018)->click();
+    QCOMPARE(FieldTexts(rig).front(), QStringLiteral("held"));
+    QVERIFY(!rig.dialog->Dlg().HeaderLinesChanged());
+    SetFields(rig, {"held", "more"});
+    QVERIFY(rig.dialog->Dlg().HeaderLinesChanged());
+    rig.Get<QPushButton>(1024)->click();
+    QVERIFY(!rig.dialog->Dlg().HeaderLinesChanged());
+    rig.boxes.requests.clear();
+    rig.dialog->Dlg().OnOK();
+    QVERIFY(rig.boxes.requests.empty());
 }
 
 QTEST_MAIN(TestTransfer)

@@ -93,7 +93,7 @@ QList<ExpectedTip> Tips() {
 
 QString TextOf(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
+        return ShownText(label);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->text();
     if (auto* group = qobject_cast<QGroupBox*>(w))
@@ -252,6 +252,8 @@ void TestWindow::noSelectionBeforeRefresh() {
 
 void TestWindow::keyboardPickRunsHandler() {
     WindowRig rig;
+    // With a model the line settings can be changed at all.
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     rig.Start();
     rig.dialog->show();
     rig.List(1009)->setFocus();
@@ -496,7 +498,8 @@ void TestWindow::rightClickOpensWindowMenu() {
                       rig.Get(1000)->geometry().center().y());
     QContextMenuEvent event(QContextMenuEvent::Mouse, spot, rig.dialog->mapToGlobal(spot));
     QApplication::sendEvent(rig.dialog.get(), &event);
-    QCOMPARE(items, QStringList({"&About Ardevo...", "Log traffic..."}));
+    QCOMPARE(items, QStringList({"Open header set...", "Save header set...", "Header history...",
+                                 "&About Ardevo...", "Log traffic..."}));
 }
 
 // The item asks for a file in the window's own question; cancelled, nothing changes.

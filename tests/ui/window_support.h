@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
@@ -19,8 +20,14 @@
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
 #include "ui/qt/qt_setup_window.h"
+#include "ui/window_texts.h"
 
 namespace ardevo::test {
+
+// What a label shows: its text without the mnemonic marker.
+inline QString ShownText(const QLabel* label) {
+    return QString::fromStdString(ui::WithoutMnemonic(label->text().toStdString()));
+}
 
 // A main window on Qt with everything outside it replaced.
 struct WindowRig : StandIns {
@@ -49,6 +56,8 @@ struct WindowRig : StandIns {
         QVERIFY2(index >= 0, qPrintable(text));
         list->setCurrentIndex(index);
         emit list->activated(index);
+        // A pick in the open list closes it.
+        emit list->closedUp();
     }
 };
 

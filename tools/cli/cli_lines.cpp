@@ -6,6 +6,7 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "balance/header_set.h"
 #include "balance/transfer.h"
 #include "cli_texts.h"
 
@@ -73,23 +74,11 @@ std::optional<Problem> ReadLines(std::FILE* in, const std::string& name,
     std::string content;
     if (auto problem = ReadAll(in, name, content))
         return problem;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        std::size_t end = content.find('\n', pos);
-        const bool last = end == std::string::npos;
-        if (last)
-            end = content.size();
-        std::string line = content.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (lines.size() == 5) {
-            if (line.empty() && end + 1 >= content.size())
-                break;
-            return Problem{kTextFileMoreThanFive, {name}};
-        }
-        lines.push_back(std::move(line));
-        pos = last ? end : end + 1;
-    }
+    // The header-set format the window opens and saves; the model's limit is Encode's.
+    const HeaderSetRead read = ParseHeaderSet(content, 0);
+    if (read.problem == HeaderSetProblem::TooManyLines)
+        return Problem{kTextFileMoreThanFive, {name}};
+    lines.assign(read.lines.begin(), read.lines.end());
     return std::nullopt;
 }
 

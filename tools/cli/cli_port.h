@@ -20,6 +20,8 @@ public:
     }
     std::string ResolvePortDevice(const std::string& comName) override;
     std::string DescribePort(const std::string& comName) override;
+    bool PortPresent(const std::string& comName) override;
+    PortDevice DescribePortDevice(const std::string& comName) override;
 
 private:
     PortMap& m_underlying;

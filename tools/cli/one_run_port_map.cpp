@@ -14,4 +14,17 @@ std::string OneRunPortMap::DescribePort(const std::string& comName) {
     return m_underlying.DescribePort(comName);
 }
 
+// The device given for this run is there for as long as the run needs to know.
+bool OneRunPortMap::PortPresent(const std::string& comName) {
+    if (!m_comName.empty() && comName == m_comName)
+        return true;
+    return m_underlying.PortPresent(comName);
+}
+
+PortDevice OneRunPortMap::DescribePortDevice(const std::string& comName) {
+    if (!m_comName.empty() && comName == m_comName)
+        return {PortDeviceKind::Other, ""};
+    return m_underlying.DescribePortDevice(comName);
+}
+
 }  // namespace ardevo::cli

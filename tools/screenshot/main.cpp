@@ -1,8 +1,13 @@
 // ardevo-screenshot: renders the main window as it opens, with a sample model, ports and
-// header lines, to a PNG file. Usage: ardevo-screenshot de|en OUTPUT.png
+// header lines, to a PNG file; with --ports, with the port list open over it.
+// Usage: ardevo-screenshot de|en OUTPUT.png [--ports]
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +26,10 @@ public:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 3 || (std::strcmp(argv[1], "de") != 0 && std::strcmp(argv[1], "en") != 0)) {
-        std::fprintf(stderr, "Usage: ardevo-screenshot de|en OUTPUT.png\n");
+    const bool ports = argc == 4 && std::strcmp(argv[3], "--ports") == 0;
+    if ((argc != 3 && !ports) ||
+        (std::strcmp(argv[1], "de") != 0 && std::strcmp(argv[1], "en") != 0)) {
+        std::fprintf(stderr, "Usage: ardevo-screenshot de|en OUTPUT.png [--ports]\n");
         return 2;
     }
     MemoryProfile profile;
@@ -44,6 +51,13 @@ int main(int argc, char* argv[]) {
         return name == "COM1" || name == "COM3" ? kProbeFree : kProbeMissing;
     };
     services.describePort = [](const std::string&, int) { return std::string(); };
+    services.portPresent = [](const std::string& name) { return name == "COM1" || name == "COM3"; };
+    services.portDevice = [](const std::string& name) {
+        return std::string(name == "COM3" ? "USB serial (FT232R)" : "Serial port");
+    };
+    // Nothing is written here; the trail stays off.
+    ardevo::audit::AuditTrail trail("");
+    services.trail = &trail;
     services.exitProcess = [](int status) { std::exit(status); };
     ardevo::ui::QtSetupWindow dialog(services);
     dialog.OnInitDialog();
@@ -54,7 +68,24 @@ int main(int argc, char* argv[]) {
     }
     dialog.show();
     QApplication::processEvents();
-    if (!dialog.grab().save(QString::fromLocal8Bit(argv[2]))) {
+    QPixmap shot = dialog.grab();
+    if (ports) {
+        // The open list is a window of its own; laid over the window where it opens.
+        auto* list = qobject_cast<QComboBox*>(dialog.Control(1008));
+        list->showPopup();
+        QApplication::processEvents();
+        QWidget* popup = list->view()->window();
+        const QPoint at = dialog.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
+        QPixmap wide(std::max(shot.width(), at.x() + popup->width()),
+                     std::max(shot.height(), at.y() + popup->height()));
+        wide.fill(Qt::transparent);
+        QPainter painter(&wide);
+        painter.drawPixmap(0, 0, shot);
+        painter.drawPixmap(at, popup->grab());
+        painter.end();
+        shot = wide;
+    }
+    if (!shot.save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "Cannot write %s\n", argv[2]);
         return 1;
     }

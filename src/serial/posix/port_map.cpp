@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "serial/port_names.h"
 
 namespace ardevo::serialio {
@@ -225,3 +227,74 @@ std::unique_ptr<PortMap> MakePortMap(PortAssignments* lasting) {
 }
 
 }  // namespace ardevo
+
+namespace ardevo::serialio {
+namespace {
+
+bool EndsWithWord(const std::string& text, const std::string& word) {
+    return text.size() > word.size() &&
+           text.compare(text.size() - word.size(), word.size(), word) == 0 &&
+           text[text.size() - word.size() - 1] == ' ';
+}
+
+// "FT232R USB UART" says twice what the kind already says; the chip's name is what tells two
+// adapters apart.
+std::string ShortProduct(std::string product) {
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const char* word : {"USB", "UART"}) {
+            if (EndsWithWord(product, word)) {
+                product.resize(product.size() - std::string(word).size() - 1);
+                trimmed = true;
+            }
+        }
+    }
+    return product;
+}
+
+PortDeviceKind KindOfNode(const std::string& node) {
+    if (node.rfind("/dev/pts/", 0) == 0) {
+        return PortDeviceKind::PseudoTerminal;
+    }
+    if (node.rfind("/dev/ttyUSB", 0) == 0 || node.rfind("/dev/ttyACM", 0) == 0) {
+        return PortDeviceKind::Usb;
+    }
+    if (node.rfind("/dev/ttyS", 0) == 0 || node.rfind("/dev/ttyAMA", 0) == 0) {
+        return PortDeviceKind::Uart;
+    }
+    return PortDeviceKind::Other;
+}
+
+}  // namespace
+}  // namespace ardevo::serialio
+
+namespace ardevo::serialio {
+
+bool DevicePortMap::PortPresent(const std::string& comName) {
+    const std::string path = ResolvePortDevice(comName);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+PortDevice DevicePortMap::DescribePortDevice(const std::string& comName) {
+    std::lock_guard lock(m_mutex);
+    const std::string path = Resolve(ParseComNumber(comName));
+    if (path.empty()) {
+        return {};
+    }
+    const std::string node = Canonical(path);
+    PortDevice device{KindOfNode(node), ""};
+    RefreshDevices();
+    for (const SerialDevice& listed : m_devices) {
+        if (Canonical(listed.node) == node) {
+            device.product = ShortProduct(listed.product);
+            if (!listed.product.empty() && device.kind == PortDeviceKind::Other) {
+                device.kind = PortDeviceKind::Usb;
+            }
+            break;
+        }
+    }
+    return device;
+}
+
+}  // namespace ardevo::serialio

@@ -35,6 +35,9 @@ public:
 
     std::string ResolvePortDevice(const std::string& comName) override;
     std::string DescribePort(const std::string& comName) override;
+    bool PortPresent(const std::string& comName) override;
+    PortDevice DescribePortDevice(const std::string& comName) override;
+    void DevicesChanged() override { InvalidateDeviceSnapshot(); }
     // Forces a new device listing at the next lookup.
     void InvalidateDeviceSnapshot();
 

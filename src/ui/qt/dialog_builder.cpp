@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "ui/qt/drop_down_list.h"
@@ -103,6 +104,14 @@ QWidget* MakeControl(const ControlTemplate& t, const DialogUnits& du, QWidget* p
             auto* bar = new QProgressBar(parent);
             bar->setTextVisible(false);
             return bar;
+        }
+        case ControlKind::ListView: {
+            auto* rows = new QTreeWidget(parent);
+            rows->setRootIsDecorated(false);
+            rows->setUniformRowHeights(true);
+            rows->setSelectionMode(QAbstractItemView::SingleSelection);
+            rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+            return rows;
         }
         case ControlKind::StaticText:
         case ControlKind::Picture:

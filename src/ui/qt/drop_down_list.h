@@ -25,6 +25,25 @@ public:
 
     bool IsSorted() const { return m_sorted; }
 
+    // What an entry reads in the open list; the closed box keeps the entry's text.
+    void SetItemDetail(int index, const QString& openText);
+    QString ItemDetail(int index) const;
+    // Lets the open list grow to its widest entry, never narrower than the box.
+    void FitPopupWidth();
+    // The room the closed box has for its text.
+    int TextRoom() const;
+
+    void hidePopup() override;
+
+signals:
+    // After the activated() of the pick that closed the list, whatever order Qt has them in.
+    void closedUp();
+    // The focus went elsewhere than to the list's own popup.
+    void focusLost();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     bool m_sorted;
 };

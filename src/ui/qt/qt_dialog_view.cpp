@@ -9,6 +9,12 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
@@ -52,7 +58,28 @@ QtDialogView::QtDialogView(const DialogTemplate& dialogTemplate, Qt::WindowType 
     setFixedSize(size());
 }
 
-QtDialogView::~QtDialogView() = default;
+// Hiding the window on its way out moves the focus, and the lists would report that to a
+// handler that is gone.
+QtDialogView::~QtDialogView() {
+    DetachHandler();
+    // What this part of the window connected must not reach it once the base dialog alone
+    // is left.
+    for (QWidget* control : m_built.controls) {
+        QObject::disconnect(control, nullptr, this, nullptr);
+    }
+}
+
+void QtDialogView::Notify(int controlId, Notification notification) {
+    if (m_handler != nullptr) {
+        m_handler->OnCommand(controlId, notification);
+    }
+}
+
+void QtDialogView::NotifySysCommand(int commandId) {
+    if (m_handler != nullptr) {
+        m_handler->OnSysCommand(commandId);
+    }
+}
 
 void QtDialogView::InitDialog(DialogHandler& handler) {
     m_handler = &handler;
@@ -82,10 +109,17 @@ void QtDialogView::ConnectMessageMap() {
         const int id = it.key();
         if (auto* button = qobject_cast<QPushButton*>(it.value())) {
             connect(button, &QPushButton::clicked, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::Clicked); });
+                    [this, id] { Notify(id, Notification::Clicked); });
         } else if (auto* list = qobject_cast<DropDownList*>(it.value())) {
             connect(list, &QComboBox::activated, this,
-                    [this, id] { m_handler->OnCommand(id, Notification::SelChange); });
+                    [this, id] { Notify(id, Notification::SelChange); });
+            connect(list, &DropDownList::closedUp, this,
+                    [this, id] { Notify(id, Notification::CloseUp); });
+            connect(list, &DropDownList::focusLost, this,
+                    [this, id] { Notify(id, Notification::KillFocus); });
+        } else if (auto* rows = qobject_cast<QTreeWidget*>(it.value())) {
+            connect(rows, &QTreeWidget::itemSelectionChanged, this,
+                    [this, id] { Notify(id, Notification::SelChange); });
         }
     }
 }
@@ -141,7 +175,51 @@ void QtDialogView::SetFocus(int controlId) {
 }
 
 void QtDialogView::ResetContent(int listId) {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        const QSignalBlocker blocker(rows);
+        rows->clear();
+        return;
+    }
     qobject_cast<DropDownList*>(Control(listId))->ResetContent();
+}
+
+void QtDialogView::SetColumns(int viewId, const std::vector<std::string>& titles,
+                              const std::vector<int>& widths) {
+    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
+    rows->clear();
+    QStringList headings;
+    for (const std::string& title : titles) {
+        headings << Q(title);
+    }
+    rows->setHeaderLabels(headings);
+    const DialogUnits du(font());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        rows->setColumnWidth(static_cast<int>(i), du.X(widths[i]));
+    }
+}
+
+int QtDialogView::AddRow(int viewId, const std::vector<std::string>& cells) {
+    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
+    QStringList texts;
+    for (const std::string& cell : cells) {
+        texts << Q(cell);
+    }
+    const QSignalBlocker blocker(rows);
+    auto* item = new QTreeWidgetItem(rows, texts);
+    // A cell cut off by its column shows whole when pointed at.
+    for (int column = 0; column < texts.size(); ++column) {
+        item->setToolTip(column, texts[column]);
+    }
+    rows->setCurrentItem(nullptr);
+    return rows->indexOfTopLevelItem(item);
+}
+
+int QtDialogView::GetCurSel(int listId) const {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        QTreeWidgetItem* item = rows->currentItem();
+        return item != nullptr && item->isSelected() ? rows->indexOfTopLevelItem(item) : -1;
+    }
+    return qobject_cast<DropDownList*>(Control(listId))->currentIndex();
 }
 
 int QtDialogView::AddString(int listId, const std::string& text) {
@@ -149,6 +227,9 @@ int QtDialogView::AddString(int listId, const std::string& text) {
 }
 
 int QtDialogView::GetCount(int listId) const {
+    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
+        return rows->topLevelItemCount();
+    }
     return qobject_cast<DropDownList*>(Control(listId))->count();
 }
 
@@ -193,21 +274,122 @@ void QtDialogView::SetProgressPos(int barId, int position) {
 // The window menu belongs to the desktop here; the window's own context menu carries the
 // items instead.
 bool QtDialogView::AppendSystemMenuItem(int commandId, const std::string& text) {
-    m_menuItems.emplace_back(commandId, Q(text));
+    m_menuItems.push_back({commandId, Q(text), 0, true});
     return true;
+}
+
+void QtDialogView::AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                                  bool separatorBefore) {
+    m_menuItems.push_back({commandId, Q(text), shortcut, separatorBefore});
+    if (shortcut != 0) {
+        auto* key = new QShortcut(
+            QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_A + shortcut - 'A'))),
+            this);
+        key->setObjectName(QStringLiteral("shortcut %1").arg(commandId));
+        connect(key, &QShortcut::activated, this,
+                [this, commandId] { NotifySysCommand(commandId); });
+    }
 }
 
 std::unique_ptr<QMenu> QtDialogView::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    for (const auto& [commandId, text] : m_menuItems) {
-        menu->addSeparator();
-        QAction* item = menu->addAction(text);
-        item->setObjectName(QString::number(commandId));
-        item->setData(commandId);
+    for (const MenuItem& entry : m_menuItems) {
+        if (entry.separatorBefore) {
+            menu->addSeparator();
+        }
+        QAction* item = menu->addAction(entry.text);
+        item->setObjectName(QString::number(entry.commandId));
+        item->setData(entry.commandId);
+        if (entry.shortcut != 0) {
+            // Shown beside the item; the window's own shortcut does the work.
+            item->setShortcut(QKeySequence(
+                QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_A + entry.shortcut - 'A'))));
+            item->setShortcutContext(Qt::WidgetShortcut);
+        }
         connect(item, &QAction::triggered, this,
-                [this, id = commandId] { m_handler->OnSysCommand(id); });
+                [this, id = entry.commandId] { NotifySysCommand(id); });
     }
     return menu;
+}
+
+void QtDialogView::SetTimer(int timerId, int ms) {
+    QTimer*& timer = m_timers[timerId];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timerId] {
+            if (m_handler != nullptr) {
+                m_handler->OnTimer(timerId);
+            }
+        });
+    }
+    if (ms > 0) {
+        timer->start(ms);
+    } else {
+        timer->stop();
+    }
+}
+
+void QtDialogView::SetItemDetail(int listId, int index, const std::string& openText) {
+    qobject_cast<DropDownList*>(Control(listId))->SetItemDetail(index, Q(openText));
+}
+
+void QtDialogView::FitDroppedWidth(int listId) {
+    qobject_cast<DropDownList*>(Control(listId))->FitPopupWidth();
+}
+
+void QtDialogView::SetMnemonicTarget(int labelId, int controlId) {
+    qobject_cast<QLabel*>(Control(labelId))->setBuddy(Control(controlId));
+}
+
+bool QtDialogView::TextFits(int controlId, const std::string& text) const {
+    return TextWidth(controlId, Q(text)) <= TextRoom(controlId);
+}
+
+int QtDialogView::TextWidth(int controlId, const QString& text) const {
+    QWidget* control = Control(controlId);
+    const QFontMetrics metrics(control->font());
+    // The widest line, drawn as the toolkit draws a mnemonic.
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.size(Qt::TextShowMnemonic, line).width());
+    }
+    return widest;
+}
+
+int QtDialogView::TextRoom(int controlId) const {
+    QWidget* control = Control(controlId);
+    if (auto* list = qobject_cast<DropDownList*>(control)) {
+        return list->TextRoom();
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionButton::None;
+        const QSize frame =
+            button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), button);
+        return button->width() - frame.width();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        option.text = group->title();
+        // The title keeps the same inset from both ends of the frame.
+        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        return group->width() - 2 * std::max(0, label.left());
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        return label->contentsRect().width() - 2 * std::max(0, label->margin());
+    }
+    return control->width();
+}
+
+void QtDialogView::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_handler != nullptr) {
+        m_handler->OnActivate();
+    }
 }
 
 void QtDialogView::SetSmallIcon(int iconResource) {

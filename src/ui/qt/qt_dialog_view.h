@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/qt/dialog_builder.h"
 
 class QMenu;
+class QTimer;
 
 namespace ardevo::ui {
 
@@ -67,19 +69,48 @@ public:
     void EndDialog(int result) override;
     bool PumpMessages() override;
     void PumpPaint() override;
+    void SetItemDetail(int listId, int index, const std::string& openText) override;
+    void FitDroppedWidth(int listId) override;
+    bool TextFits(int controlId, const std::string& text) const override;
+    void SetMnemonicTarget(int labelId, int controlId) override;
+    void AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                        bool separatorBefore) override;
+    void SetTimer(int timerId, int ms) override;
+    void SetColumns(int viewId, const std::vector<std::string>& titles,
+                    const std::vector<int>& widths) override;
+    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    int GetCurSel(int listId) const override;
+
+    // The width a control's text takes as the control draws it, and the room it has.
+    int TextWidth(int controlId, const QString& text) const;
+    int TextRoom(int controlId) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
+    DialogHandler* Handler() const { return m_handler; }
+    // No notice reaches the handler after this; a view whose handler is a member calls it
+    // first thing in its destructor.
+    void DetachHandler() { m_handler = nullptr; }
 
 private:
+    struct MenuItem {
+        int commandId;
+        QString text;
+        char shortcut;
+        bool separatorBefore;
+    };
     void ConnectMessageMap();
+    void Notify(int controlId, Notification notification);
+    void NotifySysCommand(int commandId);
 
     BuiltDialog m_built;
     DialogHandler* m_handler = nullptr;
     std::unique_ptr<ToolTipSet> m_toolTip;
-    std::vector<std::pair<int, QString>> m_menuItems;
+    std::vector<MenuItem> m_menuItems;
+    std::map<int, QTimer*> m_timers;
     bool m_initialising = false;
     bool m_endedDuringInit = false;
 };

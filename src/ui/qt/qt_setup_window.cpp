@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QSocketNotifier>
 
+#include "serial/port_map.h"
 #include "ui/qt/qt_dialogs.h"
+#include "ui/window_texts.h"
 
 namespace ardevo::ui {
 namespace {
@@ -18,7 +21,18 @@ constexpr int kBuddies[][2] = {
 constexpr int kOwnLogoRadioId = 1036;
 constexpr int kOwnLogoEditId = 1033;
 
-SetupServices WithQtDialogs(SetupServices services) {
+SetupServices WithQtDialogs(SetupServices services, FileDialogs& files, QWidget* owner) {
+    if (services.files == nullptr) {
+        services.files = &files;
+    }
+    if (!services.runDialog) {
+        services.runDialog = [owner](const DialogTemplate& dialogTemplate, const auto& make) {
+            QtDialogView view(dialogTemplate, Qt::Dialog, owner);
+            const std::unique_ptr<DialogHandler> handler = make(view);
+            view.InitDialog(*handler);
+            view.exec();
+        };
+    }
     if (!services.chooseLanguage) {
         services.chooseLanguage = &RunLanguageDialog;
     }
@@ -35,11 +49,32 @@ SetupServices WithQtDialogs(SetupServices services) {
 
 QtSetupWindow::QtSetupWindow(const SetupServices& services, QWidget* parent)
     : QtDialogView(MainDialogTemplate(), Qt::Window, parent),
-      m_dlg(*this, WithQtDialogs(services)) {
+      m_dlg(*this, WithQtDialogs(services, m_files, this)) {
+    m_files.SetOwner(this);
     BindBuddies();
+    WatchDevices();
 }
 
-QtSetupWindow::~QtSetupWindow() = default;
+// udev tells of devices at once where the build has it; the port list looks every few
+// seconds anyway.
+void QtSetupWindow::WatchDevices() {
+    m_deviceEvents = OpenDeviceEvents();
+    const int descriptor = m_deviceEvents->Descriptor();
+    if (descriptor < 0) {
+        return;
+    }
+    m_deviceNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(m_deviceNotifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (m_deviceEvents->TakeEvents()) {
+            Settings().GetPortMap().DevicesChanged();
+            m_dlg.OnDeviceChange();
+        }
+    });
+}
+
+QtSetupWindow::~QtSetupWindow() {
+    DetachHandler();
+}
 
 void QtSetupWindow::BindBuddies() {
     for (const auto& pair : kBuddies) {
@@ -57,7 +92,9 @@ void QtSetupWindow::BindBuddies() {
 void QtSetupWindow::LanguageApplied(std::int32_t languageId) {
     QtDialogView::LanguageApplied(languageId);
     for (const auto& pair : kBuddies) {
-        Control(pair[1])->setAccessibleName(qobject_cast<QLabel*>(Control(pair[0]))->text());
+        const QString text = qobject_cast<QLabel*>(Control(pair[0]))->text();
+        Control(pair[1])->setAccessibleName(
+            QString::fromStdString(WithoutMnemonic(text.toStdString())));
     }
     Control(kOwnLogoEditId)
         ->setAccessibleName(qobject_cast<QAbstractButton*>(Control(kOwnLogoRadioId))->text());

@@ -1,7 +1,12 @@
 #pragma once
 // The main window on Qt: dialog 102 built from its template, with CSetupDlg's behaviour inside.
 
+#include <QSocketNotifier>
+#include <memory>
+
+#include "serial/device_events.h"
 #include "ui/qt/qt_dialog_view.h"
+#include "ui/qt/qt_file_dialogs.h"
 #include "ui/setup_dlg.h"
 
 namespace ardevo::ui {
@@ -26,7 +31,11 @@ public:
 
 private:
     void BindBuddies();
+    void WatchDevices();
 
+    QtFileDialogs m_files;
+    std::unique_ptr<DeviceEvents> m_deviceEvents;
+    std::unique_ptr<QSocketNotifier> m_deviceNotifier;  // goes before the events it watches
     CSetupDlg m_dlg;
 };
 

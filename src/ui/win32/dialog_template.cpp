@@ -45,7 +45,8 @@ DWORD KindStyle(const ControlTemplate& t) {
     const unsigned s = t.style;
     switch (t.kind) {
         case ControlKind::DropDownList:
-            return CBS_DROPDOWNLIST | ((s & kSorted) ? CBS_SORT : 0);
+            return CBS_DROPDOWNLIST | ((s & kSorted) ? CBS_SORT : 0) |
+                   ((s & kItemDetails) ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0);
         case ControlKind::Edit:
             return ES_LEFT | ((s & kAutoHScroll) ? ES_AUTOHSCROLL : 0);
         case ControlKind::PushButton:
@@ -64,6 +65,8 @@ DWORD KindStyle(const ControlTemplate& t) {
             return SS_ICON;
         case ControlKind::ProgressBar:
             return 0;
+        case ControlKind::ListView:
+            return LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
     }
     return 0;
 }
@@ -88,9 +91,15 @@ std::uint16_t ClassOrdinal(ControlKind kind) {
         case ControlKind::Icon:
             return kStaticClass;
         case ControlKind::ProgressBar:
+        case ControlKind::ListView:
             break;
     }
     return 0;
+}
+
+// The common controls have no ordinal; they are named.
+const char* ClassName(ControlKind kind) {
+    return kind == ControlKind::ListView ? "SysListView32" : "msctls_progress32";
 }
 
 }  // namespace
@@ -137,7 +146,7 @@ void DialogTemplateBytes::Control(const ControlTemplate& t) {
         Word(0xFFFF);
         Word(ordinal);
     } else {
-        Text("msctls_progress32");
+        Text(ClassName(t.kind));
     }
     if (t.kind == ControlKind::Icon) {
         Word(0xFFFF);  // the icon resource by number

@@ -10,6 +10,7 @@
 #include "ui/language_dlg.h"
 #include "ui/setup_dlg.h"
 #include "ui/win32/message_boxes.h"
+#include "ui/win32/win32_file_dialogs.h"
 #include "ui/win32/win32_view.h"
 
 namespace ardevo::ui::win32 {
@@ -110,20 +111,27 @@ HWND ShownWindow(const Win32View& view) {
 }  // namespace
 
 int RunApplication(HINSTANCE module) {
-    // The progress bar and the tooltips come from here.
+    // The progress bar, the tooltips and the list view come from here.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     const std::string name = ApplicationName();
     const auto profile = OpenUserProfile(name);
     Win32View view(module, MainDialogTemplate());
     Win32MessageBoxes boxes(name, view);
+    Win32FileDialogs files([&view] { return view.Window(); });
     SetupServices services;
     services.profile = profile.get();
     services.boxes = &boxes;
+    services.files = &files;
     services.chooseLanguage = [module, &view] {
         return RunLanguageDialog(module, ShownWindow(view));
     };
     services.showAbout = [module, &view] { ShowAboutBox(module, ShownWindow(view)); };
+    services.runDialog = [module, &view](const DialogTemplate& dialogTemplate, const auto& make) {
+        Win32View sub(module, dialogTemplate);
+        const std::unique_ptr<DialogHandler> handler = make(sub);
+        sub.RunModal(*handler, view.Window());
+    };
     services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
     CSetupDlg dialog(view, services);
     view.RunModal(dialog);

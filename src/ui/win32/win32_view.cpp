@@ -65,15 +65,29 @@ Win32View::~Win32View() {
 
 INT_PTR Win32View::RunModal(DialogHandler& handler, HWND owner) {
     m_handler = &handler;
+    // The dialog box's own loop has no accelerators; its message filter is where Ctrl+O and
+    // Ctrl+S are seen.
+    HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &ShortcutHook, nullptr, GetCurrentThreadId());
+    RunningViews().push_back(this);
     const INT_PTR result =
         DialogBoxIndirectParamW(m_module, static_cast<LPCDLGTEMPLATEW>(m_template.Data()), owner,
                                 &DialogProc, reinterpret_cast<LPARAM>(this));
+    RunningViews().erase(std::find(RunningViews().begin(), RunningViews().end(), this));
+    if (hook != nullptr) {
+        UnhookWindowsHookEx(hook);
+    }
     m_hwnd = nullptr;
     m_toolTip = nullptr;
     return result;
 }
 
 INT_PTR CALLBACK Win32View::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Owner-drawn lists are measured while the dialog is still being made, before it knows
+    // its view.
+    if (message == WM_MEASUREITEM) {
+        MeasureEntry(hwnd, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
     if (message == WM_INITDIALOG) {
         auto* view = reinterpret_cast<Win32View*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
@@ -84,6 +98,9 @@ INT_PTR CALLBACK Win32View::DialogProc(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (INT_PTR result = FALSE; OnDailyMessage(message, wParam, lParam, result)) {
+        return result;
+    }
     switch (message) {
         case WM_INITDIALOG:
             return OnInit();
@@ -155,6 +172,12 @@ void Win32View::OnCommand(WPARAM wParam) {
     }
     if (control->kind == ControlKind::DropDownList && code == CBN_SELCHANGE) {
         m_handler->OnCommand(id, Notification::SelChange);
+    } else if (control->kind == ControlKind::DropDownList && code == CBN_CLOSEUP) {
+        // The system tells of the close-up before or after the pick's CBN_SELCHANGE; posted,
+        // it comes after.
+        PostMessageW(m_hwnd, kCloseUp, static_cast<WPARAM>(id), 0);
+    } else if (control->kind == ControlKind::DropDownList && code == CBN_KILLFOCUS) {
+        m_handler->OnCommand(id, Notification::KillFocus);
     } else if (control->kind == ControlKind::PushButton && code == BN_CLICKED) {
         m_handler->OnCommand(id, Notification::Clicked);
     }

@@ -51,6 +51,17 @@ public:
     void EndDialog(int result) override;
     bool PumpMessages() override;
     void PumpPaint() override;
+    void SetItemDetail(int listId, int index, const std::string& openText) override;
+    void FitDroppedWidth(int listId) override;
+    bool TextFits(int controlId, const std::string& text) const override;
+    void SetMnemonicTarget(int labelId, int controlId) override;
+    void AppendMenuItem(int commandId, const std::string& text, char shortcut,
+                        bool separatorBefore) override;
+    void SetTimer(int timerId, int ms) override;
+    void SetColumns(int viewId, const std::vector<std::string>& titles,
+                    const std::vector<int>& widths) override;
+    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    int GetCurSel(int listId) const override;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,6 +76,16 @@ private:
     void CentreOnScreen();
     bool ItemToolTipText(NMTTDISPINFOW& info);
     HWND Item(int controlId) const { return GetDlgItem(m_hwnd, controlId); }
+    bool IsListView(int controlId) const;
+    // The daily-work messages: timers, activation, device changes, owner-drawn entries, a
+    // list view's selection; true when the message was this view's.
+    bool OnDailyMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
+    void DrawEntry(const DRAWITEMSTRUCT& item);
+    static void MeasureEntry(HWND dialog, MEASUREITEMSTRUCT& item);
+    static LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK ShortcutHook(int code, WPARAM wParam, LPARAM lParam);
+    bool TakeShortcut(const MSG& msg);
 
     HINSTANCE m_module;
     const DialogTemplate& m_dialog;
@@ -79,6 +100,15 @@ private:
     std::map<int, std::vector<std::wstring>> m_itemTips;
     std::map<int, HWND> m_itemTipLists;  // the open-list window registered with m_toolTip
     std::wstring m_itemTipText;          // what the tooltip shows for the entry under the mouse
+    // What the open list shows of each entry, by list id, in entry order (empty: its text).
+    std::map<int, std::vector<std::wstring>> m_itemDetails;
+    std::map<int, int> m_mnemonicTargets;  // label id -> the control its mnemonic reaches
+    std::map<char, int> m_shortcuts;       // Ctrl+letter -> window-menu command
 };
+
+// Views whose dialog runs now, innermost last: the shortcut hook finds its window among them.
+std::vector<Win32View*>& RunningViews();
+// Posted after a list's close-up, so that it reaches the handler after the pick.
+inline constexpr UINT kCloseUp = WM_APP + 2;
 
 }  // namespace ardevo::ui::win32

@@ -58,8 +58,13 @@ void Win32View::SetFocus(int controlId) {
 }
 
 void Win32View::ResetContent(int listId) {
+    if (IsListView(listId)) {
+        SendDlgItemMessageW(m_hwnd, listId, LVM_DELETEALLITEMS, 0, 0);
+        return;
+    }
     SendDlgItemMessageW(m_hwnd, listId, CB_RESETCONTENT, 0, 0);
     m_itemTips.erase(listId);
+    m_itemDetails.erase(listId);
 }
 
 int Win32View::AddString(int listId, const std::string& text) {
@@ -72,10 +77,18 @@ int Win32View::AddString(int listId, const std::string& text) {
         static_cast<std::size_t>(index) <= tips->second.size()) {
         tips->second.insert(tips->second.begin() + index, std::wstring());
     }
+    auto details = m_itemDetails.find(listId);
+    if (index >= 0 && details != m_itemDetails.end() &&
+        static_cast<std::size_t>(index) <= details->second.size()) {
+        details->second.insert(details->second.begin() + index, std::wstring());
+    }
     return index;
 }
 
 int Win32View::GetCount(int listId) const {
+    if (IsListView(listId)) {
+        return static_cast<int>(SendDlgItemMessageW(m_hwnd, listId, LVM_GETITEMCOUNT, 0, 0));
+    }
     return static_cast<int>(SendDlgItemMessageW(m_hwnd, listId, CB_GETCOUNT, 0, 0));
 }
 

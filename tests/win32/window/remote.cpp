@@ -178,6 +178,9 @@ void Pick(HWND dialog, int listId, const std::string& entry) {
             Send(list, CB_SETCURSEL, i, 0);
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(list));
+            // A click in the open list closes it.
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(listId, CBN_CLOSEUP),
+                         reinterpret_cast<LPARAM>(list));
             return;
         }
     }

@@ -60,7 +60,7 @@ std::string ListSelection(HWND list);  // empty when nothing is selected
 std::wstring Wide(const std::string& utf8);
 
 // What a person does, posted so that a modal box the program opens does not block the driver.
-void Pick(HWND dialog, int listId, const std::string& entry);  // select and notify
+void Pick(HWND dialog, int listId, const std::string& entry);  // select, notify, close up
 void Click(HWND dialog, int buttonId);
 void Type(HWND edit, const std::string& utf8);  // one WM_CHAR per character
 void SetText(HWND edit, const std::string& utf8);

@@ -9,6 +9,7 @@
 // [host-ports=visible when the prefix cannot hide the host's serial devices, so COM3 is not the
 // only port]
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@
 #include "remote.h"
 #include "serial/param_names.h"
 #include "ui/dialog_templates.h"
+#include "ui/setup_dlg.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -94,12 +97,73 @@ Box NextBox(DWORD ms = 10000) {
     return WaitForBox(*g_session.program, L"ardevo", ms);
 }
 
+// Picks the MYD and takes its defaults, as the later cases expect the window.
+void BackToMyd() {
+    Pick(Main(), 1000, "MYD");
+    const Box question = NextBox();
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+}
+
 bool Started() {
     if (Main() == nullptr) {
         check::Fail("the main window did not come up in an earlier case", __FILE__, __LINE__);
         return false;
     }
     return true;
+}
+
+// The width a control's text takes in the control's own font, measured here, apart from the
+// program's own judgement; "&" marks a mnemonic as the control draws it.
+int DrawnWidth(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const std::wstring wide = Wide(text);
+    std::size_t start = 0;
+    while (start <= wide.size()) {
+        const std::size_t end = std::min(wide.find(L'\n', start), wide.size());
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, wide.c_str() + start, static_cast<int>(end - start), &r,
+                  DT_CALCRECT | DT_SINGLELINE);
+        widest = std::max(widest, static_cast<int>(r.right));
+        start = end + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return widest;
+}
+
+// Every text of the visible window either fits its control's client area or shows whole in
+// one of the control's tooltips.
+void ExpectTextsFitOrShowWhole() {
+    const std::vector<HWND> tips = ToolTipsOf(*g_session.program, Main());
+    const std::vector<Tool> tools =
+        tips.empty() ? std::vector<Tool>{} : ToolTipTools(*g_session.program, tips[0]);
+    for (int id : {1001, 1003, 1004, 1026, 1005, 1006, 1007, 1002, 1013, 1018,
+                   1024, 4,    1042, 1000, 1008, 1009, 1025, 1010, 1011, 1012}) {
+        HWND control = GetDlgItem(Main(), id);
+        wchar_t name[32] = {};
+        GetClassNameW(control, name, 32);
+        const bool list = std::wstring(name) == L"ComboBox";
+        const std::string text =
+            list ? ListSelection(control) : ardevo::ui::WithoutMnemonic(ItemText(Main(), id));
+        RECT client{};
+        GetClientRect(control, &client);
+        // A list's arrow takes a scroll bar's width from its box.
+        const int room = client.right - (list ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        if (text.empty() || DrawnWidth(control, text) <= room) {
+            continue;
+        }
+        ROW(std::to_string(id) + " \"" + text + "\" is wider than its box");
+        bool whole = false;
+        for (const Tool& tool : tools) {
+            whole = whole || (tool.window == control && tool.text.find(text) != std::string::npos);
+        }
+        EXPECT(whole);
+    }
 }
 
 }  // namespace
@@ -149,7 +213,9 @@ CHECK_CASE("first start: the German flag stores 1031 and the window opens in Ger
                 {1006, 204}, {1007, 205}, {1013, 206}, {1018, 207}, {1024, 208}, {1030, 118}};
     for (const auto& row : rows) {
         ROW(std::to_string(row.control));
-        EXPECT_EQ(ItemText(Main(), row.control), Catalogue(row.text, kLanguageGerman));
+        // A label carries its mnemonic's marker, which the screen does not show.
+        EXPECT_EQ(ardevo::ui::WithoutMnemonic(ItemText(Main(), row.control)),
+                  Catalogue(row.text, kLanguageGerman));
     }
     ROW("language button, fixed in the template");
     for (const ardevo::ui::ControlTemplate& t : ardevo::ui::MainDialogTemplate().controls) {
@@ -362,6 +428,13 @@ CHECK_CASE("tooltips: each list and both buttons carry their text in the languag
     EXPECT_EQ(tools.size(), std::size(rows) + 1);
 }
 
+CHECK_CASE("texts: each fits its box or shows whole in its tooltip, in German") {
+    if (!Started()) {
+        return;
+    }
+    ExpectTextsFitOrShowWhole();
+}
+
 CHECK_CASE("system menu: the about item opens a fresh about box each time") {
     if (!Started()) {
         return;
@@ -399,6 +472,18 @@ CHECK_CASE("groups: no stored model leaves the header group disabled") {
     }
     ROW("the language button belongs to no group");
     EXPECT(Enabled(4));
+}
+
+CHECK_CASE("first start: the model list shows no model, and the hint says why") {
+    if (!Started()) {
+        return;
+    }
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string());
+    EXPECT_EQ(ItemText(Main(), 1042), Catalogue(ardevo::ui::kTextModelHint, kLanguageGerman));
+    ROW("labels mark their mnemonic, one letter each");
+    for (int id : {1001, 1003, 1004, 1026, 1005, 1006, 1007}) {
+        EXPECT(ItemText(Main(), id).find('&') != std::string::npos);
+    }
 }
 
 CHECK_CASE("groups: a picked port counts only from the next refresh") {
@@ -455,11 +540,50 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
               static_cast<long>(printKey->MaxHeaderLength));
 
     ROW("back to MYD, Yes");
-    Pick(Main(), 1000, "MYD");
-    question = NextBox();
-    Answer(question, IDYES);
+    BackToMyd();
+}
+
+CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
+    if (!Started()) {
+        return;
+    }
+    HWND list = GetDlgItem(Main(), 1000);
+    PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    for (int step = 0; step < 2; ++step) {
+        PostMessageW(list, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    EXPECT(WaitUntil([list] { return ListSelection(list) != "MYD"; }, 3000));
+    EXPECT(WaitForBox(*g_session.program, L"ardevo", 500).window == nullptr);
+    const std::string stepped = ListSelection(list);
+    PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Main(), 1014)), TRUE);
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    Answer(question, IDNO);
     EXPECT(WaitGone(question.window));
-    EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "MYD"; }));
+    EXPECT(WaitUntil([&] { return StoredText(L"Balance", L"BalanceModel") == stepped; }));
+    ROW("back to MYD");
+    BackToMyd();
+}
+
+CHECK_CASE("ports: the open list names the device, the box and the store keep COM3") {
+    if (!Started()) {
+        return;
+    }
+    HWND ports = GetDlgItem(Main(), 1008);
+    EXPECT((GetWindowLongW(ports, GWL_STYLE) & CBS_OWNERDRAWFIXED) != 0);
+    EXPECT_EQ(ListSelection(ports), std::string("COM3"));
+    ROW("a device change looks again and keeps the selection");
+    PostMessageW(Main(), WM_DEVICECHANGE, 0x0007 /* DBT_DEVNODES_CHANGED */, 0);
+    Sleep(300);
+    const std::vector<std::string> listed = ListEntries(ports);
+    EXPECT(listed.size() == 1 && listed[0] == "COM3");
+    EXPECT_EQ(ListSelection(ports), std::string("COM3"));
+    EXPECT_EQ(StoredText(L"COMSettings", L"COMPort"), std::string("COM3"));
+    ROW("the open list is at least as wide as the box");
+    const LRESULT dropped = SendMessageW(ports, CB_GETDROPPEDWIDTH, 0, 0);
+    const RECT box = RectInParent(ports);
+    EXPECT(dropped >= box.right - box.left);
 }
 
 CHECK_CASE("groups: a catalogue model and a port enable the header group") {
@@ -567,6 +691,23 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     EXPECT(WaitGone(done.window));
 }
 
+CHECK_CASE("history: the system menu's item lists the writes made") {
+    if (!Started()) {
+        return;
+    }
+    PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kHistoryCommandId, 0);
+    HWND history = WaitForDialog(*g_session.program, kMainCaption, 10000, {Main()});
+    EXPECT(history != nullptr);
+    if (history == nullptr) {
+        return;
+    }
+    HWND rows = GetDlgItem(history, 2002);
+    EXPECT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) >= 1);
+    EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
+    PostMessageW(history, WM_CLOSE, 0, 0);
+    EXPECT(WaitGone(history));
+}
+
 CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
     if (!Started()) {
         return;
@@ -659,6 +800,13 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     EXPECT(HeaderShows(kLines));
 }
 
+CHECK_CASE("texts: each fits its box or shows whole in its tooltip, in English") {
+    if (!Started()) {
+        return;
+    }
+    ExpectTextsFitOrShowWhole();
+}
+
 CHECK_CASE("screenshot of the window, in English, with the lines read") {
     if (!Started()) {
         return;
@@ -673,6 +821,24 @@ CHECK_CASE("screenshot of the window, in English, with the lines read") {
     RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(500);
     EXPECT(SaveScreenshot(Main(), Wide(path)));
+}
+
+CHECK_CASE("end: typed lines ask first, and No keeps the window and the text") {
+    if (!Started()) {
+        return;
+    }
+    HWND line = GetDlgItem(Main(), 1016);
+    const std::string held = Text(line);
+    SetText(line, "not yet written");
+    PostMessageW(Main(), WM_CLOSE, 0, 0);
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(ardevo::ui::kTextUnsavedLines, kLanguageEnglish));
+    EXPECT(question.yes && question.no);
+    Answer(question, IDNO);
+    EXPECT(WaitGone(question.window));
+    EXPECT(IsWindow(Main()) != FALSE);
+    EXPECT_EQ(Text(line), std::string("not yet written"));
+    SetText(line, held);
 }
 
 CHECK_CASE("end: closing the window ends the program") {

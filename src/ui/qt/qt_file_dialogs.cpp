@@ -1,0 +1,24 @@
+#include "ui/qt/qt_file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace ardevo::ui {
+
+std::string QtFileDialogs::Ask(const FileRequest& request) {
+    const QString folder = QString::fromStdString(request.folder);
+    const QString filter = QString::fromStdString(request.filter);
+    if (!request.save) {
+        return QFileDialog::getOpenFileName(m_owner, QString(), folder, filter).toStdString();
+    }
+    QFileDialog dialog(m_owner, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(request.suffix));
+    dialog.selectFile(QString::fromStdString(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace ardevo::ui

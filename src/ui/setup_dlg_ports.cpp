@@ -1,0 +1,79 @@
+// CSetupDlg's port list: every name that resolves, following devices as they come and go.
+#include "serial/serial_port.h"
+#include "ui/setup_dlg.h"
+#include "ui/ui_text.h"
+#include "ui/window_texts.h"
+
+namespace ardevo::ui {
+
+PortSurvey CSetupDlg::Survey() const {
+    return {m_services.probePort, m_services.portPresent, m_services.portDevice};
+}
+
+bool CSetupDlg::DiscoverPorts() {
+    // A port that is held or that fails otherwise still exists, and is listed.
+    m_ports.Discover(Survey());
+    FillPortList();
+    if (m_cbPort.GetCount() > 0) {
+        return true;
+    }
+    Ask(112, BoxIcon::None, BoxButtons::Ok);
+    m_processEnding = true;
+    m_services.exitProcess(1);
+    return false;
+}
+
+// The closed list and the stored value keep the bare COM name; the open list names the device.
+void CSetupDlg::FillPortList() {
+    m_cbPort.ResetContent();
+    for (const ListedPort& port : m_ports.Ports()) {
+        const int index = m_cbPort.AddString(port.name);
+        ListedPort shown = port;
+        if (!port.present) {
+            shown.device = UiText(kTextPortGone);
+        }
+        m_view.SetItemDetail(m_cbPort.Id(), index, OpenListText(shown));
+        const std::string tip =
+            port.present ? m_services.describePort(port.name, port.probe) : std::string();
+        if (!tip.empty()) {
+            m_cbPort.SetItemToolTip(index, tip);
+        }
+    }
+    m_view.FitDroppedWidth(m_cbPort.Id());
+}
+
+void CSetupDlg::RefreshPortList() {
+    if (m_processEnding || (m_ports.Ports().empty() && m_cbPort.GetCount() == 0)) {
+        return;  // not filled yet, or the program is ending for want of a port
+    }
+    const std::string selected = m_cbPort.GetWindowText();
+    if (!m_ports.Refresh(Survey(), selected)) {
+        return;
+    }
+    const bool wasRefreshing = m_refreshing;
+    m_refreshing = true;
+    FillPortList();
+    // A stored port that had no device at start is taken up as soon as it has one.
+    const std::string wanted = selected.empty() ? m_settings.GetPort() : selected;
+    if (!wanted.empty()) {
+        m_cbPort.SelectString(wanted);
+    }
+    UpdateGroupStates();
+    m_refreshing = wasRefreshing;
+}
+
+void CSetupDlg::OnTimer(int timerId) {
+    if (timerId == kPortTimerId) {
+        RefreshPortList();
+    }
+}
+
+void CSetupDlg::OnActivate() {
+    RefreshPortList();
+}
+
+void CSetupDlg::OnDeviceChange() {
+    RefreshPortList();
+}
+
+}  // namespace ardevo::ui

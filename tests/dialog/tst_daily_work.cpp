@@ -1,0 +1,415 @@
+// The main window's daily-work behaviour on the fake view: nothing typed is lost without a
+// question, header sets, the port list that follows the devices, the first start without a
+// model, mnemonics and the model question that waits for the pick to settle, and texts that
+// do not fit their box.
+#include <QTemporaryDir>
+#include <QTest>
+#include <set>
+
+#include "balance/header_set.h"
+#include "dialog_rig.h"
+#include "ui/window_texts.h"
+
+using namespace ardevo;
+using namespace ardevo::test;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+const int kHeaderIds[] = {1014, 1016, 1020, 1022, 1027};
+
+Strings Fields(const DialogRig& rig) {
+    Strings lines;
+    for (int id : kHeaderIds) {
+        lines.push_back(rig.Text(id));
+    }
+    return lines;
+}
+
+std::string English(TextId id) {
+    return GetTextUtf8(id, kLanguageEnglish);
+}
+
+// A window with a command-family model on COM1, the header group ready.
+void StartReady(DialogRig& rig) {
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileInt("Balance", "MaxHeaderLength", 24);
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM1");
+    rig.Start();
+}
+
+}  // namespace
+
+class TestDailyWork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qputenv("LC_ALL", "en_GB.UTF-8"); }
+
+    // --- nothing typed is lost ---
+    void endingUntouchedAsksNothing_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("Escape or close") << false;
+    }
+    void endingUntouchedAsksNothing() {
+        QFETCH(bool, ok);
+        DialogRig rig;
+        StartReady(rig);
+        ok ? rig.dlg->OnOK() : rig.dlg->OnCancel();
+        QVERIFY(rig.boxes.requests.empty());
+        QCOMPARE(rig.view->endResults, std::vector<int>{ok ? ui::kIdOk : ui::kIdCancel});
+    }
+
+    void endingWithTypedLinesAsks_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Enter, Yes ends") << true << true;
+        QTest::newRow("Enter, No keeps the window") << true << false;
+        QTest::newRow("Escape, Yes ends") << false << true;
+        QTest::newRow("Escape, No keeps the window") << false << false;
+    }
+    void endingWithTypedLinesAsks() {
+        QFETCH(bool, ok);
+        QFETCH(bool, yes);
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1022, "Balance room 4");
+        rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+        ok ? rig.dlg->OnOK() : rig.dlg->OnCancel();
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUnsavedLines)});
+        QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::YesNo);
+        QVERIFY(rig.boxes.requests[0].owned);
+        const std::vector<int> ended =
+            yes ? std::vector<int>{ok ? ui::kIdOk : ui::kIdCancel} : std::vector<int>{};
+        QCOMPARE(rig.view->endResults, ended);
+        QCOMPARE(rig.Text(1022), std::string("Balance room 4"));
+    }
+
+    void lineTypedAndTakenBackAsksNothing() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1014, "x");
+        rig.view->Type(1014, "");
+        QVERIFY(!rig.dlg->HeaderLinesChanged());
+        rig.dlg->OnCancel();
+        QVERIFY(rig.boxes.requests.empty());
+        QCOMPARE(rig.view->endResults.size(), std::size_t(1));
+    }
+
+    // --- header sets ---
+    void windowMenuCarriesHeaderSets() {
+        DialogRig rig;
+        rig.Start();
+        std::vector<int> ids;
+        std::string shortcuts;
+        std::string separators;
+        for (const FakeView::MenuItem& item : rig.view->windowMenu) {
+            ids.push_back(item.commandId);
+            shortcuts += item.shortcut != 0 ? item.shortcut : '-';
+            separators += item.separatorBefore ? '|' : '-';
+        }
+        QCOMPARE(ids, (std::vector<int>{ui::kOpenHeaderSetCommandId, ui::kSaveHeaderSetCommandId,
+                                        ui::kHistoryCommandId, ui::kAboutCommandId}));
+        QCOMPARE(shortcuts, std::string("OS--"));
+        QCOMPARE(separators, std::string("|--|"));
+        QCOMPARE(rig.view->windowMenu[0].text, English(ui::kTextOpenHeaderSet));
+    }
+
+    void openFillsTheFieldsAndRemembersTheFolder() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("lab.txt").toStdString();
+        QCOMPARE(WriteHeaderSet(path, {"ZOLM Lab", "", "Größe 3", "", "end"}),
+                 HeaderSetProblem::None);
+        DialogRig rig;
+        StartReady(rig);
+        rig.files.answers = {path, ""};
+        rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
+        QCOMPARE(Fields(rig), (Strings{"ZOLM Lab", "", "Größe 3", "", "end"}));
+        QVERIFY(rig.boxes.requests.empty());
+        QCOMPARE(rig.files.requests[0].save, false);
+        QCOMPARE(rig.files.requests[0].filter, English(ui::kTextHeaderSetFilter));
+        QCOMPARE(rig.profile.GetProfileString("HeaderSets", "LastFolder", ""),
+                 dir.path().toStdString());
+        // The next dialog starts where the last one ended; cancelling changes nothing.
+        rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
+        QCOMPARE(rig.files.requests[1].folder, dir.path().toStdString());
+        QCOMPARE(Fields(rig), (Strings{"ZOLM Lab", "", "Größe 3", "", "end"}));
+        // Opened lines are not on the balance yet.
+        QVERIFY(rig.dlg->HeaderLinesChanged());
+    }
+
+    void openRefusesWhatTheModelCannotTake_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("six lines")
+            << QByteArray("1\n2\n3\n4\n5\n6\n")
+            << "The file h.txt holds more than five lines. Nothing was taken from it.";
+        QTest::newRow("a line too long for the MYD")
+            << QByteArray("ok\n" + QByteArray(25, 'x') + "\n")
+            << "Line 2 of the file h.txt has 25 characters; the model MYD takes at most 24. "
+               "Nothing was taken from it.";
+    }
+    void openRefusesWhatTheModelCannotTake() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("h.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1014, "mine");
+        rig.files.answers = {file.fileName().toStdString()};
+        rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
+        QCOMPARE(BoxTexts(rig.boxes), Strings{message.toStdString()});
+        QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
+        QCOMPARE(Fields(rig), (Strings{"mine", "", "", "", ""}));
+    }
+
+    void openMissingFileSaysSo() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.files.answers = {"/nonexistent/ardevo/header.txt"};
+        rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
+        QCOMPARE(BoxTexts(rig.boxes), Strings{"The file header.txt cannot be read."});
+    }
+
+    void saveWritesTheFieldsAsTheyStand() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("saved.txt").toStdString();
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1014, "  Lab 4 ");
+        rig.view->Type(1027, "€ 5");
+        rig.files.answers = {path};
+        rig.dlg->OnSysCommand(ui::kSaveHeaderSetCommandId);
+        QVERIFY(rig.boxes.requests.empty());
+        const ui::FileRequest& asked = rig.files.requests.at(0);
+        QVERIFY(asked.save);
+        QCOMPARE(asked.suffix, std::string("txt"));
+        QCOMPARE(asked.fileName, std::string("header.txt"));
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QString::fromUtf8("  Lab 4 \n\n\n\n€ 5\n").toUtf8());
+        // Saving to a file is not writing to the balance.
+        QVERIFY(rig.dlg->HeaderLinesChanged());
+    }
+
+    void saveThatFailsSaysSo() {
+        QTemporaryDir dir;
+        DialogRig rig;
+        StartReady(rig);
+        rig.files.answers = {dir.filePath("no/such/folder/h.txt").toStdString()};
+        rig.dlg->OnSysCommand(ui::kSaveHeaderSetCommandId);
+        QCOMPARE(BoxTexts(rig.boxes), Strings{"The file h.txt cannot be written."});
+    }
+
+    // --- the port list follows the devices ---
+    void portLookRunsEveryFewSeconds() {
+        DialogRig rig;
+        rig.Start();
+        QCOMPARE(rig.view->timers.at(ui::kPortTimerId), ui::kPortLookMs);
+    }
+
+    void plugInShowsUpWithItsDevice() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.probed.clear();
+        rig.profile.ClearWrites();
+        rig.ports.insert("COM5");
+        rig.dlg->OnTimer(ui::kPortTimerId);
+        QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3", "COM5"}));
+        QCOMPARE(rig.view->At(1008).entries[2].detail, std::string("COM5 — adapter of COM5"));
+        QCOMPARE(rig.view->At(1008).entries[2].toolTip, std::string("device of COM5"));
+        QCOMPARE(rig.Text(1008), std::string("COM1"));  // the selection stays
+        QCOMPARE(rig.probed, Strings{"COM5"});          // only the new name is opened
+        QVERIFY(rig.profile.Writes().empty());          // nothing is stored
+        rig.probed.clear();
+        rig.dlg->OnActivate();
+        QVERIFY(rig.probed.empty());
+    }
+
+    void selectedPortThatGoesStaysShown() {
+        DialogRig rig;
+        rig.profile.WriteProfileString("COMSettings", "COMPort", "COM3");
+        rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+        rig.Start();
+        rig.ports.erase("COM3");
+        rig.ports.erase("COM1");
+        rig.dlg->OnDeviceChange();
+        QCOMPARE(rig.view->Entries(1008), Strings{"COM3"});
+        QCOMPARE(rig.Text(1008), std::string("COM3"));
+        QCOMPARE(rig.view->At(1008).entries[0].detail, "COM3 — " + English(ui::kTextPortGone));
+        QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
+        // Once the user picks another, the gone one goes at the next look.
+        rig.ports.insert("COM1");
+        rig.dlg->OnDeviceChange();
+        rig.view->Pick(1008, "COM1");
+        rig.dlg->OnDeviceChange();
+        QCOMPARE(rig.view->Entries(1008), Strings{"COM1"});
+        QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM1"));
+    }
+
+    void storedPortThatComesLaterIsTakenUp() {
+        DialogRig rig;
+        rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+        rig.profile.WriteProfileString("COMSettings", "COMPort", "COM7");
+        rig.Start();
+        QCOMPARE(rig.Text(1008), std::string());
+        QVERIFY(!rig.Enabled(1018));
+        rig.ports.insert("COM7");
+        rig.dlg->OnActivate();
+        QCOMPARE(rig.Text(1008), std::string("COM7"));
+        QVERIFY(rig.Enabled(1018));
+        QVERIFY(rig.Enabled(1024));
+    }
+
+    void allPortsGoneEndsNothing() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.ports.clear();
+        rig.dlg->OnTimer(ui::kPortTimerId);
+        QVERIFY(rig.exitStatuses.empty());
+        QVERIFY(rig.boxes.requests.empty());
+        QCOMPARE(rig.view->Entries(1008), Strings{"COM1"});  // the selection, shown as gone
+    }
+
+    // --- first start ---
+    void firstStartShowsNoModelAndSaysWhy() {
+        DialogRig rig;
+        rig.Start();
+        QCOMPARE(rig.Text(1000), std::string());
+        QCOMPARE(rig.Text(1042), English(ui::kTextModelHint));
+        QVERIFY(!rig.Enabled(1018));
+        QVERIFY(rig.profile.GetProfileString("Balance", "BalanceModel", "").empty());
+        rig.boxes.answers.push_back(BoxAnswer::Yes);
+        rig.view->Pick(1000, "MYD");
+        QCOMPARE(rig.Text(1042), std::string());
+        QCOMPARE(rig.Text(1000), std::string("MYD"));
+        QVERIFY(rig.Enabled(1018));
+    }
+
+    // --- keyboard ---
+    void labelsHaveUniqueMnemonics_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << kLanguageEnglish;
+        QTest::newRow("German") << kLanguageGerman;
+    }
+    void labelsHaveUniqueMnemonics() {
+        QFETCH(int, language);
+        DialogRig rig(language);
+        rig.Start();
+        const std::map<int, int> expected = {{1001, 1000}, {1003, 1008}, {1004, 1009}, {1026, 1025},
+                                             {1005, 1010}, {1006, 1011}, {1007, 1012}};
+        QCOMPARE(rig.view->mnemonicTargets, expected);
+        std::set<char> letters;
+        for (const auto& [label, target] : expected) {
+            const std::string text = rig.Text(label);
+            const std::size_t at = text.find('&');
+            QVERIFY2(at != std::string::npos && at + 1 < text.size(), text.c_str());
+            QCOMPARE(text.find('&', at + 1), std::string::npos);
+            const char letter = static_cast<char>(std::tolower(text[at + 1]));
+            QVERIFY2(letters.insert(letter).second, text.c_str());
+        }
+        QVERIFY(rig.Text(1001).find("&M") != std::string::npos ||
+                rig.Text(1001).find("&m") != std::string::npos);  // Alt+M reaches the model list
+    }
+
+    void mnemonicMarking_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("first match, any case") << "Device model:"
+                                               << "M"
+                                               << "Device &model:";
+        QTest::newRow("capital in the text") << "Parity:"
+                                             << "p"
+                                             << "&Parity:";
+        QTest::newRow("an ampersand is doubled") << "R&D model"
+                                                 << "m"
+                                                 << "R&&D &model";
+        QTest::newRow("letter absent") << "Baud:"
+                                       << "x"
+                                       << "Baud:";
+        QTest::newRow("no letter given") << "<NoI18n>"
+                                         << "<NoI18n>"
+                                         << "<NoI18n>";
+    }
+    void mnemonicMarking() {
+        QFETCH(QString, text);
+        QFETCH(QString, letter);
+        QFETCH(QString, marked);
+        const std::string result = ui::MarkMnemonic(text.toStdString(), letter.toStdString());
+        QCOMPARE(QString::fromStdString(result), marked);
+        QCOMPARE(QString::fromStdString(ui::WithoutMnemonic(result)), text);
+    }
+
+    void arrowKeysAskOnceTheListIsLeft() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Step(1000, "MYR");
+        rig.view->Step(1000, "OLDN");
+        rig.view->Step(1000, "317");
+        QVERIFY(rig.boxes.requests.empty());
+        QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+        rig.boxes.answers.push_back(BoxAnswer::No);
+        rig.view->LeaveFocus(1000);
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
+        // Leaving again, or closing the list without a pick, asks nothing more.
+        rig.view->LeaveFocus(1000);
+        rig.view->handler->OnCommand(1000, ui::Notification::CloseUp);
+        QCOMPARE(rig.boxes.requests.size(), std::size_t(1));
+    }
+
+    void pickInTheOpenListAsksAtOnce() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.boxes.answers.push_back(BoxAnswer::Yes);
+        rig.view->Pick(1000, "317");
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
+        QCOMPARE(rig.profile.GetProfileInt("COMSettings", "Baudrate", 0), 9600);  // its default
+    }
+
+    void keyedModelCountsWhenTheWindowEnds() {
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Step(1000, "317");
+        rig.boxes.answers.push_back(BoxAnswer::No);
+        rig.dlg->OnCancel();
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
+        QCOMPARE(rig.view->endResults, std::vector<int>{ui::kIdCancel});
+    }
+
+    // --- texts that do not fit ---
+    void openListsFitTheirEntries() {
+        DialogRig rig;
+        rig.Start();
+        for (int id : {1000, 1008, 1009, 1025, 1010, 1011, 1012}) {
+            const std::string call = "FitDroppedWidth " + std::to_string(id);
+            QVERIFY2(!rig.view->Calls(call).empty(), call.c_str());
+        }
+    }
+
+    void clippedSelectionShowsWholeInTheTooltip() {
+        DialogRig rig;
+        rig.profile.WriteProfileInt("COMSettings", "Handshake", 2);
+        StartReady(rig);
+        const std::string usual = English(2005);
+        QCOMPARE(rig.Text(1012), std::string("Software (XOFF/XON)"));
+        QCOMPARE(rig.view->ToolTip(1012), "Software (XOFF/XON)\n" + usual);
+        rig.view->Pick(1012, "Off");
+        QCOMPARE(rig.view->ToolTip(1012), usual);
+        // Not registered again while nothing changes.
+        const std::size_t tips = rig.view->toolTips.size();
+        rig.view->Pick(1012, "Off");
+        QCOMPARE(rig.view->toolTips.size(), tips);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDailyWork)
+#include "tst_daily_work.moc"
