@@ -16,6 +16,8 @@ inline constexpr TextId kFailHandshake = 107;
 inline constexpr TextId kFailNoData = 110;
 // A header line to send holds a NUL byte, which no balance can hold; nothing was sent.
 inline constexpr TextId kFailNulInLine = 3100;
+// The balance held the line (XOFF without XON, CTS down): a write could not finish in time.
+inline constexpr TextId kFailLineHeld = 3300;
 
 // The exit status a command-line run ends with after each failure; 1 for any other.
 inline constexpr int ExitStatusOf(TextId failure) {
@@ -26,6 +28,7 @@ inline constexpr int ExitStatusOf(TextId failure) {
         case kFailHandshake:
             return 4;
         case kFailNoData:
+        case kFailLineHeld:
             return 5;
         case kFailNulInLine:
             return 2;

@@ -28,7 +28,21 @@ std::string ParseGetAnswer(const std::string& answer) {
     if (answer.size() < kGetAnswerHead + kGetAnswerTail) {
         return {};
     }
+    // The text may hold double quotes of its own, so the closing one is the last.
+    const std::size_t close = answer.rfind('"');
+    if (close != std::string::npos && close >= kGetAnswerHead) {
+        return answer.substr(kGetAnswerHead, close - kGetAnswerHead);
+    }
     return answer.substr(kGetAnswerHead, answer.size() - kGetAnswerHead - kGetAnswerTail);
+}
+
+bool AnswerIsForLine(const std::string& answer, int line) {
+    constexpr std::size_t kDigit = 6;  // I31 A n
+    if (answer.size() <= kDigit || answer[kDigit - 1] != ' ') {
+        return true;
+    }
+    const char digit = answer[kDigit];
+    return digit < '0' || digit > '9' || digit - '0' == line;
 }
 
 std::string PrintKeyLine(const std::string& received) {

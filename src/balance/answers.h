@@ -18,9 +18,14 @@ std::string BuildGetCommand(int line);
 // Whether `answer`, read as text that ends at its first NUL, begins with `prefix`.
 bool AnswerBegins(const std::string& answer, const std::string& prefix);
 
-// The text of a reading I31 answer: nine bytes before it, three after it; an answer shorter
-// than twelve bytes holds none.
+// The text of a reading I31 answer: what follows its nine leading bytes up to the closing
+// double quote, so an answer that ends in CR alone keeps its last character; without a closing
+// quote, all but the last three bytes. An answer shorter than twelve bytes holds none.
 std::string ParseGetAnswer(const std::string& answer);
+
+// Whether a reading I31 answer may belong to line `line`: "I31 A" followed by a space and a
+// digit must name that line; an answer without a line digit ("I31 A" alone) says nothing else.
+bool AnswerIsForLine(const std::string& answer, int line);
 
 // What an accepted I4 answer carries after "I4 A", such as the balance's serial number: without
 // the spaces around it, its line end and a pair of double quotes that enclose it.

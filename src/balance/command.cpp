@@ -14,8 +14,9 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 // Sends one command and reads its answer; whatever arrived within the wait is judged, a line
 // feed or not.
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
+    transfer::DiscardInput(port);
     // By its size: a line is bytes, and the caller has refused NUL in it.
-    port.Write(command.data(), static_cast<std::uint32_t>(command.size()));
+    transfer::CheckWrite(port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
     std::string answer;
     port.ReadLine(answer, waitMs);
     return answer;
@@ -53,6 +54,10 @@ bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
         link.ReportProgress(20 * n);
         const std::string answer = Exchange(link.port, answers::BuildGetCommand(n), kAnswerWaitMs);
         Expect(answer, answers::kHeaderAccepted);
+        // An answer about another line would put that line in this one's place.
+        if (!answers::AnswerIsForLine(answer, n)) {
+            transfer::NoData();
+        }
         lines[static_cast<std::size_t>(n - 1)] = answers::ParseGetAnswer(answer);
     }
     link.ReportProgress(100);

@@ -32,7 +32,7 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
 
 void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std::string& text) {
     CSerialPort& port = link.port;
-    port.Write("H", 1);
+    transfer::CheckWrite(port.Write("H", 1));
     port.Flush();
     link.ReportProgress(20 * (k - 1));
     if (!AwaitEcho(port, pause)) {
@@ -43,8 +43,8 @@ void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std:
     port.Read(drained, kDrainBytes);
     pause.For(kBeforeRecordMs);
     const std::string record = answers::PrintKeyRecord(k, text);
-    port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()), nullptr,
-                    kRecordPaceMs, 1);
+    transfer::CheckWrite(port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()),
+                                         nullptr, kRecordPaceMs, 1));
     pause.For(kAfterRecordMs);
 }
 

@@ -36,4 +36,22 @@ void NoData() {
     throw kFailNoData;
 }
 
+void CheckWrite(std::uint32_t writeResult) {
+    if (writeResult == kErrorTimeout) {
+        throw kFailLineHeld;
+    }
+}
+
+void DiscardInput(CSerialPort& port) {
+    // Bounded, so a balance that never stops talking cannot keep the command from going out.
+    constexpr int kMaxChunks = 64;
+    char buffer[1024];
+    for (int i = 0; i < kMaxChunks; ++i) {
+        std::uint32_t got = 0;
+        if (port.Read(buffer, sizeof buffer, &got) != 0 || got == 0) {
+            return;
+        }
+    }
+}
+
 }  // namespace ardevo::transfer

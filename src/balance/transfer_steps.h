@@ -40,4 +40,12 @@ void ShowPrintKeyPrompt(const Transfer& transfer, TextId text);
 
 [[noreturn]] void NoData();
 
+// Fails the transfer with kFailLineHeld when `writeResult` says the line was held; other write
+// failures show as a missing answer, as silence does.
+void CheckWrite(std::uint32_t writeResult);
+
+// Drops what the balance sent before the next command: an unsolicited line, or an answer that
+// came after its wait, must not be taken for that command's answer.
+void DiscardInput(CSerialPort& port);
+
 }  // namespace ardevo::transfer

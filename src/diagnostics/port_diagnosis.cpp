@@ -55,16 +55,31 @@ std::string HeldText(const std::string& comName, const std::string& label,
     return Text(kTextHeldByUnknown, {comName, label});
 }
 
+// What the name means is no serial line at all; no second look at the device is needed.
+std::optional<std::string> NoLineText(const std::string& comName, const std::string& device,
+                                      OpenFailure failure) {
+    if (device.empty()) {
+        return std::nullopt;
+    }
+    const TextId id = failure == OpenFailure::Console ? kTextConsole : kTextNotSerial;
+    return Text(id, {comName, device});
+}
+
 }  // namespace
 
-std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& comName,
+std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& rawComName,
                                                OpenFailure failure) {
+    const std::string comName = Echo(rawComName);
+    if (failure == OpenFailure::NotATerminal || failure == OpenFailure::Console) {
+        return NoLineText(comName, Echo(ports.ResolvePortDevice(rawComName)), failure);
+    }
     if (failure != OpenFailure::NotFound && failure != OpenFailure::Held &&
         failure != OpenFailure::PermissionDenied) {
         return std::nullopt;
     }
-    const std::string device = ports.ResolvePortDevice(comName);
-    const auto facts = diagnostics::GatherDeviceFacts(device, failure == OpenFailure::Held);
+    const std::string resolved = ports.ResolvePortDevice(rawComName);
+    const std::string device = Echo(resolved);
+    const auto facts = diagnostics::GatherDeviceFacts(resolved, failure == OpenFailure::Held);
     if (!facts) {
         return std::nullopt;
     }

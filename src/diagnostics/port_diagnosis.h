@@ -25,9 +25,11 @@ inline constexpr TextId kTextDeviceGone = 3005;
 inline constexpr TextId kTextNoDevice = 3006;
 inline constexpr TextId kTextHeldSuspects = 3007;
 inline constexpr TextId kTextSuspect = 3008;
+inline constexpr TextId kTextNotSerial = 3301;
+inline constexpr TextId kTextConsole = 3302;
 
 // The UTF-8 text for `failure` of opening `comName`, or nothing when this platform cannot add
-// to text 105 (Windows, a node that is no terminal, any other failure).
+// to text 105 (Windows, any other failure). Values from the settings are echoed cut short.
 std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string& comName,
                                                serialio::OpenFailure failure);
 

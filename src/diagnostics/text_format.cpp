@@ -26,4 +26,16 @@ std::string FormatText(std::string_view pattern, const std::vector<std::string>&
     return result;
 }
 
+std::string Echo(std::string_view value) {
+    if (value.size() <= kEchoLimit) {
+        return std::string(value);
+    }
+    std::size_t cut = kEchoLimit;
+    // Back to the start of a UTF-8 character: continuation bytes are 10xxxxxx.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(value.substr(0, cut)) + "...";
+}
+
 }  // namespace ardevo

@@ -12,4 +12,9 @@ namespace ardevo {
 // "%1" stays what it is.
 std::string FormatText(std::string_view pattern, const std::vector<std::string>& args);
 
+// A value from the settings as a message may echo it: cut after about kEchoLimit bytes, at a
+// character boundary, with "..." behind, so a corrupt or hostile entry cannot flood a box.
+inline constexpr std::size_t kEchoLimit = 200;
+std::string Echo(std::string_view value);
+
 }  // namespace ardevo

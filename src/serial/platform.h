@@ -11,13 +11,24 @@ namespace ardevo::serialio {
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
 
-enum class OpenFailure { None, NotFound, Held, PermissionDenied, NotATerminal, Other };
+// NotATerminal: the name means something that is no serial line (a file, a folder, a FIFO, a
+// device that is no terminal). Console: a terminal that belongs to a person or to the system
+// (the controlling terminal, /dev/tty, /dev/console, a virtual console).
+enum class OpenFailure { None, NotFound, Held, PermissionDenied, NotATerminal, Console, Other };
 
 // Opens the device a COM name resolved to (the port map's answer) for exclusive synchronous
 // I/O. Errors: 2 when the device is "" or does not exist, 5 when another holder has it, the
 // system's code otherwise.
 std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure);
+// Remembers the line's settings as they are, so ClosePort can put them back: a port opened by
+// mistake must leave the device as it found it.
+void SaveLine(Handle handle);
+// Puts saved settings back, gives up exclusive use and closes.
 void ClosePort(Handle handle);
+// ClosePort for every port this process has open; safe to call from a signal handler.
+void ReleaseAllPorts();
+// Drops output the driver still holds, so closing a line the other side holds need not wait.
+void DiscardOutput(Handle handle);
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue);
 // Applies the system's default configuration of the port; the outcome is ignored by callers.
 void ApplyDefaultConfig(const std::string& portName, Handle handle);
@@ -26,12 +37,17 @@ std::uint32_t SetLine(Handle handle, std::int32_t baudrate, std::int32_t databit
 // Reads the current state first; a mode outside 0..2 then gives E_INVALIDARG, nothing written.
 std::uint32_t SetHandshake(Handle handle, std::int32_t mode);
 std::uint32_t SetReadTimeouts(Handle handle, std::int32_t mode);
+// Writes what the driver takes now; `count` may stay below `length` when the line is held
+// (XOFF, CTS), after at most the driver's own write time-out. Waiting for more is the caller's.
 std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
                          std::uint32_t& count);
 std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::uint32_t& count);
-// Returns when everything written has left the driver.
-bool Drain(Handle handle);
+// Returns true when everything written has left the driver, false when it had not after
+// `boundMs` (a line held by the other side) or the driver cannot tell.
+bool Drain(Handle handle, std::uint32_t boundMs);
 // True when input is waiting, after at most `ms`.
 bool WaitReadable(Handle handle, std::uint32_t ms);
+// True when the driver would take more output, after at most `ms`.
+bool WaitWritable(Handle handle, std::uint32_t ms);
 
 }  // namespace ardevo::serialio

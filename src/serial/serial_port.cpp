@@ -6,6 +6,13 @@
 
 namespace io = ardevo::serialio;
 
+std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate) {
+    constexpr std::uint64_t kSlowestBaud = 110;
+    const std::uint64_t baud = baudrate > 0 ? static_cast<std::uint64_t>(baudrate) : kSlowestBaud;
+    const std::uint64_t ms = std::uint64_t{length} * 2 * 10 * 1000 / baud + 1;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, kWriteFloorMs, 0x7fffffff));
+}
+
 namespace {
 
 std::string Resolve(ardevo::PortMap* ports, const std::string& portName) {
@@ -46,6 +53,11 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
         return Fail(code);
     }
     Handle = opened;
+    m_unflushed = 0;
+    m_held = false;
+    m_readMode = -1;
+    // Before anything is changed, so Close can put it all back.
+    io::SaveLine(Handle);
     if (receiveQueue != 0 || transmitQueue != 0) {
         if (const std::uint32_t code = io::SetupQueues(Handle, receiveQueue, transmitQueue);
             code != 0) {
@@ -67,6 +79,10 @@ std::uint32_t CSerialPort::FailOpen(std::uint32_t code) {
 
 std::uint32_t CSerialPort::Close() {
     if (IsOpen()) {
+        // What a held line did not take would keep close waiting for it; it is of no use now.
+        if (m_held) {
+            io::DiscardOutput(Handle);
+        }
         io::ClosePort(Handle);
         Handle = io::kNoHandle;
         if (m_tap != nullptr) {
@@ -82,7 +98,9 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits));
+    if (Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits)) == 0) {
+        m_baudrate = baudrate;
+    }
     if (m_tap != nullptr) {
         m_tap->LineSet(m_clock->TickCount(), baudrate, databits, parity, stopbits, LastError);
     }
@@ -106,7 +124,8 @@ std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    return Fail(io::SetReadTimeouts(Handle, mode));
+    m_readMode = Fail(io::SetReadTimeouts(Handle, mode)) == 0 ? mode : -1;
+    return LastError;
 }
 
 std::uint32_t CSerialPort::WriteTextPaced(const char* text, std::uint32_t* countOut,
@@ -139,6 +158,10 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
         Write(p + offset, n, &moved);
         written += moved;
         const std::uint32_t passResult = LastError;
+        // A held line would hold every further pass for a whole bound too.
+        if (passResult == kErrorTimeout) {
+            return LastError;
+        }
         Flush();
         clock.Sleep(pauseMs);
         // The idle hook may let a window handler run, which may touch this port's LastError.
@@ -175,8 +198,33 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     return LastError;
 }
 
+// Synchronous, but bounded: a balance that sends XOFF and never XON must not hold the program.
 std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
-    return Move(bytes, length, countOut, io::WriteBytes);
+    ardevo::Clock& clock = *m_clock;
+    const std::uint32_t bound = WriteBoundMs(length, m_baudrate);
+    const std::uint32_t start = clock.TickCount();
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    return Move(
+        p, length, countOut,
+        [&](io::Handle handle, const unsigned char* data, std::uint32_t n, std::uint32_t& count) {
+            for (;;) {
+                std::uint32_t moved = 0;
+                const std::uint32_t code = io::WriteBytes(handle, data + count, n - count, moved);
+                count += moved;
+                m_unflushed += moved;
+                if (code != 0 || count == n) {
+                    return code;
+                }
+                const std::uint32_t elapsed = clock.TickCount() - start;
+                if (elapsed > bound) {
+                    m_held = true;
+                    return kErrorTimeout;
+                }
+                clock.WaitForInput(bound - elapsed + 1, [handle](std::uint32_t t) {
+                    return io::WaitWritable(handle, t);
+                });
+            }
+        });
 }
 
 std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_t* countOut) {
@@ -184,25 +232,34 @@ std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_
 }
 
 bool CSerialPort::Flush() {
-    return IsOpen() && io::Drain(Handle);
+    const std::uint32_t bound = WriteBoundMs(m_unflushed, m_baudrate);
+    m_unflushed = 0;
+    if (!IsOpen()) {
+        return false;
+    }
+    const bool drained = io::Drain(Handle, bound);
+    m_held = m_held || !drained;
+    return drained;
 }
 
 // One byte per read, so the first line feed ends the line and what follows it stays queued.
 // Between bytes the wait sleeps in poll() until input comes, the time is up or the idle hook
-// is due; a line longer than kMaxLineLength keeps its start and drops the rest.
+// is due; a line longer than MaxLineLength() keeps its start and drops the rest.
 bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
     line.clear();
     ardevo::Clock& clock = *m_clock;
     const std::uint32_t start = clock.TickCount();
     ardevo::IdleThrottle idle(clock, m_idle);
-    SetReadTimeouts(0);
+    if (m_readMode != 0) {
+        SetReadTimeouts(0);
+    }
     bool lineFeed = false;
     for (;;) {
         unsigned char byte = 0;
         std::uint32_t got = 0;
         const bool arrived = Read(&byte, 1, &got) == 0 && got == 1;
         if (arrived) {
-            if (line.size() < kMaxLineLength) {
+            if (line.size() < m_maxLineLength) {
                 line.push_back(static_cast<char>(byte));
             }
             lineFeed = byte == '\n';

@@ -2,6 +2,7 @@
 // CSerialPort: the one COM port to a balance, opened for exclusive synchronous byte I/O.
 // Operations never throw: they return 0 or an error code and keep it in LastError.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,13 @@ inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
 inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
 // ERROR_IO_DEVICE: a device I/O failure (errno EIO), kept apart from 5, "held by another".
 inline constexpr std::uint32_t kErrorIoDevice = 1117;
+// ERROR_TIMEOUT: a write the line did not take within its bound (held by XOFF or CTS).
+inline constexpr std::uint32_t kErrorTimeout = 1460;
+
+// The longest a write or a flush may wait for the line: two character times (ten bits) a byte
+// at the line's speed, never less than kWriteFloorMs.
+inline constexpr std::uint32_t kWriteFloorMs = 3000;
+std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate);
 
 // Results of CSerialPort::Probe.
 inline constexpr int kProbeFree = 0;
@@ -51,6 +59,7 @@ public:
     virtual std::uint32_t Read(void* buffer, std::uint32_t length,
                                std::uint32_t* countOut = nullptr);
 
+    // False when the driver has not sent everything within the write bound.
     bool Flush();
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
@@ -77,6 +86,11 @@ public:
 
     // Longest line ReadLine keeps; a device that never sends a line feed cannot grow it further.
     static constexpr std::size_t kMaxLineLength = 64 * 1024;
+    // A smaller bound for this port (a fuzzer reaches it in a thousand bytes, not 64 KiB).
+    void SetMaxLineLength(std::size_t length) {
+        m_maxLineLength = std::min(length, kMaxLineLength);
+    }
+    std::size_t MaxLineLength() const { return m_maxLineLength; }
 
     std::uint32_t LastError = 0;
     ardevo::serialio::Handle Handle = ardevo::serialio::kNoHandle;
@@ -93,6 +107,12 @@ private:
     void WaitForByte(std::uint32_t untilTimeoutMs, const ardevo::IdleThrottle& idle);
 
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
+    std::size_t m_maxLineLength = kMaxLineLength;
+    // The read mode last set on the open port, -1 when unknown; ReadLine sets mode 0 only once.
+    std::int32_t m_readMode = -1;
+    std::int32_t m_baudrate = 0;    // of the last SetLine; 0 before, bounds then assume 110
+    std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
+    bool m_held = false;            // a write or flush gave up: the other side holds the line
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
     ardevo::PortMap* m_ports = nullptr;

@@ -77,9 +77,9 @@ QString RunInChild(const std::function<std::string()>& body) {
     return QString::fromStdString(out);
 }
 
-// How a holder keeps others out: the terminal's exclusive mode, as ModemManager does, or an
-// flock, as Ardevo itself does.
-enum class Hold { Exclusive, Flock };
+// How a holder keeps others out: the terminal's exclusive mode, as ModemManager does, an
+// flock, as Ardevo itself does, or not at all, as cat and screen do.
+enum class Hold { Exclusive, Flock, NoLock };
 
 // A second process that has the device open and keeps others out until the test ends it. An
 // empty name keeps the program name the child inherited.
@@ -94,8 +94,9 @@ public:
         if (m_pid == 0) {
             close(ready[0]);
             const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
-            const bool held = hold == Hold::Exclusive ? ioctl(fd, TIOCEXCL) == 0
-                                                      : flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const bool held = hold == Hold::NoLock      ? fd >= 0
+                              : hold == Hold::Exclusive ? ioctl(fd, TIOCEXCL) == 0
+                                                        : flock(fd, LOCK_EX | LOCK_NB) == 0;
             if (fd >= 0 && held) {
                 if (!name.empty()) {
                     prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
@@ -169,6 +170,8 @@ QString Text105(int language) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Hold)
+
 class PortDiagnosisTest : public QObject {
     Q_OBJECT
 private slots:
@@ -221,25 +224,36 @@ private slots:
         QTest::addColumn<QString>("rename");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("marker");
+        QTest::addColumn<Hold>("hold");
         const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QTest::newRow("English: program named with its pid") << kLanguageEnglish << "ModemManager"
                                                              << "ModemManager"
-                                                             << "is in use by";
-        QTest::newRow("German: program named with its pid") << kLanguageGerman << "ModemManager"
-                                                            << "ModemManager"
-                                                            << "wird von dem Programm";
+                                                             << "is in use by" << Hold::Exclusive;
+        QTest::newRow("German: program named with its pid")
+            << kLanguageGerman << "ModemManager"
+            << "ModemManager"
+            << "wird von dem Programm" << Hold::Exclusive;
         QTest::newRow("English: whole name of a program longer than the kernel's 15 bytes")
-            << kLanguageEnglish << "" << self << "is in use by";
+            << kLanguageEnglish << "" << self << "is in use by" << Hold::Exclusive;
+        // cat and screen take no lock; the line is busy all the same.
+        QTest::newRow("English: a program that took no lock") << kLanguageEnglish << "screen"
+                                                              << "screen"
+                                                              << "is in use by" << Hold::NoLock;
+        QTest::newRow("German: a program that took no lock")
+            << kLanguageGerman << "screen"
+            << "screen"
+            << "wird von dem Programm" << Hold::NoLock;
     }
     void heldPortNamesTheOtherProgram() {
         QFETCH(int, language);
         QFETCH(QString, rename);
         QFETCH(QString, program);
         QFETCH(QString, marker);
+        QFETCH(Hold, hold);
         PtyPair pty;
         QVERIFY(pty.Ok());
         ScopedEnv ports("ARDEVO_PORTS", PortEntry(kCom, pty));
-        Holder holder(pty.SlavePath(), rename.toStdString());
+        Holder holder(pty.SlavePath(), rename.toStdString(), hold);
         QVERIFY(holder.Ready());
         pty.CloseSlave();  // only the holder has the device open now
 
@@ -254,6 +268,7 @@ private slots:
         QVERIFY2(text.contains("ModemManager") && text.contains("brltty"), qPrintable(text));
         // The test process itself no longer holds the device, so it must not be named.
         QVERIFY2(!text.contains(QString::number(getpid())), qPrintable(text));
+        QCOMPARE(CSerialPort::Probe(kCom), kProbeInUse);
     }
 
     void holderHiddenFromAnOrdinaryUser_data() {
@@ -342,8 +357,6 @@ private slots:
     void otherFailuresKeepText105_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("how");
-        QTest::newRow("English: a regular file is no terminal") << kLanguageEnglish << "file";
-        QTest::newRow("German: a regular file is no terminal") << kLanguageGerman << "file";
         QTest::newRow("English: second open of a port this object holds")
             << kLanguageEnglish << "reopen";
         QTest::newRow("German: second open of a port this object holds")
@@ -373,6 +386,72 @@ private slots:
         QVERIFY(port.Open(kCom, 0, 0) != 0);
         QCOMPARE(QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom)),
                  Text105(language));
+    }
+
+    // What the name means is no serial line: it is named for what it is, not "in use".
+    void noSerialLineIsNamedForWhatItIs_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("marker");
+        const QString en = "is not a serial device";
+        const QString de = "ist keine serielle Schnittstelle";
+        QTest::newRow("English: regular file") << kLanguageEnglish << "file" << en;
+        QTest::newRow("German: regular file") << kLanguageGerman << "file" << de;
+        QTest::newRow("English: directory") << kLanguageEnglish << "dir" << en;
+        QTest::newRow("English: FIFO") << kLanguageEnglish << "fifo" << en;
+        QTest::newRow("English: /dev/null") << kLanguageEnglish << "/dev/null" << en;
+        QTest::newRow("German: /dev/null") << kLanguageGerman << "/dev/null" << de;
+        QTest::newRow("English: /dev/tty") << kLanguageEnglish << "/dev/tty"
+                                           << "a console";
+        QTest::newRow("German: /dev/tty") << kLanguageGerman << "/dev/tty"
+                                          << "eine Konsole";
+        QTest::newRow("English: /dev/console") << kLanguageEnglish << "/dev/console"
+                                               << "a console";
+    }
+    void noSerialLineIsNamedForWhatItIs() {
+        QFETCH(int, language);
+        QFETCH(QString, kind);
+        QFETCH(QString, marker);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::string device = dir.filePath("device").toStdString();
+        if (kind == "file") {
+            QFile file(QString::fromStdString(device));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == "dir") {
+            QCOMPARE(mkdir(device.c_str(), 0700), 0);
+        } else if (kind == "fifo") {
+            QCOMPARE(mkfifo(device.c_str(), 0600), 0);
+        } else {
+            device = kind.toStdString();
+        }
+        struct stat st {};
+        if (stat(device.c_str(), &st) != 0) {
+            QSKIP("this system has no such device");
+        }
+        ScopedEnv ports("ARDEVO_PORTS", std::string(kCom) + "=" + device);
+        g_languageId = language;
+        CSerialPort port;
+        port.SetPortMap(&Ports());
+        QVERIFY(port.Open(kCom, 0, 0) != 0);
+        const QString text =
+            QString::fromStdString(ardevo::OpenFailureMessage(Ports(), port, kCom));
+        QVERIFY2(text.contains(marker), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromStdString(device)), qPrintable(text));
+        QVERIFY(text != Text105(language));
+    }
+
+    // A hand-edited or corrupt setting may be huge; a message shows only its start.
+    void hugeSettingIsEchoedCutShort() {
+        const std::string huge(4 * 1024 * 1024, 'C');
+        ScopedEnv ports("ARDEVO_PORTS", "");
+        CSerialPort port;
+        port.SetPortMap(&Ports());
+        QVERIFY(port.Open(huge, 0, 0) != 0);
+        const std::string text = ardevo::OpenFailureMessage(Ports(), port, huge);
+        QVERIFY(text.size() < 1000);
+        QVERIFY(text.find(std::string(200, 'C') + "...") != std::string::npos);
+        QVERIFY(text.find(std::string(201, 'C')) == std::string::npos);
     }
 
     void transferFailureMessageExplainsOnly105() {

@@ -38,6 +38,25 @@ private slots:
         const std::string result = ardevo::FormatText(pattern.toStdString(), values);
         QCOMPARE(QString::fromStdString(result), expected);
     }
+
+    void echo_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("shown");
+        const QByteArray limit(200, 'x');
+        QTest::newRow("short value unchanged") << QByteArray("COM3") << QByteArray("COM3");
+        QTest::newRow("exactly the limit unchanged") << limit << limit;
+        QTest::newRow("one past the limit is cut") << limit + "y" << limit + "...";
+        QTest::newRow("4 MiB cut to the limit")
+            << QByteArray(4 << 20, 'C') << QByteArray(200, 'C') + "...";
+        // "ä" is two bytes; the cut must not split it.
+        QTest::newRow("no character split")
+            << QByteArray(199, 'x') + QByteArray("\xC3\xA4tail") << QByteArray(199, 'x') + "...";
+    }
+    void echo() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, shown);
+        QCOMPARE(QByteArray::fromStdString(ardevo::Echo(value.toStdString())), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TextFormatTest)

@@ -27,7 +27,14 @@ void Answers(const std::string& s) {
         Check(answers::AnswerBegins(s, prefix) == expected);
     }
     const std::string text = answers::ParseGetAnswer(s);
-    Check(s.size() < 12 ? text.empty() : text == s.substr(9, s.size() - 12));
+    // Always the bytes behind the nine leading ones, never more than the answer holds.
+    Check(s.size() < 12 ? text.empty() : s.compare(9, text.size(), text) == 0);
+    // Any text, quotes and line ends inside included, comes back from a well-formed answer,
+    // whether it ends in CR LF or in CR alone.
+    Check(answers::ParseGetAnswer("I31 A 3 \"" + s + "\"\r\n") == s);
+    Check(answers::ParseGetAnswer("I31 A 3 \"" + s + "\"\r") == s);
+    Check(answers::AnswerIsForLine("I31 A 3 \"" + s + "\"\r\n", 3));
+    Check(!answers::AnswerIsForLine("I31 A 4 \"" + s + "\"\r\n", 3));
     const std::string line = answers::PrintKeyLine(s);
     Check(s.size() <= 2 ? line.empty() : line == s.substr(0, s.size() - 2));
     Check(answers::BuildSetCommand(3, s) == "I31 3 \"" + s + "\"\r\n");

@@ -1,7 +1,8 @@
 // libFuzzer: CSerialPort::ReadLine framing over a real pseudo-terminal, on a fake clock.
 // Random bytes, NULs, line feeds anywhere; an input starting with 0xFF 0xFE is repeated into an
 // endless line far beyond the line limit. Every byte must come out once, in order, lines must
-// end at their first line feed, and no line may outgrow the limit.
+// end at their first line feed, and no line may outgrow the limit. The port's limit is lowered
+// so an endless line costs a few thousand reads, not 64 KiB of them.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 using namespace ardevo;
 
 namespace {
+
+constexpr std::size_t kLimit = 1024;
 
 void Check(bool ok) {
     if (!ok)
@@ -49,9 +52,23 @@ struct Rig {
         port.SetPortMap(&map);
         clock.pty = &pty;
         port.SetClock(&clock);
+        port.SetMaxLineLength(kLimit);
         Check(port.Open("COM9", 0, 0) == 0);
     }
 };
+
+// What ReadLine makes of `input`: each line up to and including its line feed (the rest at the
+// end without one), cut to its first kLimit bytes.
+std::string Framed(const std::string& input) {
+    std::string out;
+    for (std::size_t pos = 0; pos < input.size();) {
+        const std::size_t feed = input.find('\n', pos);
+        const std::size_t end = feed == std::string::npos ? input.size() : feed + 1;
+        out += input.substr(pos, std::min(end - pos, kLimit));
+        pos = end;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -64,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (seed.empty())
             seed = "x";
         input.clear();
-        while (input.size() < CSerialPort::kMaxLineLength + 5000)
+        while (input.size() < kLimit + 5000)
             input += seed;
     }
     rig.clock.pending = input;
@@ -72,16 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line;
     for (;;) {
         const bool lineFeed = rig.port.ReadLine(line, 1000);
-        Check(line.size() <= CSerialPort::kMaxLineLength);
+        Check(line.size() <= kLimit);
         if (lineFeed) {
-            Check(!line.empty() && line.back() == '\n');
-            Check(line.find('\n') == line.size() - 1 || line.size() == CSerialPort::kMaxLineLength);
+            // Ended by its line feed, or cut at the limit, where the line feed is dropped.
+            Check(!line.empty());
+            Check(line.back() == '\n'
+                      ? line.find('\n') == line.size() - 1
+                      : line.size() == kLimit && line.find('\n') == std::string::npos);
         }
         if (line.empty() && !lineFeed)
             break;
         joined += line;
     }
-    if (!endless)
-        Check(joined == input);
+    Check(joined == Framed(input));
     return 0;
 }

@@ -73,8 +73,16 @@ private slots:
         QTest::newRow("twelve bytes") << QByteArray("I31 A 2 \"\"\r\n") << QByteArray();
         QTest::newRow("seven bytes") << QByteArray("I31 A\r\n") << QByteArray();
         QTest::newRow("eleven bytes") << QByteArray("I31 A 2 \"\"\r") << QByteArray();
-        QTest::newRow("a CR alone costs the last character")
-            << QByteArray("I31 A 2 \"XY\"\r") << QByteArray("X");
+        QTest::newRow("a CR alone keeps the last character")
+            << QByteArray("I31 A 2 \"XY\"\r") << QByteArray("XY");
+        QTest::newRow("CR alone, inner quote")
+            << QByteArray("I31 A 1 \"a\"b\"\r") << QByteArray("a\"b");
+        QTest::newRow("no closing quote: all but three bytes")
+            << QByteArray("I31 A 3 \"ABCDE\r\n") << QByteArray("ABCD");
+        QTest::newRow("cut short by the wait, no closing quote")
+            << QByteArray("I31 A 3 \"ABC") << QByteArray();
+        QTest::newRow("a quote among the nine leading bytes only")
+            << QByteArray("I31 A 3 \"\r\n\r\n") << QByteArray("\r");
         QTest::newRow("inner quote") << QByteArray("I31 A 1 \"a\"b\"\r\n") << QByteArray("a\"b");
         QTest::newRow("NUL kept") << QByteArray("I31 A 1 \"a\0b\"\r\n", 15)
                                   << QByteArray("a\0b", 3);
@@ -83,6 +91,25 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, text);
         QCOMPARE(QByteArray::fromStdString(ParseGetAnswer(B(answer))), text);
+    }
+
+    void answerIsForLine_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("forLine");
+        QTest::newRow("its own digit") << QByteArray("I31 A 2 \"T\"\r\n") << 2 << true;
+        QTest::newRow("another line's digit") << QByteArray("I31 A 3 \"T\"\r\n") << 2 << false;
+        QTest::newRow("line 1 answered as 5") << QByteArray("I31 A 5 \"\"\r\n") << 1 << false;
+        QTest::newRow("I31 A alone says nothing else") << QByteArray("I31 A\r\n") << 4 << true;
+        QTest::newRow("I31 A, space, no digit") << QByteArray("I31 A \r\n") << 4 << true;
+        QTest::newRow("digit with nothing after it") << QByteArray("I31 A 4") << 4 << true;
+        QTest::newRow("wrong digit with nothing after it") << QByteArray("I31 A 7") << 4 << false;
+    }
+    void answerIsForLine() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, line);
+        QFETCH(bool, forLine);
+        QCOMPARE(AnswerIsForLine(B(answer), line), forLine);
     }
 
     void printKeyLine_data() {

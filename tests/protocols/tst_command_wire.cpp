@@ -5,6 +5,7 @@
 
 #include "app/texts.h"
 #include "balance/protocols.h"
+#include "serial/serial_port.h"
 #include "wire_bench.h"
 
 using namespace ardevo;
@@ -19,10 +20,18 @@ sim::BalanceOptions CommandBalance() {
     return test::BalanceOf(sim::Family::Command);
 }
 
-// I4 answered, every I31 answered with `answer`.
+// I4 answered, every I31 answered with `answer`, its line digit (the "2" of "I31 A 2") turned
+// into the line asked for.
 std::function<std::string(const std::string&)> AnswerEveryI31(std::string answer) {
     return [answer](const std::string& line) {
-        return line == "I4\r\n" ? std::string("I4 A \"0815\"\r\n") : answer;
+        if (line == "I4\r\n") {
+            return std::string("I4 A \"0815\"\r\n");
+        }
+        std::string reply = answer;
+        if (reply.size() > 6 && reply[6] == '2' && line.size() > 4) {
+            reply[6] = line[4];
+        }
+        return reply;
     };
 }
 
@@ -127,11 +136,11 @@ private slots:
         bench.UseBalance(options);
         HeaderLines lines{};
         QVERIFY(CommandGetHeader(bench.settings, lines));
-        // Each answer waits out its time: 1000 ms for I4, then 5000 ms per line; the CR alone
-        // costs the text its last character.
+        // Each answer waits out its time: 1000 ms for I4, then 5000 ms per line; the text ends
+        // at its closing quote, so the CR alone costs it nothing.
         QVERIFY(bench.clock.Now() > 1000u + 5 * 5000u);
         QVERIFY(bench.clock.Now() <= 1001u + 5 * 5001u);
-        QCOMPARE(lines, (HeaderLines{"A", "B", "C", "D", "E"}));
+        QCOMPARE(lines, options.header);
     }
 
     void silentI4FailsBeforeProgressMoves() {
@@ -161,6 +170,79 @@ private slots:
         bench.UseBalance(options);
         const auto thrown = bench.Run([&] { CommandSetHeader(bench.settings, {}); });
         QCOMPARE(thrown, setAccepted ? std::optional<TextId>() : std::optional<TextId>(110));
+    }
+
+    // With software handshake, XOFF without XON stops the line: the write gives up within its
+    // bound, the transfer fails with its own text and the port ends closed.
+    void xoffWithoutXonFailsTheTransfer_data() {
+        QTest::addColumn<bool>("get");
+        QTest::newRow("get: held after I4") << true;
+        QTest::newRow("set: held after line 1") << false;
+    }
+    void xoffWithoutXonFailsTheTransfer() {
+        QFETCH(bool, get);
+        WireBench bench("MYD");
+        QCOMPARE(bench.settings.GetHandshake(), 2);  // the family's default
+        bench.UseScript([](const std::string& line) {
+            if (line == "I4\r\n")
+                return std::string("I4 A \"0815\"\r\n\x13");
+            return std::string("I31 A\r\n\x13");
+        });
+        HeaderLines lines{};
+        const auto thrown = bench.Run([&] {
+            get ? CommandGetHeader(bench.settings, lines)
+                : CommandSetHeader(bench.settings, {"a", "b", "c", "d", "e"});
+        });
+        QCOMPARE(thrown, std::optional<TextId>(3300));
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+        QCOMPARE(bench.Received(), std::string(get ? "I4\r\n" : "I31 1 \"a\"\r\n"));
+        QVERIFY2(bench.clock.Now() >= kWriteFloorMs && bench.clock.Now() < kWriteFloorMs + 100,
+                 qPrintable(QString::number(bench.clock.Now())));
+        QVERIFY(GetTextUtf8(3300).find("held the line") != std::string::npos);
+        // Closing gave the line back as it was: no handshake left on the pty.
+        QVERIFY((bench.pty.SlaveTermios().c_iflag & (IXON | IXOFF)) == 0);
+    }
+
+    // An answer about another line must not become this line.
+    void answerNamingAnotherLineFails() {
+        WireBench bench("MYD");
+        bench.UseScript([](const std::string& line) {
+            if (line == "I4\r\n")
+                return std::string("I4 A \"0815\"\r\n");
+            const char asked = line.size() > 4 ? line[4] : '1';
+            const char named = asked == '3' ? '4' : asked;
+            return "I31 A " + std::string(1, named) + " \"L" + std::string(1, named) + "\"\r\n";
+        });
+        HeaderLines lines{};
+        QCOMPARE(bench.Run([&] { CommandGetHeader(bench.settings, lines); }),
+                 std::optional<TextId>(110));
+        QCOMPARE(bench.Received(), std::string("I4\r\nI31 1\r\nI31 2\r\nI31 3\r\n"));
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+    }
+
+    // Input left over from an earlier exchange is dropped before each command, so every answer
+    // is taken for the command it belongs to.
+    void leftoverInputIsDroppedBeforeEachCommand_data() {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::newRow("each answer sent twice") << QByteArray("same");
+        QTest::newRow("an unsolicited weight line behind each answer")
+            << QByteArray("S S      12.3 g\r\n");
+    }
+    void leftoverInputIsDroppedBeforeEachCommand() {
+        QFETCH(QByteArray, extra);
+        WireBench bench("MYD");
+        const std::string more = extra.toStdString();
+        bench.UseScript([more](const std::string& line) {
+            if (line == "I4\r\n")
+                return "I4 A \"0815\"\r\n" + more;
+            const std::string n(1, line.size() > 4 ? line[4] : '?');
+            const std::string answer = "I31 A " + n + " \"line " + n + "\"\r\n";
+            return answer + (more == "same" ? answer : more);
+        });
+        HeaderLines lines{};
+        const auto thrown = bench.Run([&] { CommandGetHeader(bench.settings, lines); });
+        QCOMPARE(thrown, std::optional<TextId>());
+        QCOMPARE(lines, (HeaderLines{"line 1", "line 2", "line 3", "line 4", "line 5"}));
     }
 
     void refusingBalanceFailsEveryDirection() {

@@ -132,6 +132,23 @@ private slots:
                  QByteArray("H11\r\nH22\r\nH33\r\nH44\r\nH55\r\n"));
     }
 
+    // XOFF behind the echo stops the line before the record: the write gives up within its
+    // bound and the transfer fails with its own text, the port closed.
+    void xoffBehindTheEchoFailsTheTransfer() {
+        WireBench bench("RA");
+        bench.settings.StoreHandshake(2);
+        bench.peer = std::make_unique<TalkativePeer>("\x13");
+        const auto thrown = bench.Run([&] {
+            PrintKeySetHeader(bench.settings, {"1", "2", "3", "4", "5"});
+        });
+        QCOMPARE(thrown, std::optional<TextId>(3300));
+        QVERIFY(!bench.settings.GetSerialPort().IsOpen());
+        QCOMPARE(bench.Received(), std::string("H"));
+        // 200 ms before the record, then one bound for its first byte, not one for each byte.
+        QVERIFY2(bench.clock.Now() < 200 + 3000 + 200,
+                 qPrintable(QString::number(bench.clock.Now())));
+    }
+
     void setDropsUpToTenBytesBehindTheEcho_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<int>("polls");

@@ -214,7 +214,9 @@ private slots:
         QFETCH(QString, shown);
         const serialio::SerialDevice device{node.toStdString(), "", product.toStdString(), "1"};
         ScopedEnv env(serialio::kPortsVariable, "");
-        serialio::DevicePortMap map(nullptr, [device] { return std::vector{device}; });
+        // No system consoles: where /proc/consoles lists ttyS0 it would get no number.
+        serialio::DevicePortMap map(
+            nullptr, [device] { return std::vector{device}; }, "");
         const PortDevice described = map.DescribePortDevice("COM1");
         QCOMPARE(int(described.kind), kind);
         QCOMPARE(QString::fromStdString(described.product), shown);

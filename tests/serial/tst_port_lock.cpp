@@ -2,10 +2,12 @@
 // apart from held; devices that are not terminals refused without being written to.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "serial/port_release.h"
 #include "serial/serial_port.h"
 #include "serial_fixture.h"
 
@@ -148,6 +151,105 @@ private slots:
         }
         close(holder);
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    // A run killed before it could close leaves the exclusive flag behind on the pty; with
+    // nobody holding the line it is stale, not "in use".
+    void exclusiveFlagOfAnEndedProcessIsStale() {
+        PtyPort bench;
+        bench.pty.CloseSlave();  // as the virtual balance: the test itself holds no slave
+        const int child = InChild([] {
+            CSerialPort port;
+            _exit(port.Open("COM7", 0, 0) == 0 ? 0 : 1);  // dies without closing
+            return 2;
+        });
+        QCOMPARE(child, 0);
+        const int probe = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(probe >= 0);
+        int exclusive = 0;
+        QCOMPARE(ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        close(probe);
+        QCOMPARE(exclusive, 1);  // the flag is still set
+        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        // Taken over, the port is held again as ever.
+        CSerialPort second;
+        QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
+    }
+
+    // What the window and the command line install in their entry: told to end in the middle
+    // of a transfer, the process gives the port back as found and ends with 128 + signal.
+    void releaseGuardGivesThePortBackOnSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status");
+        QTest::newRow("SIGTERM (the session ends)") << int(SIGTERM) << 143;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << 129;
+        QTest::newRow("SIGINT") << int(SIGINT) << 130;
+    }
+    void releaseGuardGivesThePortBackOnSignals() {
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        PtyPort bench;
+        const termios before = bench.pty.SlaveTermios();
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const ardevo::PortReleaseGuard guard;
+            CSerialPort port;
+            const bool ok = port.Open("COM7", 0, 0) == 0 && port.SetLine(2400, 7, 2, 2) == 0 &&
+                            port.SetHandshake(2) == 0;
+            (void)!write(ready[1], ok ? "y" : "n", 1);
+            for (;;) {
+                pause();
+            }
+        }
+        close(ready[1]);
+        char ok = 0;
+        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        close(ready[0]);
+        QCOMPARE(ok, 'y');
+        int exclusive = 0;
+        QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
+        QCOMPARE(exclusive, 1);
+        QCOMPARE(kill(child, signal), 0);
+        int how = 0;
+        QCOMPARE(waitpid(child, &how, 0), child);
+        QVERIFY(WIFEXITED(how));
+        QCOMPARE(WEXITSTATUS(how), status);
+        QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
+        QCOMPARE(exclusive, 0);
+        const termios after = bench.pty.SlaveTermios();
+        QCOMPARE(after.c_cflag, before.c_cflag);
+        QCOMPARE(after.c_iflag, before.c_iflag);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+    }
+
+    // The terminal a person works in is no balance, whatever the settings name.
+    void ownControllingTerminalIsRefused() {
+        PtyPort bench;
+        const termios before = bench.pty.SlaveTermios();
+        const int result = InChild([&bench] {
+            // A new session whose controlling terminal is the pty.
+            if (setsid() < 0) {
+                return -1;
+            }
+            const int tty = open(bench.pty.SlavePath().c_str(), O_RDWR);
+            if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) {
+                return -2;
+            }
+            CSerialPort port;
+            const std::uint32_t code = port.Open("COM7", 0, 0);
+            return Encode(code == 0 ? 0 : 1, port.LastOpenFailure());
+        });
+        QCOMPARE(result, Encode(1, OpenFailure::Console));
+        QCOMPARE(bench.pty.Receive(100), std::string());
+        const termios after = bench.pty.SlaveTermios();
+        QCOMPARE(after.c_lflag, before.c_lflag);
+        QCOMPARE(after.c_iflag, before.c_iflag);
     }
 
     void sameDeviceUnderAnotherNameIsRefused() {

@@ -1,6 +1,10 @@
 // What a COM name means on Linux: exact names only; ARDEVO_PORTS before the profile's "Ports"
 // section before automatic assignment; descriptions; the machine's own device listings.
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <QTemporaryDir>
 #include <QtTest>
 #include <regex>
 #include <thread>
@@ -23,13 +27,15 @@ const char* const kPorts = ardevo::serialio::kPortsVariable;
 const char* const kSection = kSectionPorts;
 
 // One run's map over a profile's lasting assignments (or none), listing the given devices in
-// place of the machine's.
+// place of the machine's, with the system consoles of `consoles` (none by default).
 struct MapRig {
-    explicit MapRig(std::vector<SerialDevice> listed, MemoryProfile* profile = nullptr)
+    explicit MapRig(std::vector<SerialDevice> listed, MemoryProfile* profile = nullptr,
+                    const std::string& consoles = "")
         : devices(std::move(listed)),
           lasting(profile != nullptr ? std::make_unique<ProfilePortAssignments>(*profile)
                                      : nullptr),
-          map(lasting.get(), [this] { return devices; }) {}
+          map(
+              lasting.get(), [this] { return devices; }, consoles) {}
     std::string Resolve(const std::string& name) { return map.ResolvePortDevice(name); }
     std::string Describe(const std::string& name) { return map.DescribePort(name); }
 
@@ -205,6 +211,39 @@ private slots:
         MapRig rig({{pty.SlavePath(), "", "", ""}});
         QCOMPARE(rig.Resolve("COM1"), std::string());
         QCOMPARE(rig.Resolve("COM9"), pty.SlavePath());
+    }
+
+    // The kernel console's line is no balance: Read would write "I4" to the console. It gets
+    // no automatic number, and opens only where a name is given to it on purpose.
+    void systemConsoleGetsNoAutomaticNumber_data() {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("listed by name") << true;
+        QTest::newRow("listed by device number only") << false;
+    }
+    void systemConsoleGetsNoAutomaticNumber() {
+        QFETCH(bool, byName);
+        ardevo::test::PtyPair console;
+        ardevo::test::PtyPair adapter;
+        struct stat st {};
+        QCOMPARE(stat(console.SlavePath().c_str(), &st), 0);
+        QTemporaryDir dir;
+        const QString consoles = dir.filePath("consoles");
+        QFile file(consoles);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const std::string name = byName ? console.SlavePath().substr(5) : "ttyX9";
+        file.write(QByteArray::fromStdString(name + "                -W- (EC  p a)    " +
+                                             std::to_string(major(st.st_rdev)) + ":" +
+                                             std::to_string(minor(st.st_rdev)) + "\n"));
+        file.close();
+        MemoryProfile profile;
+        MapRig rig({{console.SlavePath(), "", "", ""}, {adapter.SlavePath(), "", "", ""}}, &profile,
+                   consoles.toStdString());
+        QCOMPARE(rig.Resolve("COM1"), adapter.SlavePath());
+        QCOMPARE(rig.Resolve("COM2"), std::string());
+        QCOMPARE(profile.Writes(), (std::vector<std::string>{"Ports/COM1=" + adapter.SlavePath()}));
+        // Named on purpose, it is offered.
+        ScopedEnv env(kPorts, "COM7=" + console.SlavePath());
+        QCOMPARE(rig.Resolve("COM7"), console.SlavePath());
     }
 
     void descriptionsNameDeviceProductAndSerial() {

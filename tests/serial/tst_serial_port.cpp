@@ -604,6 +604,85 @@ private slots:
         QVERIFY2(cpuMs < 100, qPrintable(QString::number(cpuMs)));
     }
 
+    // A port opened by mistake, or by a transfer, leaves the device as it found it.
+    void closeRestoresTheLineAsFound() {
+        PtyPort bench;
+        termios found = bench.pty.SlaveTermios();
+        found.c_lflag |= ECHO | ICANON | ISIG;
+        found.c_oflag |= OPOST;
+        found.c_iflag |= ICRNL;
+        cfsetispeed(&found, B19200);
+        cfsetospeed(&found, B19200);
+        QCOMPARE(tcsetattr(bench.pty.Slave(), TCSANOW, &found), 0);
+        CSerialPort port;
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        const LineState before = StateOf(bench, port);
+        QCOMPARE(port.SetLine(2400, 7, 2, 2), 0u);
+        QCOMPARE(port.SetHandshake(2), 0u);
+        QVERIFY(!(StateOf(bench, port) == before));  // the port did change the line
+        port.Close();
+        const termios after = bench.pty.SlaveTermios();
+        QCOMPARE(after.c_iflag, found.c_iflag);
+        QCOMPARE(after.c_oflag, found.c_oflag);
+        QCOMPARE(after.c_cflag, found.c_cflag);
+        QCOMPARE(after.c_lflag, found.c_lflag);
+        QCOMPARE(std::memcmp(after.c_cc, found.c_cc, sizeof found.c_cc), 0);
+        QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), 19200u);
+    }
+
+    void writeBound_data() {
+        QTest::addColumn<quint32>("length");
+        QTest::addColumn<int>("baudrate");
+        QTest::addColumn<quint32>("boundMs");
+        QTest::newRow("a command at 9600 baud gets the floor") << 4u << 9600 << 3000u;
+        QTest::newRow("1000 bytes at 1200 baud: two character times each")
+            << 1000u << 1200 << 16667u;
+        QTest::newRow("no speed set yet counts as 110 baud") << 100u << 0 << 18182u;
+        QTest::newRow("nothing to write gets the floor") << 0u << 2400 << 3000u;
+    }
+    void writeBound() {
+        QFETCH(quint32, length);
+        QFETCH(int, baudrate);
+        QFETCH(quint32, boundMs);
+        QCOMPARE(WriteBoundMs(length, baudrate), boundMs);
+    }
+
+    // XOFF without XON: the write gives up after its bound instead of waiting for ever.
+    void writeToHeldLineFailsAfterItsBound_data() {
+        QTest::addColumn<bool>("paced");
+        QTest::newRow("one write") << false;
+        QTest::newRow("paced write stops at the first held chunk") << true;
+    }
+    void writeToHeldLineFailsAfterItsBound() {
+        QFETCH(bool, paced);
+        PtyPort bench;
+        FakeClock clock;
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        QCOMPARE(port.SetLine(9600, 8, 0, 0), 0u);
+        QCOMPARE(port.SetHandshake(2), 0u);
+        QVERIFY(bench.pty.Send("\x13"));
+        // A read takes the byte in; the line discipline keeps XOFF to itself.
+        char byte = 0;
+        std::uint32_t got = 9;
+        QCOMPARE(port.Read(&byte, 1, &got), 0u);
+        QCOMPARE(got, 0u);
+        std::uint32_t written = 99;
+        const std::uint32_t result = paced ? port.WriteTextPaced("I4\r\n", &written, 5, 1)
+                                           : port.WriteText("I4\r\n", &written);
+        QCOMPARE(result, kErrorTimeout);
+        QCOMPARE(written, 0u);
+        QVERIFY2(clock.Now() > 3000 && clock.Now() < 3100,
+                 qPrintable(QString::number(clock.Now())));
+        QCOMPARE(bench.pty.Receive(0), std::string());
+        // XON lets the line go on.
+        QVERIFY(bench.pty.Send("\x11"));
+        QCOMPARE(port.Read(&byte, 1, &got), 0u);
+        QCOMPARE(port.WriteText("ok"), 0u);
+        QCOMPARE(bench.pty.ReceiveExactly(2), std::string("ok"));
+    }
+
     void openWithSettingsFailuresThrowAndLeaveThePortClosed_data() {
         QTest::addColumn<QString>("port");
         QTest::addColumn<int>("databits");

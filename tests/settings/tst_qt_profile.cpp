@@ -1,3 +1,5 @@
+#include <QLockFile>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -12,6 +14,16 @@ class QtProfileTest : public QObject {
     QTemporaryDir m_home;
 
     QString Path(const QString& name) const { return m_home.filePath(name); }
+
+    // The pid of a process that has ended and been reaped.
+    static long EndedPid() {
+        const pid_t child = fork();
+        if (child == 0) {
+            _exit(0);
+        }
+        waitpid(child, nullptr, 0);
+        return child;
+    }
 
     static void WriteFile(const QString& path, const QByteArray& content) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -134,6 +146,64 @@ private slots:
     }
 
     // Killing a writer at any moment leaves the old file or the new one, never a broken one.
+    // A run killed while saving leaves its lock (empty, or naming a process that is gone) and
+    // its temporary file; the next start takes them for what they are at once.
+    void staleLockAndOrphansAreClearedAtOnce_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty lock") << QByteArray();
+        QTest::newRow("lock of an ended process") << QByteArray::number(EndedPid()) + "\nardevo\n" +
+                                                         QSysInfo::machineHostName().toUtf8() +
+                                                         "\n";
+    }
+    void staleLockAndOrphansAreClearedAtOnce() {
+        QFETCH(QByteArray, lock);
+        const QString path = Path("stale/ardevo.conf");
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        WriteFile(path + ".lock", lock);
+        WriteFile(path + ".XyzAbQ", "[Balance]\nBalanceModel=half");
+        WriteFile(path + ".backup", "the user's own copy");
+        WriteFile(path + ".Backup", "the user's own copy");
+        auto profile = QtProfile::AtPath(path.toStdString());
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
+        QVERIFY(!QFileInfo::exists(path + ".XyzAbQ"));
+        QVERIFY(QFileInfo::exists(path + ".backup"));
+        QVERIFY(QFileInfo::exists(path + ".Backup"));
+        QVERIFY(profile->WriteProfileString("Balance", "BalanceModel", "OLYN"));
+        QCOMPARE(
+            QtProfile::AtPath(path.toStdString())->GetProfileString("Balance", "BalanceModel", ""),
+            std::string("OLYN"));
+    }
+
+    // A lock whose owner is alive, and that owner's temporary file, are left alone.
+    void liveLockIsKept() {
+        const QString path = Path("live/ardevo.conf");
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        int ready[2];
+        QCOMPARE(pipe(ready), 0);
+        const pid_t owner = fork();
+        QVERIFY(owner >= 0);
+        if (owner == 0) {
+            QLockFile held(path + ".lock");
+            const char ok = held.tryLock(0) ? '1' : '0';
+            WriteFile(path + ".QwErTy", "being saved");
+            (void)!write(ready[1], &ok, 1);
+            pause();
+            _exit(0);
+        }
+        char ok = 0;
+        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        close(ready[0]);
+        close(ready[1]);
+        QCOMPARE(ok, '1');
+        auto profile = QtProfile::AtPath(path.toStdString());
+        const bool lockKept = QFileInfo::exists(path + ".lock");
+        const bool temporaryKept = QFileInfo::exists(path + ".QwErTy");
+        kill(owner, SIGKILL);
+        waitpid(owner, nullptr, 0);
+        QVERIFY(lockKept);
+        QVERIFY(temporaryKept);
+    }
+
     void aKilledWriterNeverLeavesAHalfFile() {
         const std::string path = Path("killed.conf").toStdString();
         const std::string pad(4096, 'x');

@@ -188,6 +188,38 @@ CHECK_CASE("serial: a mapped port opens, refuses a second open and takes its set
     EXPECT_EQ(port.Open(name, 0, 0), 0u);
 }
 
+// A balance that holds the line must not hold the program: writes carry time-outs from the
+// line's speed. Closing puts back the line as the port found it.
+CHECK_CASE("serial: writes are bounded and the line comes back as found at close") {
+    const std::string name = check::Option("port");
+    if (name.empty()) {
+        check::Skip("no port=COMn mapped to a pseudo-terminal");
+        return;
+    }
+    CSerialPort port;
+    EXPECT_EQ(port.Open(name, 0, 0), 0u);
+    if (!port.IsOpen()) {
+        return;
+    }
+    const DCB found = StateOf(port);
+    ROW("write time-outs at open");
+    EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutConstant, static_cast<DWORD>(kWriteFloorMs));
+    ROW("write time-outs follow the speed: two ten-bit characters a byte");
+    EXPECT_EQ(port.SetLine(1200, 7, 2, 0), 0u);
+    EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutMultiplier, 17u);
+    EXPECT_EQ(port.SetLine(9600, 8, 0, 0), 0u);
+    EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutMultiplier, 3u);
+    EXPECT_EQ(port.SetLine(found.BaudRate == 2400 ? 4800 : 2400, 7, 2, 0), 0u);
+    port.Close();
+    ROW("the next open finds the line as the first one did");
+    EXPECT_EQ(port.Open(name, 0, 0), 0u);
+    const DCB again = StateOf(port);
+    EXPECT_EQ(again.BaudRate, found.BaudRate);
+    EXPECT_EQ(again.ByteSize, found.ByteSize);
+    EXPECT_EQ(again.Parity, found.Parity);
+    port.Close();
+}
+
 // ARDEVO_TEST_PORT=COMn: a real adapter with a loop-back plug (TX to RX, RTS to CTS). What the
 // port sends comes back at the line settings of both families. Without it there is no adapter.
 CHECK_CASE("serial: a real adapter with a loop-back plug hears what it sends") {

@@ -17,6 +17,7 @@
 #include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
+#include "diagnostics/text_format.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
 #include "read_only_profile.h"
@@ -24,6 +25,7 @@
 #include "serial/port_names.h"
 #include "settings/port_assignments.h"
 #include "settings/settings.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -125,7 +127,7 @@ void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outco
         if (settings.GetModel().empty())
             return Fail(out, kExitNoOperation, Problem{kTextNoModel, {}}.Text());
         return Fail(out, kExitNoOperation,
-                    Problem{kTextUnknownModel, {settings.GetModel()}}.Text());
+                    Problem{kTextUnknownModel, {Echo(settings.GetModel())}}.Text());
     }
     // Everything the command line can check is checked before anything goes on the wire.
     HeaderLines lines{};
@@ -151,13 +153,15 @@ int Print(const Options& o, const Outcome& out) {
     if (o.json) {
         std::fputs(ReportJson(r).c_str(), stdout);
     } else if (r.ok && o.command == Command::Get) {
+        const bool terminal = StdoutIsTerminal();
         for (const std::string& line : *r.lines)
-            std::printf("%s\n", line.c_str());
+            WriteLine(stdout, line, terminal);
     } else if (r.ok && !o.quiet) {
         std::printf("%s\n", GetTextUtf8(108).c_str());
     }
     if (!r.ok) {
-        std::fprintf(stderr, "ardevo-cli: %s\n", r.message.c_str());
+        // The message may quote a setting or a balance's bytes.
+        WriteLine(stderr, "ardevo-cli: " + r.message, StderrIsTerminal(), true);
         if (!out.hint.empty())
             std::fprintf(stderr, "%s\n", out.hint.c_str());
     }

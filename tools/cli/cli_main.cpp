@@ -3,6 +3,7 @@
 #include "app/version.h"
 #include "cli.h"
 #include "cli_texts.h"
+#include "serial/port_release.h"
 #include "settings/user_profile.h"
 
 namespace ardevo::cli {
@@ -26,6 +27,8 @@ int Main(const std::vector<std::string>& args) {
         std::fputs(HelpText().c_str(), stdout);
         return kExitOk;
     }
+    // Ctrl-C or a kill in the middle of a transfer must not leave the port held or changed.
+    const ardevo::PortReleaseGuard releasePorts;
     return Run(options, *profile);
 }
 

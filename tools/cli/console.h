@@ -30,8 +30,9 @@ private:
     bool m_drawn = false;
 };
 
-// Whether a person's terminal is on standard input / standard error (one source per platform).
+// Whether a person's terminal is on standard input / output / error (one source per platform).
 bool StdinIsTerminal();
+bool StdoutIsTerminal();
 bool StderrIsTerminal();
 
 }  // namespace ardevo::cli

@@ -17,6 +17,9 @@ bool IsConsole(DWORD which) {
 bool StdinIsTerminal() {
     return IsConsole(STD_INPUT_HANDLE);
 }
+bool StdoutIsTerminal() {
+    return IsConsole(STD_OUTPUT_HANDLE);
+}
 bool StderrIsTerminal() {
     return IsConsole(STD_ERROR_HANDLE);
 }

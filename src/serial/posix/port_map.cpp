@@ -1,7 +1,13 @@
 #include "serial/posix/port_map.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -9,6 +15,43 @@
 
 namespace ardevo::serialio {
 namespace {
+
+// The lines of /proc/consoles: "ttyS0                -W- (EC  p a)    4:64", the name under
+// /dev first and the device number last.
+struct SystemConsoles {
+    std::set<std::string> nodes;
+    std::set<dev_t> numbers;
+    bool Lists(const std::string& node) const {
+        struct stat st {};
+        return nodes.count(Canonical(node)) != 0 ||
+               (stat(node.c_str(), &st) == 0 && numbers.count(st.st_rdev) != 0);
+    }
+};
+
+SystemConsoles ReadConsoles(const std::string& file) {
+    SystemConsoles consoles;
+    if (file.empty()) {
+        return consoles;
+    }
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        if (!(fields >> name)) {
+            continue;
+        }
+        consoles.nodes.insert(Canonical("/dev/" + name));
+        const auto colon = line.rfind(':');
+        const auto space = line.find_last_of(" \t", colon);
+        unsigned deviceMajor = 0, deviceMinor = 0;
+        if (colon != std::string::npos && space != std::string::npos &&
+            std::sscanf(line.c_str() + space + 1, "%u:%u", &deviceMajor, &deviceMinor) == 2) {
+            consoles.numbers.insert(makedev(deviceMajor, deviceMinor));
+        }
+    }
+    return consoles;
+}
 
 // A device path must be absolute; anything else would depend on the working folder.
 bool UsablePath(const std::string& path) {
@@ -40,8 +83,9 @@ std::map<int, std::string> ParseVariable(const std::string& text) {
 
 }  // namespace
 
-DevicePortMap::DevicePortMap(PortAssignments* lasting, DeviceSource source)
-    : m_lasting(lasting), m_source(std::move(source)) {}
+DevicePortMap::DevicePortMap(PortAssignments* lasting, DeviceSource source,
+                             std::string consolesFile)
+    : m_lasting(lasting), m_source(std::move(source)), m_consolesFile(std::move(consolesFile)) {}
 
 const std::map<int, std::string>& DevicePortMap::Variable() {
     const char* value = std::getenv(kPortsVariable);
@@ -80,9 +124,10 @@ void DevicePortMap::AssignNewDevices() {
             note(n, path);
         }
     }
+    const SystemConsoles consoles = ReadConsoles(m_consolesFile);
     int next = kFirstComNumber;
     for (const SerialDevice& device : m_devices) {
-        if (assigned.count(Canonical(device.node)) != 0) {
+        if (assigned.count(Canonical(device.node)) != 0 || consoles.Lists(device.node)) {
             continue;
         }
         while (next <= kLastComNumber && taken.count(next) != 0) {

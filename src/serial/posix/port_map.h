@@ -22,10 +22,16 @@ inline constexpr int kDeviceSnapshotMs = 1000;
 
 using DeviceSource = std::function<std::vector<SerialDevice>()>;
 
+// The kernel's list of system consoles. A device on it is the console's line, no balance's: it
+// gets no automatic number, only one that ARDEVO_PORTS or the lasting assignments give it.
+inline constexpr const char* kConsolesFile = "/proc/consoles";
+
 class DevicePortMap : public PortMap {
 public:
     // `source` replaces the machine's device listing (tests); empty means the real one.
-    explicit DevicePortMap(PortAssignments* lasting, DeviceSource source = {});
+    // `consolesFile` lists the system consoles; "" means none.
+    explicit DevicePortMap(PortAssignments* lasting, DeviceSource source = {},
+                           std::string consolesFile = kConsolesFile);
 
     std::string ResolvePortDevice(const std::string& comName) override;
     std::string DescribePort(const std::string& comName) override;
@@ -48,6 +54,7 @@ private:
     std::mutex m_mutex;
     PortAssignments* m_lasting;
     DeviceSource m_source;
+    std::string m_consolesFile;
     std::optional<SteadyClock::time_point> m_listedAt;
     std::vector<SerialDevice> m_devices;
     // Automatic assignments of this map; with lasting assignments they are kept there as well.

@@ -5,17 +5,22 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "serial/platform.h"
 #include "serial/port_names.h"
+#include "serial/posix/device_list.h"
+#include "serial/posix/device_users.h"
 #include "serial/posix/errors.h"
 #include "serial/posix/line_settings.h"
+#include "serial/posix/saved_lines.h"
 #include "serial/serial_port.h"
 
 namespace ardevo::serialio {
@@ -55,22 +60,73 @@ std::uint32_t CodeOf(OpenFailure failure, int error) {
     }
 }
 
+// Why an open was refused: errno, and a finer kind where errno alone would mislead.
+struct Refusal {
+    int error = 0;
+    OpenFailure failure = OpenFailure::None;
+};
+
+Refusal Refuse(int error) {
+    return {error, FailureOf(error)};
+}
+
 // Only a terminal may be opened: a hand-edited setting must never make the program write
 // header lines into a file or a FIFO.
 bool IsTerminalNode(const struct stat& st) {
     return S_ISCHR(st.st_mode);
 }
 
+// The terminal that controls this process (tty_nr of /proc/self/stat), or 0 for none.
+dev_t ControllingTerminal() {
+    const std::vector<std::string> fields = ProcessStatFields("self");
+    const unsigned long tty = fields.size() > 4 ? std::strtoul(fields[4].c_str(), nullptr, 10) : 0;
+    if (tty == 0) {
+        return 0;
+    }
+    return makedev((tty >> 8) & 0xfff, (tty & 0xff) | ((tty >> 12) & 0xfff00));
+}
+
+// A person's or the system's terminal is no line to a balance: /dev/tty (5,0), /dev/console
+// (5,1), the virtual consoles /dev/tty0 to /dev/tty63 (4,0..63) and this process's own
+// terminal. Writing "I4" there and leaving it raw at 2400 baud would break the user's session.
+bool IsConsole(dev_t device) {
+    const unsigned deviceMajor = major(device);
+    const unsigned deviceMinor = minor(device);
+    if ((deviceMajor == 5 && deviceMinor <= 1) || (deviceMajor == 4 && deviceMinor < 64)) {
+        return true;
+    }
+    const dev_t own = ControllingTerminal();
+    return own != 0 && own == device;
+}
+
+Refusal CheckNode(const struct stat& st) {
+    if (!IsTerminalNode(st)) {
+        return Refuse(ENOTTY);
+    }
+    if (IsConsole(st.st_rdev)) {
+        return {EPERM, OpenFailure::Console};
+    }
+    return {};
+}
+
 // Held means held by anyone. TIOCEXCL keeps later opens out but lets root through, so the flock
 // and a look at the exclusive flag catch the rest: a root holder, a second open in this
-// process or under a symlinked name, a program that only flocks.
-int TakeExclusive(int fd) {
+// process or under a symlinked name, a program that only flocks. /proc adds programs that took
+// no lock at all, and tells a flag left behind by a killed process from one in force.
+int TakeExclusive(int fd, const std::string& path) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return errno == EINTR ? EWOULDBLOCK : errno;
     }
+    const DeviceUsers users = FindDeviceUsers(Canonical(path), fd);
+    if (!users.others.empty()) {
+        return EBUSY;
+    }
     int exclusive = 0;
     if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-        return EBUSY;
+        const bool stale = users.complete && !users.ownOrAncestor;
+        if (!stale) {
+            return EBUSY;
+        }
     }
     if (ioctl(fd, TIOCEXCL) != 0) {
         return errno;
@@ -78,30 +134,33 @@ int TakeExclusive(int fd) {
     return 0;
 }
 
-int OpenDevice(const std::string& path, int& fdOut) {
+Refusal OpenDevice(const std::string& path, int& fdOut) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        return errno;
+        return Refuse(errno);
     }
-    if (!IsTerminalNode(st)) {
-        return ENOTTY;
+    if (const Refusal refusal = CheckNode(st); refusal.error != 0) {
+        return refusal;
     }
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        return Refuse(errno);
     }
-    int error = 0;
-    if (fstat(fd, &st) != 0 || !IsTerminalNode(st) || !isatty(fd)) {
-        error = ENOTTY;
-    } else {
-        error = TakeExclusive(fd);
+    // The node may have changed between the look and the open.
+    Refusal refusal;
+    if (fstat(fd, &st) != 0 || !isatty(fd)) {
+        refusal = Refuse(ENOTTY);
+    } else if (refusal = CheckNode(st); refusal.error == 0) {
+        if (const int error = TakeExclusive(fd, path); error != 0) {
+            refusal = Refuse(error);
+        }
     }
-    if (error != 0) {
+    if (refusal.error != 0) {
         close(fd);  // closing drops the flock; TIOCEXCL was not set by us
-        return error;
+        return refusal;
     }
     fdOut = fd;
-    return 0;
+    return {};
 }
 
 int GetAttributes(int fd, termios& t) {
@@ -123,13 +182,20 @@ std::uint32_t OpenPort(const std::string& path, Handle& handle, OpenFailure& fai
     handle = kNoHandle;
     failure = OpenFailure::None;
     int fd = -1;
-    const int error = path.empty() ? ENOENT : OpenDevice(path, fd);
-    if (error != 0) {
-        failure = FailureOf(error);
-        return CodeOf(failure, error);
+    const Refusal refusal = path.empty() ? Refuse(ENOENT) : OpenDevice(path, fd);
+    if (refusal.error != 0) {
+        failure = refusal.failure;
+        return CodeOf(failure, refusal.error);
     }
     handle = fd;
     return 0;
+}
+
+void SaveLine(Handle handle) {
+    termios t{};
+    if (handle != kNoHandle && GetAttributes(Fd(handle), t) == 0) {
+        RememberLine(Fd(handle), t);
+    }
 }
 
 void ClosePort(Handle handle) {
@@ -137,9 +203,20 @@ void ClosePort(Handle handle) {
         return;
     }
     const int fd = Fd(handle);
+    RestoreLine(fd);
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
     close(fd);
+}
+
+void ReleaseAllPorts() {
+    ReleaseRemembered();
+}
+
+void DiscardOutput(Handle handle) {
+    if (handle != kNoHandle) {
+        tcflush(Fd(handle), TCOFLUSH);
+    }
 }
 
 std::uint32_t SetupQueues(Handle, std::uint32_t, std::uint32_t) {
@@ -237,31 +314,23 @@ std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A write is synchronous: wait until the driver takes more.
-            pollfd pfd{fd, POLLOUT, 0};
-            if (poll(&pfd, 1, -1) < 0 && errno != EINTR) {
-                return ErrnoCode(errno);
-            }
-            continue;
+            return 0;  // the driver takes no more now; the caller waits, within its bound
         }
         return n == 0 ? kErrorIoDevice : ErrnoCode(errno);
     }
     return 0;
 }
 
+// In mode 0 (non-blocking) the first read that finds nothing ends the loop; in mode 1 each
+// read blocks until bytes come, so the loop gathers the whole count. No need to ask which.
 std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::uint32_t& count) {
     const int fd = Fd(handle);
     auto* p = static_cast<unsigned char*>(buffer);
     count = 0;
-    const int flags = fcntl(fd, F_GETFL);
-    const bool waitForAll = flags >= 0 && (flags & O_NONBLOCK) == 0;
     while (count < length) {
         const ssize_t n = read(fd, p + count, length - count);
         if (n > 0) {
             count += static_cast<std::uint32_t>(n);
-            if (!waitForAll) {
-                break;
-            }
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -275,16 +344,37 @@ std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::
     return 0;
 }
 
-bool Drain(Handle handle) {
+// tcdrain waits without end while the other side holds the line (XOFF, CTS), so the output
+// queue is watched with a bound first; tcdrain then only waits for the last character.
+bool Drain(Handle handle, std::uint32_t boundMs) {
     if (handle == kNoHandle) {
         return false;
     }
-    while (tcdrain(Fd(handle)) != 0) {
+    const int fd = Fd(handle);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    int queued = 0;
+    while (ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        poll(nullptr, 0, 1);
+    }
+    while (tcdrain(fd) != 0) {
         if (errno != EINTR) {
             return false;
         }
     }
     return true;
+}
+
+bool WaitWritable(Handle handle, std::uint32_t ms) {
+    pollfd pfd{handle == kNoHandle ? -1 : Fd(handle), POLLOUT, 0};
+    const int timeout = static_cast<int>(std::min<std::uint32_t>(ms, 0x7fffffff));
+    int n = 0;
+    do {
+        n = poll(&pfd, 1, timeout);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 && (pfd.revents & POLLOUT) != 0;
 }
 
 bool WaitReadable(Handle handle, std::uint32_t ms) {

@@ -2,6 +2,8 @@
 // CSerialPort, each a thin call with the arguments the port has always been opened with.
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 
 #include "app/win32/windows_api.h"
 #include "serial/platform.h"
@@ -80,6 +82,36 @@ void ApplyFlow(DCB& dcb, const FlowFields& flow) {
     }
 }
 
+// The line as found at open: state and time-outs, put back at close. A fixed table, so a
+// console control handler can reach it too.
+struct SavedLine {
+    std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
+    DCB state{};
+    COMMTIMEOUTS timeouts{};
+};
+constexpr int kSavedLines = 64;
+SavedLine g_savedLines[kSavedLines];
+// Marks a slot while it is being filled or emptied.
+HANDLE const kBusySlot = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
+
+void PutBack(SavedLine& slot, HANDLE h) {
+    SetCommState(h, &slot.state);
+    SetCommTimeouts(h, &slot.timeouts);
+}
+
+// Writes end after a constant plus two character times a byte (ten bits each), so a balance
+// that holds the line with XOFF cannot hold the program with it.
+void BoundWrites(HANDLE h, DWORD baudrate) {
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(h, &timeouts)) {
+        return;
+    }
+    const DWORD baud = baudrate > 0 ? baudrate : 110;
+    timeouts.WriteTotalTimeoutMultiplier = (2 * 10 * 1000 + baud - 1) / baud;
+    timeouts.WriteTotalTimeoutConstant = kWriteFloorMs;
+    SetCommTimeouts(h, &timeouts);
+}
+
 }  // namespace
 
 std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure) {
@@ -100,11 +132,57 @@ std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& f
     return 0;
 }
 
+void SaveLine(Handle handle) {
+    const HANDLE h = AsHandle(handle);
+    DCB state;
+    COMMTIMEOUTS timeouts{};
+    if (handle == kNoHandle || !ReadState(h, state) || !GetCommTimeouts(h, &timeouts)) {
+        return;
+    }
+    for (SavedLine& slot : g_savedLines) {
+        HANDLE expected = INVALID_HANDLE_VALUE;
+        if (slot.handle.compare_exchange_strong(expected, kBusySlot)) {
+            slot.state = state;
+            slot.timeouts = timeouts;
+            slot.handle.store(h);
+            return;
+        }
+    }
+}
+
 void ClosePort(Handle handle) {
     if (handle == kNoHandle) {
         return;
     }
-    CloseHandle(AsHandle(handle));
+    const HANDLE h = AsHandle(handle);
+    for (SavedLine& slot : g_savedLines) {
+        HANDLE expected = h;
+        if (slot.handle.compare_exchange_strong(expected, kBusySlot)) {
+            PutBack(slot, h);
+            slot.handle.store(INVALID_HANDLE_VALUE);
+            break;
+        }
+    }
+    CloseHandle(h);
+}
+
+void ReleaseAllPorts() {
+    for (SavedLine& slot : g_savedLines) {
+        const HANDLE h = slot.handle.exchange(kBusySlot);
+        if (h != INVALID_HANDLE_VALUE && h != kBusySlot) {
+            PutBack(slot, h);
+            CloseHandle(h);
+            slot.handle.store(INVALID_HANDLE_VALUE);
+        } else {
+            slot.handle.store(h);
+        }
+    }
+}
+
+void DiscardOutput(Handle handle) {
+    if (handle != kNoHandle) {
+        PurgeComm(AsHandle(handle), PURGE_TXABORT | PURGE_TXCLEAR);
+    }
 }
 
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue) {
@@ -119,6 +197,8 @@ void ApplyDefaultConfig(const std::string& portName, Handle handle) {
     if (GetDefaultCommConfigA(portName.c_str(), &config, &size)) {
         SetCommConfig(AsHandle(handle), &config, size);
     }
+    DCB dcb;
+    BoundWrites(AsHandle(handle), ReadState(AsHandle(handle), dcb) ? dcb.BaudRate : 0);
 }
 
 std::uint32_t SetLine(Handle handle, std::int32_t baudrate, std::int32_t databits,
@@ -133,7 +213,11 @@ std::uint32_t SetLine(Handle handle, std::int32_t baudrate, std::int32_t databit
     dcb.Parity = static_cast<BYTE>(parity);
     dcb.StopBits = static_cast<BYTE>(stopbits);
     dcb.fParity = parity != 0;
-    return ResultOf(SetCommState(AsHandle(handle), &dcb));
+    if (!SetCommState(AsHandle(handle), &dcb)) {
+        return LastSystemError();
+    }
+    BoundWrites(AsHandle(handle), dcb.BaudRate);
+    return 0;
 }
 
 std::uint32_t SetHandshake(Handle handle, std::int32_t mode) {
@@ -168,6 +252,10 @@ std::uint32_t WriteBytes(Handle handle, const void* bytes, std::uint32_t length,
     DWORD written = 0;
     const BOOL ok = WriteFile(AsHandle(handle), bytes, length, &written, nullptr);
     count = written;
+    // Some drivers report the write time-out as a failure; it is a held line all the same.
+    if (!ok && GetLastError() == ERROR_SEM_TIMEOUT) {
+        return 0;
+    }
     return ResultOf(ok);
 }
 
@@ -178,11 +266,30 @@ std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::
     return ResultOf(ok);
 }
 
-bool Drain(Handle handle) {
+// FlushFileBuffers waits without end while the other side holds the line, so the driver's
+// output count is watched with a bound first.
+bool Drain(Handle handle, std::uint32_t boundMs) {
     if (handle == kNoHandle) {
         return false;
     }
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(AsHandle(handle), &errors, &status) || status.cbOutQue == 0) {
+            break;
+        }
+        if (GetTickCount64() - start >= boundMs) {
+            return false;
+        }
+        Sleep(kPollSliceMs);
+    }
     return FlushFileBuffers(AsHandle(handle)) != 0;
+}
+
+// WriteFile itself waits within the write time-outs; once it gave up, the line is held.
+bool WaitWritable(Handle, std::uint32_t) {
+    return false;
 }
 
 // Polls the driver's input count in short sleeps. A driver that cannot tell (or a line that

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "settings/ini/leftovers.h"
+
 namespace {
 
 QString Key(const std::string& section, const std::string& entry) {
@@ -14,11 +16,14 @@ QString Key(const std::string& section, const std::string& entry) {
 }  // namespace
 
 QtProfile::QtProfile(const std::string& applicationName)
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("ZOLM"),
-                                             QString::fromStdString(applicationName))) {}
+    : QtProfile(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("ZOLM"),
+                                            QString::fromStdString(applicationName))) {}
 
-QtProfile::QtProfile(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
+// Before the first write, so a killed run's lock cannot stall this one.
+QtProfile::QtProfile(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {
+    ardevo::settings::ClearStaleLeftovers(m_settings->fileName().toStdString());
+}
 
 std::unique_ptr<QtProfile> QtProfile::AtPath(const std::string& filePath) {
     return std::unique_ptr<QtProfile>(new QtProfile(

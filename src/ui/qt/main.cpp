@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "serial/port_release.h"
 #include "ui/qt/setup_app.h"
 #include "ui/qt/start_checks.h"
 
@@ -17,5 +18,7 @@ int main(int argc, char* argv[]) {
     }
     // Lets the desktop match the window to its desktop entry (and so to its icon) on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zolm.Ardevo"));
+    // The session's end (SIGTERM, SIGHUP) may come in the middle of a transfer.
+    const ardevo::PortReleaseGuard releasePorts;
     return ardevo::ui::CSetupApp().InitInstance();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/win32/utf16.h"
+#include "serial/port_release.h"
 #include "ui/win32/art.h"
 
 namespace ardevo::ui::win32 {
@@ -138,6 +139,13 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // one control for each turn of the message loop.
             RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
             return TRUE;
+        case WM_ENDSESSION:
+            // The session ends, maybe in the middle of a transfer: the port gets its line
+            // settings back before the system ends the program.
+            if (wParam != FALSE) {
+                ReleaseOpenPorts();
+            }
+            return FALSE;
         default:
             return FALSE;
     }

@@ -1,0 +1,47 @@
+#include "terminal_text.h"
+
+#include "app/utf8.h"
+
+namespace ardevo::cli {
+
+namespace {
+
+void AppendEscaped(std::string& out, unsigned code) {
+    static const char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[(code >> 4) & 0xF];
+    out += kHex[code & 0xF];
+}
+
+}  // namespace
+
+std::string EscapeControls(const std::string& utf8, bool keepLineFeeds) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t n = utf8::Decode(utf8, i, cp);
+        if (n == 0) {
+            // Not UTF-8: a stray byte, which a terminal in another encoding might obey.
+            AppendEscaped(out, static_cast<unsigned char>(utf8[i]));
+            ++i;
+            continue;
+        }
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        if (control && !(keepLineFeeds && cp == '\n')) {
+            AppendEscaped(out, static_cast<unsigned>(cp));
+        } else {
+            out.append(utf8, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+void WriteLine(std::FILE* stream, const std::string& utf8, bool terminal, bool keepLineFeeds) {
+    const std::string shown = terminal ? EscapeControls(utf8, keepLineFeeds) : utf8;
+    std::fwrite(shown.data(), 1, shown.size(), stream);
+    std::fputc('\n', stream);
+}
+
+}  // namespace ardevo::cli
