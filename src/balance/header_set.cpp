@@ -1,8 +1,6 @@
 #include "balance/header_set.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "app/cp1252.h"
@@ -10,14 +8,6 @@
 
 namespace ardevo {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A path given as UTF-8, the same on every platform (a narrow path would mean the ANSI code
-// page on Windows).
-fs::path PathFromUtf8(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::vector<std::string_view> SplitRows(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -69,21 +59,13 @@ HeaderSetRead ParseHeaderSet(std::string_view text, std::int32_t maxLength) {
 }
 
 HeaderSetRead ReadHeaderSet(const std::string& utf8Path, std::int32_t maxLength) {
-    const fs::path path = PathFromUtf8(utf8Path);
-    std::error_code error;
-    std::ifstream in;
-    // A folder opens like a file on Linux and reads as nothing, which would pass for five
-    // empty lines.
-    if (!fs::is_directory(path, error)) {
-        in.open(path, std::ios::binary);
-    }
-    if (!in.is_open()) {
+    const std::optional<std::string> text = ReadWholeFile(utf8Path);
+    if (!text) {
         HeaderSetRead read;
         read.problem = HeaderSetProblem::Unreadable;
         return read;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseHeaderSet(text, maxLength);
+    return ParseHeaderSet(*text, maxLength);
 }
 
 std::string FormatHeaderSet(const HeaderSetLines& lines) {
@@ -96,7 +78,7 @@ std::string FormatHeaderSet(const HeaderSetLines& lines) {
 }
 
 HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines) {
-    return ReplaceFile(utf8Path, FormatHeaderSet(lines)) ? HeaderSetProblem::None
+    return WriteWholeFile(utf8Path, FormatHeaderSet(lines)) ? HeaderSetProblem::None
                                                          : HeaderSetProblem::NotWritten;
 }
 

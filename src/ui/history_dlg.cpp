@@ -186,7 +186,7 @@ void CHistoryDlg::OnExport() {
     request.filter = UiText(kTextCsvFilter);
     request.suffix = "csv";
     const std::string path = m_services.files->Ask(request);
-    if (path.empty() || ReplaceFile(path, ExportCsv())) {
+    if (path.empty() || WriteWholeFile(path, ExportCsv())) {
         return;
     }
     BoxRequest box;
