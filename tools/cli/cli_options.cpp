@@ -44,7 +44,7 @@ Outcome Assign(Target& out, const std::string& value) {
 
 // One option: its long name, its one-letter form (0: none), whether a value follows, and
 // what it does with the value (the option's spelling comes along for messages).
-struct Spec {
+struct OptionRule {
     const char* name;
     char letter;
     bool valued;
@@ -64,7 +64,7 @@ Outcome SetFlag(bool& flag) {
 // The table's entries stay one line each, whatever they do.
 using Arg = const std::string&;
 
-const Spec kSpecs[] = {
+const OptionRule kOptionRules[] = {
     {"--help", 'h', false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Help); }},
     {"--version", 'V', false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Version); }},
     {"--list-models", 0, false,
@@ -96,11 +96,11 @@ const Spec kSpecs[] = {
      [](Arg n, Arg v, Options& o) { return Named(LanguageOptionNames(), n, v, o.language); }},
 };
 
-const Spec* FindSpec(const std::string& spelled) {
-    for (const Spec& spec : kSpecs) {
-        const bool letter = spelled.size() == 2 && spec.letter != 0 && spelled[1] == spec.letter;
-        if (spelled == spec.name || letter) {
-            return &spec;
+const OptionRule* FindOptionRule(const std::string& spelled) {
+    for (const OptionRule& rule : kOptionRules) {
+        const bool letter = spelled.size() == 2 && rule.letter != 0 && spelled[1] == rule.letter;
+        if (spelled == rule.name || letter) {
+            return &rule;
         }
     }
     return nullptr;
@@ -194,20 +194,20 @@ Outcome Option(const std::vector<std::string>& args, std::size_t& i, Options& o)
     const std::size_t eq = arg.find('=');
     const bool inline_value = eq != std::string::npos && arg[1] == '-';
     const std::string spelled = inline_value ? arg.substr(0, eq) : arg;
-    const Spec* spec = FindSpec(spelled);
-    if (spec == nullptr) {
+    const OptionRule* rule = FindOptionRule(spelled);
+    if (rule == nullptr) {
         return Problem{kTextUnknownOption, {spelled}};
     }
-    if (!spec->valued) {
+    if (!rule->valued) {
         if (inline_value)
             return Problem{kTextTakesNoValue, {spelled}};
-        return spec->apply(spelled, "", o);
+        return rule->apply(spelled, "", o);
     }
     if (inline_value)
-        return spec->apply(spelled, arg.substr(eq + 1), o);
+        return rule->apply(spelled, arg.substr(eq + 1), o);
     if (i + 1 >= args.size())
         return Problem{kTextNeedsValue, {spelled}};
-    return spec->apply(spelled, args[++i], o);
+    return rule->apply(spelled, args[++i], o);
 }
 
 bool Answers(Command command) {
