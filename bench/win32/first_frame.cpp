@@ -4,8 +4,8 @@
 // turns, side by side, so that both see the same machine.
 //
 // Usage: ardevo-bench-first-frame runs=N NAME=PATH NAME=PATH ...
-// Prints each program's median and fastest start-up, the ratio of the first to the second,
-// and each file's size.
+// Prints each program's median and fastest start-up, the ratio of the first to the second
+// (and of any further one to the second), and each file's size.
 
 #include "app/win32/windows_api.h"
 
@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
     const double ratio = Median(programs[0].ms) / Median(programs[1].ms);
     std::printf("start-up ratio %s / %s: %.2f x (goal <= 1.3 x): %s\n", programs[0].name.c_str(),
                 programs[1].name.c_str(), ratio, ratio <= 1.3 ? "met" : "missed");
+    // Any further program is a reference point against the same yardstick.
+    for (std::size_t i = 2; i < programs.size(); ++i) {
+        std::printf("start-up ratio %s / %s: %.2f x\n", programs[i].name.c_str(),
+                    programs[1].name.c_str(), Median(programs[i].ms) / Median(programs[1].ms));
+    }
     const long long size = FileSize(programs[0].path);
     std::printf("%s size: %.0f KiB (goal < 1024 KiB): %s\n", programs[0].name.c_str(),
                 static_cast<double>(size) / 1024.0,

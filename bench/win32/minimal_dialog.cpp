@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "bare_dialog.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -46,14 +48,6 @@ private:
     std::vector<std::uint16_t> m_words;
 };
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dialog, LOWORD(wParam));
-        return TRUE;
-    }
-    return message == WM_INITDIALOG;
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE module, HINSTANCE, LPSTR, int) {
@@ -81,6 +75,7 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE, LPSTR, int) {
     t.Item(0x0081, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 70, 6, 120, 12, 100, L"");
     t.Item(0x0085, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 70, 24, 120, 80, 101, L"");
     t.Item(0x0080, WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 58, 50, 14, IDOK, L"OK");
-    DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(t.Data()), nullptr, &Proc, 0);
+    DialogBoxIndirectParamW(module, static_cast<LPCDLGTEMPLATEW>(t.Data()), nullptr,
+                            &ardevo::bench::BareDialogProc, 0);
     return 0;
 }

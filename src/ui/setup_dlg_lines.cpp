@@ -105,17 +105,23 @@ void CSetupDlg::UpdateGroupStates() {
     EnableGroup(m_grpLabelPrinter, ready && model->LabelPrinter != nullptr);
 }
 
+// A refresh brings the groups in line once, after every list is set: each pass walks every
+// control of the dialog.
 void CSetupDlg::SelectModel(const std::string& text) {
     // An empty text would select the first entry, which nothing stored.
     if (!text.empty()) {
         m_cbModel.SelectString(text);
     }
-    UpdateGroupStates();
+    if (!m_refreshing) {
+        UpdateGroupStates();
+    }
 }
 
 void CSetupDlg::SelectPort(const std::string& text) {
     m_cbPort.SelectString(text);
-    UpdateGroupStates();
+    if (!m_refreshing) {
+        UpdateGroupStates();
+    }
 }
 
 void CSetupDlg::SelectBaudrate(std::int32_t value) {

@@ -143,7 +143,11 @@ public:
         }
         return s.text;
     }
-    void EnableWindow(int id, bool enable) override { controls.at(id).enabled = enable; }
+    void EnableWindow(int id, bool enable) override {
+        bool& enabled = controls.at(id).enabled;
+        enableChanges[id] += enabled != enable ? 1 : 0;
+        enabled = enable;
+    }
     bool IsWindowEnabled(int id) const override { return controls.at(id).enabled; }
     ui::ControlRect GetWindowRect(int id) const override { return controls.at(id).rect; }
     void SetFocus(int id) override { Record("SetFocus " + std::to_string(id)); }
@@ -288,6 +292,7 @@ public:
     std::map<int, int> mnemonicTargets;
     std::map<int, int> timers;  // id -> period in ms
     std::vector<int> endResults;
+    std::map<int, int> enableChanges;  // by control, how often its enabled state changed
     int progress = -1;
     int paints = 0;
     bool notifyOnSelect = false;

@@ -70,6 +70,8 @@ private slots:
     void groupsFollowModelAndPort_data();
     void groupsFollowModelAndPort();
     void portPickWithoutRefreshKeepsHeaderGroup();
+    void refreshSetsEachStateOnce_data();
+    void refreshSetsEachStateOnce();
     void templateList_data();
     void templateList();
     void missingPortEndsWithStatusOne();
@@ -395,6 +397,40 @@ void TestDialog::portPickWithoutRefreshKeepsHeaderGroup() {
     rig.boxes.answers.push_back(BoxAnswer::No);
     rig.view->Pick(1000, "MYD");  // a model pick refreshes
     QVERIFY(rig.Enabled(1018));
+}
+
+void TestDialog::refreshSetsEachStateOnce_data() {
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("languageChange");
+    QTest::newRow("model and port stored") << "MYD"
+                                           << "COM3" << false;
+    QTest::newRow("port stored, not listed") << "MYD"
+                                             << "COM9" << false;
+    QTest::newRow("lists filled again at a language change") << "MYD"
+                                                             << "COM3" << true;
+}
+
+// The groups follow the stored settings once a refresh has set every list: no control is
+// disabled and enabled again on the way, while the model is set and the port not yet.
+void TestDialog::refreshSetsEachStateOnce() {
+    QFETCH(QString, model);
+    QFETCH(QString, port);
+    QFETCH(bool, languageChange);
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", model.toStdString());
+    rig.profile.WriteProfileString("COMSettings", "COMPort", port.toStdString());
+    rig.Start();
+    if (languageChange) {
+        rig.view->enableChanges.clear();
+        rig.languageChoices.push_back(kLanguageGerman);
+        rig.view->Click(4);
+        QCOMPARE(g_languageId, kLanguageGerman);
+    }
+    for (const auto& [id, changes] : rig.view->enableChanges) {
+        QVERIFY2(changes <= 1, qPrintable(QString("%1 changed %2 times").arg(id).arg(changes)));
+    }
+    QCOMPARE(rig.Enabled(1018), port == "COM3");
 }
 
 void TestDialog::templateList_data() {

@@ -2,8 +2,6 @@
 
 #include "ui/win32/common_controls.h"
 
-#include <commdlg.h>
-
 #include "app/win32/utf16.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
@@ -67,7 +65,7 @@ std::optional<std::string> AskTraceFile(HWND owner) {
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameW(&dialog)) {
+    if (!ShowFileDialog(dialog, true)) {
         return std::nullopt;
     }
     path.resize(path.find(L'\0'));

@@ -1,7 +1,5 @@
 #include "ui/win32/win32_file_dialogs.h"
 
-#include <commdlg.h>
-
 #include <vector>
 
 #include "app/win32/utf16.h"
@@ -28,6 +26,16 @@ std::wstring FilterPairs(const std::string& filter) {
 
 }  // namespace
 
+bool ShowFileDialog(OPENFILENAMEW& dialog, bool save) {
+    using Show = BOOL(WINAPI*)(OPENFILENAMEW*);
+    HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    const auto show = library != nullptr
+                          ? reinterpret_cast<Show>(reinterpret_cast<void*>(GetProcAddress(
+                                library, save ? "GetSaveFileNameW" : "GetOpenFileNameW")))
+                          : nullptr;
+    return show != nullptr && show(&dialog) != FALSE;
+}
+
 std::string Win32FileDialogs::Ask(const FileRequest& request) {
     std::vector<wchar_t> file(32768, L'\0');
     const std::wstring suggested = WideFromUtf8(request.fileName);
@@ -45,8 +53,7 @@ std::string Win32FileDialogs::Ask(const FileRequest& request) {
     dialog.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
     dialog.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
                    (request.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    const BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    return chosen ? Utf8FromWide(file.data()) : std::string();
+    return ShowFileDialog(dialog, request.save) ? Utf8FromWide(file.data()) : std::string();
 }
 
 }  // namespace ardevo::ui::win32

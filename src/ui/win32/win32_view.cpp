@@ -17,6 +17,7 @@ using ardevo::win32::WideFromUtf8;
 namespace {
 
 constexpr UINT kRedoPictures = WM_APP + 1;
+constexpr UINT kPaintAll = WM_APP + 2;
 
 // The children in creation order, which is the template's order.
 std::vector<HWND> Children(HWND dialog) {
@@ -78,6 +79,8 @@ INT_PTR Win32View::RunModal(DialogHandler& handler, HWND owner) {
     }
     m_hwnd = nullptr;
     m_toolTip = nullptr;
+    m_holdTools = false;
+    m_pendingTools.clear();
     return result;
 }
 
@@ -131,6 +134,11 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRedoPictures:
             SetPictures();
             return TRUE;
+        case kPaintAll:
+            // The dialog and all its controls in one go, once it is on the screen, rather than
+            // one control for each turn of the message loop.
+            RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return TRUE;
         case WM_ENDSESSION:
             // The session ends, maybe in the middle of a transfer: the port gets its line
             // settings back before the system ends the program.
@@ -146,9 +154,12 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL Win32View::OnInit() {
     SetPictures();
     NamePictureButtons();
+    m_holdTools = true;
     const bool focusFirst = m_handler->OnInitDialog();
+    AddPendingTools();
     // Centred as it finally stands: the initialisation may have cut it.
     CentreOnScreen();
+    PostMessageW(m_hwnd, kPaintAll, 0, 0);
     return focusFirst ? TRUE : FALSE;
 }
 

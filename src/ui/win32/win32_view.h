@@ -75,6 +75,15 @@ private:
     void NamePictureButtons();
     void CentreOnScreen();
     bool ItemToolTipText(NMTTDISPINFOW& info);
+    // A tooltip's tool: a control with its text, or the open part of list `entriesOf`, whose
+    // entries have texts of their own.
+    struct PendingTool {
+        HWND window;
+        std::wstring text;
+        int entriesOf;
+    };
+    void AddTool(PendingTool tool);
+    void AddPendingTools();
     HWND Item(int controlId) const { return GetDlgItem(m_hwnd, controlId); }
     bool IsListView(int controlId) const;
     // The daily-work messages: timers, activation, device changes, owner-drawn entries, a
@@ -98,8 +107,10 @@ private:
     std::vector<HBITMAP> m_pictures;
     // Tooltips of single entries of a list, by list id, in entry order.
     std::map<int, std::vector<std::wstring>> m_itemTips;
-    std::map<int, HWND> m_itemTipLists;  // the open-list window registered with m_toolTip
-    std::wstring m_itemTipText;          // what the tooltip shows for the entry under the mouse
+    bool m_holdTools = false;                 // while the dialog initialises
+    std::vector<PendingTool> m_pendingTools;  // for m_toolTip, once the dialog has initialised
+    std::map<int, HWND> m_itemTipLists;       // the open-list window registered with m_toolTip
+    std::wstring m_itemTipText;  // what the tooltip shows for the entry under the mouse
     // What the open list shows of each entry, by list id, in entry order (empty: its text).
     std::map<int, std::vector<std::wstring>> m_itemDetails;
     std::map<int, int> m_mnemonicTargets;  // label id -> the control its mnemonic reaches

@@ -29,27 +29,42 @@ std::wstring EntryText(HWND list, int index) {
     return text;
 }
 
-// The width `text` takes in the control's font; "&" marks a mnemonic unless `plain`.
-int TextExtent(HWND control, const std::wstring& text, bool plain) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT r{0, 0, 0, 0};
-    int widest = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(L'\n', start), text.size());
-        const std::wstring line = text.substr(start, end - start);
-        r = {0, 0, 0, 0};
-        DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &r,
-                  DT_CALCRECT | DT_SINGLELINE | (plain ? DT_NOPREFIX : 0));
-        widest = std::max(widest, static_cast<int>(r.right - r.left));
-        start = end + 1;
+// Texts measured in a control's font. A memory DC with that font gives the extents the
+// control's own DC gives, without asking the system for the control's DC at every text: each
+// such request is a round trip to the window server under Wine, and a list's entries are many.
+class TextMeter {
+public:
+    explicit TextMeter(HWND control)
+        : m_dc(CreateCompatibleDC(nullptr)),
+          m_old(SelectObject(m_dc,
+                             reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)))) {}
+    TextMeter(const TextMeter&) = delete;
+    TextMeter& operator=(const TextMeter&) = delete;
+    ~TextMeter() {
+        SelectObject(m_dc, m_old);
+        DeleteDC(m_dc);
     }
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return widest;
-}
+
+    // The width of the widest line of `text`; "&" marks a mnemonic unless `plain`.
+    int Width(const std::wstring& text, bool plain) const {
+        int widest = 0;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(L'\n', start), text.size());
+            const std::wstring line = text.substr(start, end - start);
+            RECT r{0, 0, 0, 0};
+            DrawTextW(m_dc, line.c_str(), static_cast<int>(line.size()), &r,
+                      DT_CALCRECT | DT_SINGLELINE | (plain ? DT_NOPREFIX : 0));
+            widest = std::max(widest, static_cast<int>(r.right - r.left));
+            start = end + 1;
+        }
+        return widest;
+    }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
 
 bool ClassIs(HWND control, const wchar_t* name) {
     wchar_t className[32] = {};
@@ -164,6 +179,7 @@ void Win32View::SetItemDetail(int listId, int index, const std::string& openText
 void Win32View::FitDroppedWidth(int listId) {
     HWND list = Item(listId);
     const auto details = m_itemDetails.find(listId);
+    const TextMeter meter(list);
     int widest = 0;
     for (int i = 0; i < GetCount(listId); ++i) {
         std::wstring text = EntryText(list, i);
@@ -172,7 +188,7 @@ void Win32View::FitDroppedWidth(int listId) {
             !details->second[static_cast<std::size_t>(i)].empty()) {
             text = details->second[static_cast<std::size_t>(i)];
         }
-        widest = std::max(widest, TextExtent(list, text, true));
+        widest = std::max(widest, meter.Width(text, true));
     }
     RECT box;
     ::GetWindowRect(list, &box);
@@ -198,7 +214,7 @@ bool Win32View::TextFits(int controlId, const std::string& text) const {
     } else {
         plain = (GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX) != 0;
     }
-    return TextExtent(control, WideFromUtf8(text), plain) <= room;
+    return TextMeter(control).Width(WideFromUtf8(text), plain) <= room;
 }
 
 // The dialog manager sends a static's mnemonic to the next tab stop after it, which in this

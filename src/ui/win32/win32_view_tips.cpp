@@ -30,6 +30,7 @@ void Win32View::CreateToolTips() {
         DestroyWindow(m_toolTip);
     }
     m_itemTipLists.clear();
+    m_pendingTools.clear();  // they were meant for the control that went
     m_toolTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, m_module, nullptr);
     RECT width{0, 0, kTipWidthUnits, 0};
@@ -39,14 +40,38 @@ void Win32View::CreateToolTips() {
 }
 
 void Win32View::AddToolTip(int controlId, const std::string& text) {
-    std::wstring wide = WideFromUtf8(text);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_hwnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(Item(controlId));
-    tool.lpszText = wide.data();  // the control keeps a copy
-    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    AddTool({Item(controlId), WideFromUtf8(text), 0});
+}
+
+// A tool watches its window through a subclass, which makes every message to that window
+// cost a look-up of the window's properties (a round trip to the window server under Wine).
+// While the dialog initialises, its controls take hundreds of messages: their tools are
+// registered when it has done so, before the dialog shows.
+void Win32View::AddTool(PendingTool tool) {
+    if (m_holdTools) {
+        m_pendingTools.push_back(std::move(tool));
+        return;
+    }
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hwnd;
+    info.uId = reinterpret_cast<UINT_PTR>(tool.window);
+    info.lpszText = tool.entriesOf != 0 ? LPSTR_TEXTCALLBACKW : tool.text.data();  // copied
+    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    if (tool.entriesOf != 0) {
+        SetWindowSubclass(tool.window, &ItemListProc, static_cast<UINT_PTR>(tool.entriesOf),
+                          reinterpret_cast<DWORD_PTR>(this));
+    }
+}
+
+void Win32View::AddPendingTools() {
+    m_holdTools = false;
+    std::vector<PendingTool> pending;
+    pending.swap(m_pendingTools);
+    for (PendingTool& tool : pending) {
+        AddTool(std::move(tool));
+    }
 }
 
 void Win32View::ActivateToolTips(bool active) {
@@ -71,15 +96,7 @@ void Win32View::SetItemToolTip(int listId, int index, const std::string& text) {
         return;
     }
     m_itemTipLists[listId] = combo.hwndList;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_hwnd;
-    tool.uId = reinterpret_cast<UINT_PTR>(combo.hwndList);
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SetWindowSubclass(combo.hwndList, &ItemListProc, static_cast<UINT_PTR>(listId),
-                      reinterpret_cast<DWORD_PTR>(this));
+    AddTool({combo.hwndList, {}, listId});
 }
 
 // The open part of a list: when the mouse moves to another entry, the tooltip asks again.
