@@ -1,9 +1,20 @@
-# cmake -DOUT=file.cpp -DINPUTS="a.txt;b.txt" -P GenerateTexts.cmake
+# cmake -DOUT=file.cpp -DINPUTS="a.txt;b.txt" [-DNAMES=names.txt -DHEADER=text_ids.h] -P GenerateTexts.cmake
 cmake_minimum_required(VERSION 3.25)
 #
 # Each input: a line "language<TAB>N", then lines "id<TAB>text". "\n" in a text is a line break,
 # "\\" a backslash; lines starting with # and empty lines are skipped. Texts are UTF-8.
+# NAMES: lines "id<TAB>namespace<TAB>name", written to HEADER as constants, so that the code
+# names a text without repeating its number; an id every input lacks is refused.
+
+# Writes `content` to `path` only when it changed, so that what includes it is not rebuilt.
+function(write_if_changed path content)
+    file(WRITE "${path}.tmp" "${content}")
+    file(COPY_FILE "${path}.tmp" "${path}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${path}.tmp")
+endfunction()
+
 set(body "")
+set(all_ids "")
 foreach(input IN LISTS INPUTS)
     file(READ "${input}" content)
     # Semicolons would split CMake lists; park them while the file is cut into lines.
@@ -34,6 +45,7 @@ foreach(input IN LISTS INPUTS)
             message(FATAL_ERROR "${input}:${number}: id ${id} is given twice")
         endif()
         list(APPEND seen ${id})
+        list(APPEND all_ids ${id})
         string(REPLACE "@ARDEVO_SEMICOLON@" ";" text "${text}")
         string(REPLACE "\\\\" "@ARDEVO_BACKSLASH@" text "${text}")
         string(REPLACE "\\n" "\n" text "${text}")
@@ -57,6 +69,45 @@ const std::size_t kTextTableSize = sizeof(kTextTable) / sizeof(kTextTable[0]);
 
 }  // namespace ardevo::detail
 ")
-file(WRITE "${OUT}.tmp" "${source}")
-file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUT}.tmp")
+write_if_changed("${OUT}" "${source}")
+
+if(NOT DEFINED NAMES)
+    return()
+endif()
+# Comments and empty lines are left out as the file is read.
+file(STRINGS "${NAMES}" name_lines ENCODING UTF-8 REGEX "^[^#]")
+set(constants "")
+set(open_namespace "")
+set(named "")
+foreach(line IN LISTS name_lines)
+    if(NOT line MATCHES "^([0-9]+)\t([A-Za-z_][A-Za-z0-9_:]*)\t([A-Za-z_][A-Za-z0-9_]*)$")
+        message(FATAL_ERROR "${NAMES}: expected an id, a namespace and a name: ${line}")
+    endif()
+    set(id ${CMAKE_MATCH_1})
+    set(space ${CMAKE_MATCH_2})
+    set(name ${CMAKE_MATCH_3})
+    if(NOT id IN_LIST all_ids)
+        message(FATAL_ERROR "${NAMES}: ${space}::${name} names id ${id}, which has no text")
+    endif()
+    if("${space}::${name}" IN_LIST named)
+        message(FATAL_ERROR "${NAMES}: ${space}::${name} is given twice")
+    endif()
+    list(APPEND named "${space}::${name}")
+    if(NOT space STREQUAL open_namespace)
+        if(NOT open_namespace STREQUAL "")
+            string(APPEND constants "\n}  // namespace ${open_namespace}\n\n")
+        endif()
+        string(APPEND constants "namespace ${space} {\n\n")
+        set(open_namespace ${space})
+    endif()
+    string(APPEND constants "inline constexpr TextId ${name} = ${id};\n")
+endforeach()
+if(NOT open_namespace STREQUAL "")
+    string(APPEND constants "\n}  // namespace ${open_namespace}\n")
+endif()
+write_if_changed("${HEADER}" "#pragma once
+// Generated from res/texts/names.txt by cmake/GenerateTexts.cmake. Edit that file, not this one.
+
+#include \"app/texts.h\"
+
+${constants}")

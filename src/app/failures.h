@@ -19,21 +19,32 @@ inline constexpr TextId kFailNulInLine = 3100;
 // The balance held the line (XOFF without XON, CTS down): a write could not finish in time.
 inline constexpr TextId kFailLineHeld = 3300;
 
+// The exit statuses of the command line, as documented in its --help. A batch row ends with the
+// status a single run of that row would have ended with.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPort = 3;
+inline constexpr int kExitLineSettings = 4;
+inline constexpr int kExitNoData = 5;
+inline constexpr int kExitNoOperation = 6;
+inline constexpr int kExitBatchRowFailed = 7;  // batch: a row failed, the others were done
+
 // The exit status a command-line run ends with after each failure; 1 for any other.
 inline constexpr int ExitStatusOf(TextId failure) {
     switch (failure) {
         case kFailPortOpen:
-            return 3;
+            return kExitPort;
         case kFailLineSettings:
         case kFailHandshake:
-            return 4;
+            return kExitLineSettings;
         case kFailNoData:
         case kFailLineHeld:
-            return 5;
+            return kExitNoData;
         case kFailNulInLine:
-            return 2;
+            return kExitUsage;
         default:
-            return 1;
+            return kExitFailure;
     }
 }
 

@@ -7,18 +7,13 @@
 #include <thread>
 
 #include "app/failures.h"
+#include "app/text_ids.h"
 #include "app/text_message.h"
-#include "batch/batch_texts.h"
 #include "diagnostics/port_diagnosis.h"
 
 namespace ardevo::batch {
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitNoData = 5;
-constexpr int kExitNoOperation = 6;
 
 // Hands a row's progress to the observer with the row's number.
 class RowProgress : public IProgressSink {

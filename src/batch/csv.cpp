@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/text_ids.h"
 #include "app/utf8.h"
-#include "batch/batch_texts.h"
 
 namespace ardevo::csv {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/cp1252.h"
+#include "app/text_ids.h"
 #include "balance/transfer.h"
-#include "batch/batch_texts.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
 #include "settings/option_names.h"

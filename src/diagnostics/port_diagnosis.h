@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/texts.h"
+#include "app/text_ids.h"
 #include "serial/platform.h"
 
 class CSerialPort;
@@ -15,18 +15,6 @@ namespace ardevo {
 
 class PortMap;
 struct Transfer;
-
-inline constexpr TextId kTextPermissionDenied = 3000;
-inline constexpr TextId kTextPermissionDeniedNoGroup = 3001;
-inline constexpr TextId kTextHeldBy = 3002;
-inline constexpr TextId kTextHolder = 3003;
-inline constexpr TextId kTextHeldByUnknown = 3004;
-inline constexpr TextId kTextDeviceGone = 3005;
-inline constexpr TextId kTextNoDevice = 3006;
-inline constexpr TextId kTextHeldSuspects = 3007;
-inline constexpr TextId kTextSuspect = 3008;
-inline constexpr TextId kTextNotSerial = 3301;
-inline constexpr TextId kTextConsole = 3302;
 
 // The UTF-8 text for `failure` of opening `comName`, or nothing when this platform cannot add
 // to text 105 (Windows, any other failure). Values from the settings are echoed cut short.

@@ -9,16 +9,11 @@
 #include "wire_bench.h"
 
 using namespace ardevo;
+using ardevo::test::CommandBalance;
 using ardevo::test::Positions;
 using ardevo::test::WireBench;
 
-Q_DECLARE_METATYPE(HeaderLines)
-
 namespace {
-
-sim::BalanceOptions CommandBalance() {
-    return test::BalanceOf(sim::Family::Command);
-}
 
 // I4 answered, every I31 answered with `answer`, its line digit (the "2" of "I31 A 2") turned
 // into the line asked for.

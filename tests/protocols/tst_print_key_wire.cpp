@@ -9,15 +9,10 @@
 
 using namespace ardevo;
 using ardevo::test::Positions;
+using ardevo::test::PrintKeyBalance;
 using ardevo::test::WireBench;
 
-Q_DECLARE_METATYPE(HeaderLines)
-
 namespace {
-
-sim::BalanceOptions PrintKeyBalance() {
-    return test::BalanceOf(sim::Family::PrintKey);
-}
 
 // Echoes every request with "H" and some further bytes, then takes the record up to its LF.
 class TalkativePeer : public test::Peer {

@@ -4,6 +4,7 @@
 // the port wrote and sends what it has to send by then. Bytes at the balance side are kept with
 // their fake time, so tests see exactly what crossed the line and when.
 
+#include <QMetaType>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "balance/models.h"
 #include "fake_clock.h"
 #include "pty_pair.h"
 #include "recording_boxes.h"
@@ -31,6 +33,12 @@ inline sim::BalanceOptions BalanceOf(sim::Family family) {
     o.maxHeaderLength =
         family == sim::Family::Command ? kCommandMaxHeaderLength : kPrintKeyMaxHeaderLength;
     return o;
+}
+inline sim::BalanceOptions CommandBalance() {
+    return BalanceOf(sim::Family::Command);
+}
+inline sim::BalanceOptions PrintKeyBalance() {
+    return BalanceOf(sim::Family::PrintKey);
 }
 
 // A progress sequence as the recording sink keeps it.
@@ -203,3 +211,6 @@ public:
 };
 
 }  // namespace ardevo::test
+
+// The wire tests put five header lines in their data tables.
+Q_DECLARE_METATYPE(HeaderLines)

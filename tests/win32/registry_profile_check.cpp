@@ -196,18 +196,27 @@ CHECK_CASE("registry: a value of the wrong type reads as the default") {
     scratch.Put("S", "binary", REG_BINARY, binary, sizeof binary);
     scratch.Put("S", "expand", REG_EXPAND_SZ, expand.c_str(), 14);
     scratch.Put("S", "short dword", REG_DWORD, &dword, 2);
-    ROW("number stored as text, read as integer");
-    EXPECT_EQ(profile.GetProfileInt("S", "text", 24), 24);
-    ROW("integer read as text");
-    EXPECT_EQ(profile.GetProfileString("S", "dword", "COM1"), std::string("COM1"));
-    ROW("64-bit integer read as integer");
-    EXPECT_EQ(profile.GetProfileInt("S", "qword", 24), 24);
-    ROW("four binary bytes read as integer");
-    EXPECT_EQ(profile.GetProfileInt("S", "binary", 24), 24);
-    ROW("expandable text read as text");
-    EXPECT_EQ(profile.GetProfileString("S", "expand", "x"), std::string("x"));
-    ROW("DWORD of two bytes read as integer");
-    EXPECT_EQ(profile.GetProfileInt("S", "short dword", 24), 24);
+    struct Row {
+        const char* name;
+        const char* value;
+        bool asInteger;  // else read as text
+    };
+    const Row rows[] = {
+        {"number stored as text, read as integer", "text", true},
+        {"integer read as text", "dword", false},
+        {"64-bit integer read as integer", "qword", true},
+        {"four binary bytes read as integer", "binary", true},
+        {"expandable text read as text", "expand", false},
+        {"DWORD of two bytes read as integer", "short dword", true},
+    };
+    for (const Row& row : rows) {
+        ROW(row.name);
+        if (row.asInteger) {
+            EXPECT_EQ(profile.GetProfileInt("S", row.value, 24), 24);
+        } else {
+            EXPECT_EQ(profile.GetProfileString("S", row.value, "COM1"), std::string("COM1"));
+        }
+    }
     ROW("the right type still reads");
     EXPECT_EQ(profile.GetProfileString("S", "text", "x"), std::string("1200"));
     EXPECT_EQ(profile.GetProfileInt("S", "dword", 24), 9600);

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "app/text_ids.h"
 #include "audit/audit_trail.h"
 #include "batch/batch_runner.h"
 #include "batch/manifest.h"
 #include "batch_progress.h"
 #include "batch_report.h"
-#include "cli_texts.h"
 #include "console.h"
 #include "serial/port_map.h"
 #include "settings/port_assignments.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/text_ids.h"
 #include "app/text_message.h"
 #include "batch_report.h"
-#include "cli_texts.h"
 
 namespace ardevo::cli {
 

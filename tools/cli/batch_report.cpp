@@ -5,9 +5,9 @@
 
 #include "app/cp1252.h"
 #include "app/json_writer.h"
+#include "app/text_ids.h"
 #include "app/text_message.h"
 #include "app/utf8.h"
-#include "cli_texts.h"
 
 namespace ardevo::cli {
 

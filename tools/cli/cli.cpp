@@ -5,6 +5,7 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "app/text_ids.h"
 #include "audit/audit_trail.h"
 #include "balance/transfer.h"
 #include "balance/verify.h"
@@ -14,7 +15,6 @@
 #include "cli_lists.h"
 #include "cli_port.h"
 #include "cli_report.h"
-#include "cli_texts.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"

@@ -6,9 +6,9 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "app/text_ids.h"
 #include "balance/header_set.h"
 #include "balance/transfer.h"
-#include "cli_texts.h"
 
 namespace ardevo::cli {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/json_writer.h"
+#include "app/text_ids.h"
 #include "balance/models.h"
 #include "cli_options.h"
 #include "cli_port.h"
-#include "cli_texts.h"
 #include "diagnostics/text_format.h"
 #include "serial/param_names.h"
 #include "serial/port_map.h"

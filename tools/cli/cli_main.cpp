@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "app/text_ids.h"
 #include "app/version.h"
 #include "cli.h"
-#include "cli_texts.h"
 #include "serial/port_release.h"
 #include "settings/user_profile.h"
 

@@ -1,6 +1,6 @@
 #include "cli_options.h"
 
-#include "cli_texts.h"
+#include "app/text_ids.h"
 #include "settings/option_names.h"
 
 namespace ardevo::cli {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/failures.h"
 #include "app/text_message.h"
 
 namespace ardevo::cli {
@@ -37,16 +38,6 @@ struct Options {
     bool noBackup = false;
     std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
 };
-
-// Exit statuses, as documented in --help.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitPort = 3;
-inline constexpr int kExitLineSettings = 4;
-inline constexpr int kExitNoData = 5;
-inline constexpr int kExitNoOperation = 6;
-inline constexpr int kExitBatchRowFailed = 7;  // batch: a row failed, the others were done
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...
 using Problem = TextMessage;

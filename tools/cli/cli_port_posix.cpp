@@ -1,5 +1,5 @@
+#include "app/text_ids.h"
 #include "cli_port.h"
-#include "cli_texts.h"
 #include "serial/port_names.h"
 #include "serial/posix/device_list.h"
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "cli_texts.h"
+#include "app/text_ids.h"
 
 namespace ardevo::cli {
 

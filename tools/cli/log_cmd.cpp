@@ -4,10 +4,10 @@
 
 #include "app/cp1252.h"
 #include "app/json_writer.h"
+#include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "batch_report.h"
-#include "cli_texts.h"
 
 namespace ardevo::cli {
 
