@@ -190,6 +190,11 @@ private slots:
     void releaseGuardGivesThePortBackOnSignals() {
         QFETCH(int, signal);
         QFETCH(int, status);
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer defers a signal until the thread leaves an intercepted call, and in a
+        // forked child it never delivers it: the child would wait for ever.
+        QSKIP("signals to a forked child are not delivered under ThreadSanitizer");
+#endif
         PtyPort bench;
         const termios before = bench.pty.SlaveTermios();
         int ready[2];
