@@ -47,6 +47,7 @@ private slots:
         QCOMPARE(s["model"].toString(), QString("MYD"));  // the catalogue's spelling
         QCOMPARE(s["ok"].toBool(), true);
         QCOMPARE(s["code"].toInt(-1), 0);
+        QVERIFY(s["message"].isNull());  // as in the batch report
         QVERIFY(s.contains("verified"));
         QVERIFY(s["seconds"].toDouble(-1) >= 0);
         const QJsonArray sent = s["lines"].toArray();

@@ -11,7 +11,12 @@ std::string ReportJson(const TransferReport& r) {
     w.Key("model").String(r.model);
     w.Key("ok").Bool(r.ok);
     w.Key("code").Int(r.code);
-    w.Key("message").String(r.message);
+    // As in the batch report: null when there is nothing to say.
+    w.Key("message");
+    if (r.message.empty())
+        w.Null();
+    else
+        w.String(r.message);
     w.Key("lines");
     if (r.lines)
         w.Strings(*r.lines);
