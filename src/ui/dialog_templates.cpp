@@ -86,6 +86,16 @@ constexpr DialogTemplate kHistory{140, "ZOLM PLQ-07", 8, 460, 204, kHistoryContr
 
 }  // namespace
 
+const char* CaptionAbove(const DialogTemplate& dialog, const ControlTemplate& control) {
+    for (const ControlTemplate& label : dialog.controls) {
+        if (label.kind == ControlKind::StaticText && label.x == control.x &&
+            label.cx == control.cx && label.y + label.cy <= control.y && label.text != nullptr) {
+            return label.text;
+        }
+    }
+    return nullptr;
+}
+
 const DialogTemplate& MainDialogTemplate() {
     return kMain;
 }

@@ -56,6 +56,10 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
+// The caption standing right above `control`, as wide as it and at its left edge, or nullptr.
+// A button that shows only a picture is named by it (the flags' "Deutsch" and "English").
+const char* CaptionAbove(const DialogTemplate& dialog, const ControlTemplate& control);
+
 const DialogTemplate& MainDialogTemplate();      // 102
 const DialogTemplate& AboutDialogTemplate();     // 100
 const DialogTemplate& LanguageDialogTemplate();  // 129

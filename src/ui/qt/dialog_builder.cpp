@@ -169,6 +169,12 @@ BuiltDialog BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate) {
             control->setObjectName(QString::number(t.id));
             built.byId.insert(t.id, control);
         }
+        // A button that shows only a picture is read out by the caption above it.
+        if (t.kind == ControlKind::PushButton && t.resource != 0) {
+            if (const char* name = CaptionAbove(dialogTemplate, t)) {
+                control->setAccessibleName(QString::fromUtf8(name));
+            }
+        }
         SetFocusRules(control, t);
         built.controls.append(control);
     }

@@ -12,9 +12,6 @@ namespace ardevo::ui {
 
 QtLanguageDlg::QtLanguageDlg(QWidget* parent, std::int32_t* choice)
     : QtDialogView(LanguageDialogTemplate(), Qt::Dialog, parent), m_dlg(*this, choice) {
-    // The flags show no text; a screen reader says the language each stands for.
-    Control(kGermanFlagId)->setAccessibleName(QStringLiteral("Deutsch"));
-    Control(kEnglishFlagId)->setAccessibleName(QStringLiteral("English"));
     InitDialog(m_dlg);
 }
 

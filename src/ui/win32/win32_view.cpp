@@ -251,11 +251,8 @@ void Win32View::NamePictureButtons() {
         if (button.kind != ControlKind::PushButton || button.resource == 0) {
             continue;
         }
-        for (const ControlTemplate& label : m_dialog.controls) {
-            if (label.kind == ControlKind::StaticText && label.x == button.x &&
-                label.cx == button.cx && label.y + label.cy <= button.y && label.text != nullptr) {
-                SetWindowTextW(Item(button.id), WideFromUtf8(label.text).c_str());
-            }
+        if (const char* name = CaptionAbove(m_dialog, button)) {
+            SetWindowTextW(Item(button.id), WideFromUtf8(name).c_str());
         }
     }
 }
