@@ -90,6 +90,7 @@ private:
     // list view's selection; true when the message was this view's.
     bool OnDailyMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result);
     void DrawEntry(const DRAWITEMSTRUCT& item);
+    std::wstring OpenText(int listId, HWND list, int index) const;
     static void MeasureEntry(HWND dialog, MEASUREITEMSTRUCT& item);
     static LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR data);

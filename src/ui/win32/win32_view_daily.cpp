@@ -135,6 +135,17 @@ void Win32View::MeasureEntry(HWND dialog, MEASUREITEMSTRUCT& item) {
     item.itemHeight = static_cast<UINT>(metrics.tmHeight + 2);
 }
 
+// What an entry reads in the open list: its detail where it has one, else its own text.
+std::wstring Win32View::OpenText(int listId, HWND list, int index) const {
+    const auto details = m_itemDetails.find(listId);
+    if (details != m_itemDetails.end() &&
+        static_cast<std::size_t>(index) < details->second.size() &&
+        !details->second[static_cast<std::size_t>(index)].empty()) {
+        return details->second[static_cast<std::size_t>(index)];
+    }
+    return EntryText(list, index);
+}
+
 // The closed box shows the entry's own text, the open list its detail.
 void Win32View::DrawEntry(const DRAWITEMSTRUCT& item) {
     if (item.CtlType != ODT_COMBOBOX) {
@@ -148,13 +159,9 @@ void Win32View::DrawEntry(const DRAWITEMSTRUCT& item) {
     }
     const int id = static_cast<int>(item.CtlID);
     const int index = static_cast<int>(item.itemID);
-    std::wstring text = EntryText(item.hwndItem, index);
-    const auto details = m_itemDetails.find(id);
-    if ((item.itemState & ODS_COMBOBOXEDIT) == 0 && details != m_itemDetails.end() &&
-        static_cast<std::size_t>(index) < details->second.size() &&
-        !details->second[static_cast<std::size_t>(index)].empty()) {
-        text = details->second[static_cast<std::size_t>(index)];
-    }
+    const std::wstring text = (item.itemState & ODS_COMBOBOXEDIT) != 0
+                                  ? EntryText(item.hwndItem, index)
+                                  : OpenText(id, item.hwndItem, index);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(disabled   ? COLOR_GRAYTEXT
                                        : selected ? COLOR_HIGHLIGHTTEXT
@@ -178,17 +185,10 @@ void Win32View::SetItemDetail(int listId, int index, const std::string& openText
 
 void Win32View::FitDroppedWidth(int listId) {
     HWND list = Item(listId);
-    const auto details = m_itemDetails.find(listId);
     const TextMeter meter(list);
     int widest = 0;
     for (int i = 0; i < GetCount(listId); ++i) {
-        std::wstring text = EntryText(list, i);
-        if (details != m_itemDetails.end() &&
-            static_cast<std::size_t>(i) < details->second.size() &&
-            !details->second[static_cast<std::size_t>(i)].empty()) {
-            text = details->second[static_cast<std::size_t>(i)];
-        }
-        widest = std::max(widest, meter.Width(text, true));
+        widest = std::max(widest, meter.Width(OpenText(listId, list, i), true));
     }
     RECT box;
     ::GetWindowRect(list, &box);
