@@ -5,6 +5,7 @@
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "batch_report.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 

@@ -7,7 +7,7 @@
 #include "app/json_writer.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
-#include "app/utf8.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -41,18 +41,6 @@ std::size_t Width(const std::string& utf8) {
 
 std::string PadRight(const std::string& text, std::size_t width) {
     return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
-}
-
-std::string ForTerminal(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t n = utf8::Decode(utf8, i, cp);
-        const bool control = n == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        out += control ? std::string("?") : utf8.substr(i, n);
-        i += n == 0 ? 1 : n;
-    }
-    return out;
 }
 
 std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<RowResult>& results) {

@@ -17,10 +17,6 @@ std::string BatchJson(const std::vector<batch::ManifestRow>& rows,
 std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
                        const std::vector<batch::RowResult>& results);
 
-// Text from a file or a balance as it may go to a terminal: control characters (which could
-// move the cursor or recolour the screen) become "?".
-std::string ForTerminal(const std::string& utf8);
-
 // `utf8` with spaces after it up to `width` characters (not bytes), for columns.
 std::string PadRight(const std::string& utf8, std::size_t width);
 // How many characters `utf8` shows.

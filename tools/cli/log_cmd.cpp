@@ -7,7 +7,7 @@
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
-#include "batch_report.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
