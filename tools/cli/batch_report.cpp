@@ -16,14 +16,6 @@ namespace {
 using batch::ManifestRow;
 using batch::RowResult;
 
-std::string Result(const RowResult& r) {
-    if (!r.ok)
-        return TextMessage{kTextResultFailed, {std::to_string(r.code)}}.Text();
-    if (r.verified == true)
-        return GetTextUtf8(kTextResultVerified);
-    return GetTextUtf8(kTextResultOk);
-}
-
 std::string Seconds(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", s);
@@ -31,6 +23,12 @@ std::string Seconds(double s) {
 }
 
 }  // namespace
+
+std::string ResultText(bool ok, int code, std::optional<bool> verified) {
+    if (!ok)
+        return TextMessage{kTextResultFailed, {std::to_string(code)}}.Text();
+    return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
+}
 
 // Characters, not bytes, so that umlauts keep the columns straight.
 std::size_t Width(const std::string& utf8) {
@@ -76,8 +74,8 @@ std::string BatchTable(const std::vector<ManifestRow>& rows,
     std::string failures;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowResult& r = results[i];
-        table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name, Result(r),
-                         Seconds(r.seconds)});
+        table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name,
+                         ResultText(r.ok, r.code, r.verified), Seconds(r.seconds)});
         done += r.ok ? 1 : 0;
         if (r.message)
             failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";

@@ -2,6 +2,7 @@
 // What a batch run came to: a table for a person, or with --json one array of objects in
 // manifest order (port, model, name, ok, code, message, lines, verified, seconds).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ std::string BatchJson(const std::vector<batch::ManifestRow>& rows,
 // The table, the summary line after it, and for every failed row its message.
 std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
                        const std::vector<batch::RowResult>& results);
+
+// What a batch row or an audit entry came to: failed (with its exit status), verified
+// when a read-back matched, otherwise ok.
+std::string ResultText(bool ok, int code, std::optional<bool> verified);
 
 // `utf8` with spaces after it up to `width` characters (not bytes), for columns.
 std::string PadRight(const std::string& utf8, std::size_t width);
