@@ -30,17 +30,6 @@ std::string ResultText(bool ok, int code, std::optional<bool> verified) {
     return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
 }
 
-// Characters, not bytes, so that umlauts keep the columns straight.
-std::size_t Width(const std::string& utf8) {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-    return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
-}
-
 std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<RowResult>& results) {
     json::Writer w(2);
     w.BeginArray();

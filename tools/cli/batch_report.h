@@ -22,9 +22,4 @@ std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
 // when a read-back matched, otherwise ok.
 std::string ResultText(bool ok, int code, std::optional<bool> verified);
 
-// `utf8` with spaces after it up to `width` characters (not bytes), for columns.
-std::string PadRight(const std::string& utf8, std::size_t width);
-// How many characters `utf8` shows.
-std::size_t Width(const std::string& utf8);
-
 }  // namespace ardevo::cli

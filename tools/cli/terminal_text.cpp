@@ -1,5 +1,7 @@
 #include "terminal_text.h"
 
+#include <algorithm>
+
 #include "app/utf8.h"
 
 namespace ardevo::cli {
@@ -47,6 +49,17 @@ std::string EscapeControls(const std::string& utf8, bool keepLineFeeds) {
 
 std::string ForTerminal(const std::string& utf8) {
     return MarkControls(utf8, false, [](std::string& out, unsigned) { out += '?'; });
+}
+
+// Characters, not bytes, so that umlauts keep the columns straight.
+std::size_t Width(const std::string& utf8) {
+    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
 }
 
 void WriteLine(std::FILE* stream, const std::string& utf8, bool terminal, bool keepLineFeeds) {
