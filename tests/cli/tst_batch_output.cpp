@@ -7,6 +7,7 @@
 #include "app/texts.h"
 #include "batch_progress.h"
 #include "batch_report.h"
+#include "terminal_text.h"
 
 using namespace ardevo;
 using namespace ardevo::cli;

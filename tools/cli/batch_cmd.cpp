@@ -14,6 +14,7 @@
 #include "console.h"
 #include "serial/port_map.h"
 #include "settings/port_assignments.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 

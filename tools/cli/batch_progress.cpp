@@ -5,6 +5,7 @@
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "batch_report.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -38,8 +39,7 @@ void BatchProgress::Progress(std::size_t row, std::int32_t position) {
 
 void BatchProgress::Finished(std::size_t row, const batch::RowResult& r) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_final[row] = r.ok ? GetTextUtf8(r.verified == true ? kTextResultVerified : kTextResultOk)
-                        : TextMessage{kTextResultFailed, {std::to_string(r.code)}}.Text();
+    m_final[row] = ResultText(r.ok, r.code, r.verified);
     Draw();
 }
 

@@ -7,7 +7,7 @@
 #include "app/json_writer.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
-#include "app/utf8.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -15,14 +15,6 @@ namespace {
 
 using batch::ManifestRow;
 using batch::RowResult;
-
-std::string Result(const RowResult& r) {
-    if (!r.ok)
-        return TextMessage{kTextResultFailed, {std::to_string(r.code)}}.Text();
-    if (r.verified == true)
-        return GetTextUtf8(kTextResultVerified);
-    return GetTextUtf8(kTextResultOk);
-}
 
 std::string Seconds(double s) {
     char text[32];
@@ -32,27 +24,10 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-// Characters, not bytes, so that umlauts keep the columns straight.
-std::size_t Width(const std::string& utf8) {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-    return text + std::string(width > Width(text) ? width - Width(text) : 0, ' ');
-}
-
-std::string ForTerminal(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t n = utf8::Decode(utf8, i, cp);
-        const bool control = n == 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        out += control ? std::string("?") : utf8.substr(i, n);
-        i += n == 0 ? 1 : n;
-    }
-    return out;
+std::string ResultText(bool ok, int code, std::optional<bool> verified) {
+    if (!ok)
+        return TextMessage{kTextResultFailed, {std::to_string(code)}}.Text();
+    return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
 }
 
 std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<RowResult>& results) {
@@ -88,8 +63,8 @@ std::string BatchTable(const std::vector<ManifestRow>& rows,
     std::string failures;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowResult& r = results[i];
-        table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name, Result(r),
-                         Seconds(r.seconds)});
+        table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name,
+                         ResultText(r.ok, r.code, r.verified), Seconds(r.seconds)});
         done += r.ok ? 1 : 0;
         if (r.message)
             failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";

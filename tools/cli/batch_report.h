@@ -2,6 +2,7 @@
 // What a batch run came to: a table for a person, or with --json one array of objects in
 // manifest order (port, model, name, ok, code, message, lines, verified, seconds).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,8 @@ std::string BatchJson(const std::vector<batch::ManifestRow>& rows,
 std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
                        const std::vector<batch::RowResult>& results);
 
-// Text from a file or a balance as it may go to a terminal: control characters (which could
-// move the cursor or recolour the screen) become "?".
-std::string ForTerminal(const std::string& utf8);
-
-// `utf8` with spaces after it up to `width` characters (not bytes), for columns.
-std::string PadRight(const std::string& utf8, std::size_t width);
-// How many characters `utf8` shows.
-std::size_t Width(const std::string& utf8);
+// What a batch row or an audit entry came to: failed (with its exit status), verified
+// when a read-back matched, otherwise ok.
+std::string ResultText(bool ok, int code, std::optional<bool> verified);
 
 }  // namespace ardevo::cli

@@ -15,6 +15,7 @@
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
 #include "settings/option_names.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -36,9 +37,7 @@ void ModelJson(json::Writer& w, const BalanceModel& row) {
 
 // Columns line up by characters, also where a translation holds umlauts.
 std::string Padded(const std::string& utf8, std::size_t width, bool right = false) {
-    std::size_t characters = 0;
-    for (const char c : utf8)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = Width(utf8);
     const std::string fill(characters < width ? width - characters : 0, ' ');
     return right ? fill + utf8 : utf8 + fill;
 }

@@ -8,6 +8,7 @@
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "batch_report.h"
+#include "terminal_text.h"
 
 namespace ardevo::cli {
 
@@ -31,15 +32,10 @@ std::string Joined(const HeaderLines& lines) {
     return out;
 }
 
-std::string Outcome(const audit::Entry& e) {
-    if (!e.ok)
-        return TextMessage{kTextResultFailed, {std::to_string(e.code)}}.Text();
-    return GetTextUtf8(e.verified == true ? kTextResultVerified : kTextResultOk);
-}
-
 void PrintEntry(const audit::Entry& e) {
-    std::string head = e.time + "  " + e.port + "  " + e.model + "  " + Outcome(e) + "  " +
-                       e.program + " " + e.version + "  " + e.user + "@" + e.host;
+    std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
+                       ResultText(e.ok, e.code, e.verified) + "  " + e.program + " " + e.version +
+                       "  " + e.user + "@" + e.host;
     if (e.identity)
         head += "  " + *e.identity;
     if (e.device)

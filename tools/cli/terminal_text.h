@@ -14,6 +14,16 @@ namespace ardevo::cli {
 // several lines).
 std::string EscapeControls(const std::string& utf8, bool keepLineFeeds = false);
 
+// Text from a file or a balance inside a table or a progress line: each control character
+// (which could move the cursor or recolour the screen) and each byte that is not UTF-8 becomes
+// one "?", so that the columns stay straight.
+std::string ForTerminal(const std::string& utf8);
+
+// `utf8` with spaces after it up to `width` characters (not bytes), for columns.
+std::string PadRight(const std::string& utf8, std::size_t width);
+// How many characters `utf8` shows.
+std::size_t Width(const std::string& utf8);
+
 // Writes `utf8` and a line feed to `stream`: escaped when `terminal`, byte for byte otherwise.
 void WriteLine(std::FILE* stream, const std::string& utf8, bool terminal,
                bool keepLineFeeds = false);
