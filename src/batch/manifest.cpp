@@ -5,9 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "app/cp1252.h"
 #include "app/text_ids.h"
-#include "balance/transfer.h"
+#include "balance/line_check.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
 #include "settings/option_names.h"
@@ -195,28 +194,34 @@ private:
     void CheckHeaderLines(ManifestRow& row) {
         for (int n = 0; n < 5; ++n) {
             const Column c = Column(kLine1 + n);
-            if (const auto refusal = Refusal(Field(c), *row.model))
+            CheckedLine checked = CheckHeaderLine(Field(c), row.model->MaxHeaderLength);
+            if (const auto refusal = Refusal(Field(c), checked, *row.model))
                 Fail(c, *refusal);
             else
-                row.lines[std::size_t(n)] = cp1252::FromUtf8(Field(c)).bytes;
+                row.lines[std::size_t(n)] = std::move(checked.bytes);
         }
     }
 
     // Why a line may not go to the model, or none.
-    std::optional<TextMessage> Refusal(const std::string& utf8, const BalanceModel& model) const {
-        const cp1252::Encoded e = cp1252::FromUtf8(utf8);
-        if (!e.complete())
-            return TextMessage{kTextNotWindows1252,
-                               {Position(CharacterNumber(utf8, e.firstUnmappable))}};
-        if (e.bytes.find('\0') != std::string::npos)
-            return TextMessage{kTextNul, {}};
-        if (e.bytes.size() > std::size_t(model.MaxHeaderLength))
-            return TextMessage{kTextLineTooLong,
-                               {std::to_string(e.bytes.size()), model.Name,
-                                std::to_string(model.MaxHeaderLength)}};
-        const std::size_t marked = FirstOutsidePrintableAscii(e.bytes);
-        if (marked != std::string::npos && !m_options.force)
-            return TextMessage{kTextMarked, {Position(marked)}};
+    std::optional<TextMessage> Refusal(const std::string& utf8, const CheckedLine& checked,
+                                       const BalanceModel& model) const {
+        switch (checked.fault) {
+            case LineFault::NotWindows1252:
+                return TextMessage{kTextNotWindows1252,
+                                   {Position(CharacterNumber(utf8, checked.at))}};
+            case LineFault::Nul:
+                return TextMessage{kTextNul, {}};
+            case LineFault::TooLong:
+                return TextMessage{kTextLineTooLong,
+                                   {std::to_string(checked.bytes.size()), model.Name,
+                                    std::to_string(model.MaxHeaderLength)}};
+            case LineFault::OutsidePrintableAscii:
+                if (!m_options.force)
+                    return TextMessage{kTextMarked, {Position(checked.at)}};
+                return std::nullopt;
+            case LineFault::None:
+                break;
+        }
         return std::nullopt;
     }
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/cp1252.h"
 #include "app/failures.h"
 #include "app/text_ids.h"
 #include "balance/header_set.h"
+#include "balance/line_check.h"
 #include "balance/transfer.h"
 
 namespace ardevo::cli {
@@ -45,24 +45,27 @@ std::optional<Problem> ReadFileLines(const std::string& path, std::vector<std::s
     return ReadLines(file.get(), path, lines);
 }
 
-// Windows-1252 cannot hold the character, no balance takes a NUL, and the model says how long.
+// The core's line rules, in this tool's words; lines outside printable ASCII are asked
+// about once for all of them, after every line has been read.
 std::optional<Problem> Encode(const std::vector<std::string>& utf8, const BalanceModel& model,
                               HeaderLines& lines) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const std::string number = std::to_string(i + 1);
-        const cp1252::Encoded e = cp1252::FromUtf8(utf8[i]);
-        if (!e.complete())
-            return Problem{kTextNotWindows1252, {number, std::to_string(e.firstUnmappable + 1)}};
-        if (e.bytes.find('\0') != std::string::npos)
-            return Problem{kFailNulInLine, {}};
-        // One byte a character in Windows-1252, so the bytes count what the balance shows.
-        const auto limit = static_cast<std::size_t>(model.MaxHeaderLength);
-        if (model.MaxHeaderLength > 0 && e.bytes.size() > limit) {
-            return Problem{
-                kTextLineTooLong,
-                {number, std::to_string(e.bytes.size()), model.Name, std::to_string(limit)}};
+        CheckedLine checked = CheckHeaderLine(utf8[i], model.MaxHeaderLength);
+        switch (checked.fault) {
+            case LineFault::NotWindows1252:
+                return Problem{kTextNotWindows1252, {number, std::to_string(checked.at + 1)}};
+            case LineFault::Nul:
+                return Problem{kFailNulInLine, {}};
+            case LineFault::TooLong:
+                return Problem{kTextLineTooLong,
+                               {number, std::to_string(checked.bytes.size()), model.Name,
+                                std::to_string(model.MaxHeaderLength)}};
+            case LineFault::OutsidePrintableAscii:
+            case LineFault::None:
+                break;
         }
-        lines[i] = e.bytes;
+        lines[i] = std::move(checked.bytes);
     }
     return std::nullopt;
 }
