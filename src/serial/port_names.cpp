@@ -23,10 +23,6 @@ std::string ComName(int number) {
     return "COM" + std::to_string(number);
 }
 
-}  // namespace ardevo
-
-namespace ardevo {
-
 // The texts in the order of PortDeviceKind, None's being none.
 std::string PortDeviceText(const PortDevice& device) {
     constexpr TextId kKindTexts[] = {0, kTextUsbSerial, kTextSerialPort, kTextPseudoTerminal,

@@ -153,9 +153,9 @@ bool CSettings::WriteHeader(const HeaderLines& lines, const ardevo::WriteOptions
     m_auditProblem.clear();
     try {
         const bool done = ardevo::WriteHeader(*row, MakeTransfer(), lines, options, outcome);
-        const int code = !done                       ? 6
+        const int code = !done                       ? ardevo::kExitNoOperation
                          : outcome.verified == false ? ardevo::ExitStatusOf(ardevo::kFailNoData)
-                                                     : 0;
+                                                     : ardevo::kExitOk;
         RecordWrite(*row, lines, outcome, code);
         return done;
     } catch (TextId id) {

@@ -367,28 +367,41 @@ bool Drain(Handle handle, std::uint32_t boundMs) {
     return true;
 }
 
-bool WaitWritable(Handle handle, std::uint32_t ms) {
-    pollfd pfd{handle == kNoHandle ? -1 : Fd(handle), POLLOUT, 0};
-    const int timeout = static_cast<int>(std::min<std::uint32_t>(ms, 0x7fffffff));
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline DeadlineIn(std::uint32_t ms) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+int MsUntil(Deadline deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 0x7fffffff));
+}
+
+// One poll for `pfd`'s events, taken up again after a signal with the time that is left.
+int PollUntil(pollfd& pfd, Deadline deadline) {
     int n = 0;
     do {
-        n = poll(&pfd, 1, timeout);
+        n = poll(&pfd, 1, MsUntil(deadline));
     } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+}  // namespace
+
+bool WaitWritable(Handle handle, std::uint32_t ms) {
+    pollfd pfd{handle == kNoHandle ? -1 : Fd(handle), POLLOUT, 0};
+    const int n = PollUntil(pfd, DeadlineIn(ms));
     return n > 0 && (pfd.revents & POLLOUT) != 0;
 }
 
 bool WaitReadable(Handle handle, std::uint32_t ms) {
     pollfd pfd{handle == kNoHandle ? -1 : Fd(handle), POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto remaining = [&] {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 0x7fffffff));
-    };
-    int n = 0;
-    do {
-        n = poll(&pfd, 1, remaining());
-    } while (n < 0 && errno == EINTR);
+    const Deadline deadline = DeadlineIn(ms);
+    const int n = PollUntil(pfd, deadline);
     if (n > 0 && (pfd.revents & (POLLIN | POLLHUP)) == POLLIN) {
         return true;
     }
@@ -401,7 +414,7 @@ bool WaitReadable(Handle handle, std::uint32_t ms) {
     if (n > 0) {
         // A hung-up line reports itself at once and forever; waiting out the time keeps a
         // reader that treats it as silence from spinning.
-        while (poll(nullptr, 0, remaining()) < 0 && errno == EINTR) {
+        while (poll(nullptr, 0, MsUntil(deadline)) < 0 && errno == EINTR) {
         }
     }
     return false;
