@@ -36,14 +36,16 @@ public:
                                   std::to_string(kAnswerDelayMs)}));
         }
         std::string ports;
-        for (const Sim& s : m_sims)
+        for (const Sim& s : m_sims) {
             ports += (ports.empty() ? "" : ";") + s.ports;
+        }
         setenv("ARDEVO_PORTS", ports.c_str(), 1);
         m_model = model;
     }
     ~Fleet() {
-        for (Sim& s : m_sims)
+        for (Sim& s : m_sims) {
             ardevo::bench::StopSim(s);
+        }
     }
     // A manifest for the first `rows` balances.
     std::string Manifest(const std::string& dir, int rows) const {
@@ -52,8 +54,9 @@ public:
         out << "port;model;line1;line2;line3;line4;line5\r\n";
         for (int i = 0; i < rows; ++i) {
             out << "COM" << i + 1 << ";" << m_model;
-            for (const std::string& l : kLines)
+            for (const std::string& l : kLines) {
                 out << ";" << l;
+            }
             out << "\r\n";
         }
         return path;
@@ -98,8 +101,9 @@ void CommandFamily(const std::string& dir, int rounds) {
 // a record byte (the digit, the line, CR LF) and 1000 ms.
 double PrintKeyLeast() {
     double ms = 0;
-    for (const std::string& l : kLines)
+    for (const std::string& l : kLines) {
         ms += kAnswerDelayMs + 200 + 5.0 * double(1 + l.size() + 2) + 1000;
+    }
     return ms;
 }
 
@@ -132,8 +136,9 @@ void SixtyFour(const std::string& dir) {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     char dir[] = "/tmp/ardevo-bench-batch-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    if (mkdtemp(dir) == nullptr) {
         return 1;
+    }
     // Never the user's settings or audit trail.
     setenv("XDG_CONFIG_HOME", dir, 1);
     setenv("XDG_STATE_HOME", dir, 1);

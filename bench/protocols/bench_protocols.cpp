@@ -60,8 +60,9 @@ void Row(const char* what, const Figures& f, const std::string& goal) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     char dir[] = "/tmp/ardevo-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    if (mkdtemp(dir) == nullptr) {
         return 1;
+    }
     setenv("XDG_CONFIG_HOME", dir, 1);  // never the user's profile
     setenv("XDG_STATE_HOME", dir, 1);   // nor the user's audit trail
 
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
     setenv("ARDEVO_PORTS", printKey.ports.c_str(), 1);
     const std::vector<std::string> lines{"Bench 1", "Bench 2", "", "Bench 4", ""};
     std::size_t recordBytes = 0;
-    for (const std::string& l : lines)
+    for (const std::string& l : lines) {
         recordBytes += 1 + l.size() + 2;
+    }
     const double minimum = 5 * 1200.0 + 5.0 * static_cast<double>(recordBytes);
     std::vector<std::string> args{"--model", "RA", "--port", "COM1", "set"};
     args.insert(args.end(), lines.begin(), lines.end());

@@ -24,8 +24,9 @@ struct Sim {
 
 inline std::vector<char*> Argv(const char* program, const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& a : args)
+    for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
+    }
     argv.push_back(nullptr);
     return argv;
 }
@@ -36,8 +37,9 @@ inline Sim StartSim(const char* path, const std::vector<std::string>& args) {
     Sim sim;
     // Close-on-exec, so that a later balance does not inherit this one's input and keep it
     // alive after StopSim.
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         return sim;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);

@@ -8,8 +8,9 @@ namespace ardevo::json {
 
 const Value* Value::Find(std::string_view key) const {
     const Object* o = AsObject();
-    if (o == nullptr)
+    if (o == nullptr) {
         return nullptr;
+    }
     const auto it = o->find(key);
     return it == o->end() ? nullptr : &it->second;
 }
@@ -23,8 +24,9 @@ public:
     explicit Parser(std::string_view text) : m_s(text) {}
 
     bool Whole(Value& out) {
-        if (!Any(0, out))
+        if (!Any(0, out)) {
             return false;
+        }
         SkipSpace();
         return m_pos == m_s.size();
     }
@@ -32,8 +34,9 @@ public:
 private:
     bool Any(int depth, Value& out) {
         SkipSpace();
-        if (m_pos >= m_s.size() || depth > kMaxDepth)
+        if (m_pos >= m_s.size() || depth > kMaxDepth) {
             return false;
+        }
         switch (m_s[m_pos]) {
             case '{':
                 return ObjectValue(depth, out);
@@ -41,8 +44,9 @@ private:
                 return ArrayValue(depth, out);
             case '"': {
                 std::string s;
-                if (!String(s))
+                if (!String(s)) {
                     return false;
+                }
                 out = Value(std::move(s));
                 return true;
             }
@@ -58,8 +62,9 @@ private:
     }
 
     bool Word(std::string_view word, Value v, Value& out) {
-        if (m_s.substr(m_pos, word.size()) != word)
+        if (m_s.substr(m_pos, word.size()) != word) {
             return false;
+        }
         m_pos += word.size();
         out = std::move(v);
         return true;
@@ -74,12 +79,14 @@ private:
                 std::string key;
                 Value v;
                 if (m_pos >= m_s.size() || m_s[m_pos] != '"' || !String(key) || !Take(':') ||
-                    !Any(depth + 1, v))
+                    !Any(depth + 1, v)) {
                     return false;
+                }
                 o.insert_or_assign(std::move(key), std::move(v));
             } while (Take(','));
-            if (!Take('}'))
+            if (!Take('}')) {
                 return false;
+            }
         }
         out = Value(std::move(o));
         return true;
@@ -91,11 +98,13 @@ private:
         if (!Take(']')) {
             do {
                 a.emplace_back();
-                if (!Any(depth + 1, a.back()))
+                if (!Any(depth + 1, a.back())) {
                     return false;
+                }
             } while (Take(','));
-            if (!Take(']'))
+            if (!Take(']')) {
                 return false;
+            }
         }
         out = Value(std::move(a));
         return true;
@@ -106,28 +115,34 @@ private:
         const std::size_t start = m_pos;
         Skip('-');
         const std::size_t whole = m_pos;
-        if (!Digits() || (m_s[whole] == '0' && m_pos - whole > 1))
+        if (!Digits() || (m_s[whole] == '0' && m_pos - whole > 1)) {
             return false;  // no digits, or a leading zero
-        if (Skip('.') && !Digits())
+        }
+        if (Skip('.') && !Digits()) {
             return false;
+        }
         if (Skip('e') || Skip('E')) {
-            if (!Skip('+'))
+            if (!Skip('+')) {
                 Skip('-');
-            if (!Digits())
+            }
+            if (!Digits()) {
                 return false;
+            }
         }
         double d = 0;
         const char* end = m_s.data() + m_pos;
-        if (std::from_chars(m_s.data() + start, end, d).ptr != end)
+        if (std::from_chars(m_s.data() + start, end, d).ptr != end) {
             return false;
+        }
         out = Value(d);
         return true;
     }
 
     bool Digits() {
         const std::size_t start = m_pos;
-        while (m_pos < m_s.size() && m_s[m_pos] >= '0' && m_s[m_pos] <= '9')
+        while (m_pos < m_s.size() && m_s[m_pos] >= '0' && m_s[m_pos] <= '9') {
             ++m_pos;
+        }
         return m_pos > start;
     }
 
@@ -139,16 +154,19 @@ private:
                 ++m_pos;
                 return true;
             }
-            if (c < 0x20)
+            if (c < 0x20) {
                 return false;
+            }
             if (c == '\\') {
-                if (!Escape(out))
+                if (!Escape(out)) {
                     return false;
+                }
                 continue;
             }
             const std::size_t n = utf8::SequenceLength(m_s, m_pos);
-            if (n == 0)
+            if (n == 0) {
                 return false;
+            }
             out.append(m_s.substr(m_pos, n));
             m_pos += n;
         }
@@ -156,24 +174,28 @@ private:
     }
 
     bool Escape(std::string& out) {
-        if (++m_pos >= m_s.size())
+        if (++m_pos >= m_s.size()) {
             return false;
+        }
         const char c = m_s[m_pos++];
         static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
         if (const auto i = kFrom.find(c); i != std::string_view::npos) {
             out += kTo[i];
             return true;
         }
-        if (c != 'u')
+        if (c != 'u') {
             return false;
+        }
         char32_t cp = 0;
-        if (!Hex4(cp))
+        if (!Hex4(cp)) {
             return false;
+        }
         if (cp >= 0xD800 && cp <= 0xDBFF) {  // a high surrogate wants its low half
             char32_t low = 0;
             if (m_s.substr(m_pos, 2) != "\\u" || (m_pos += 2, !Hex4(low)) || low < 0xDC00 ||
-                low > 0xDFFF)
+                low > 0xDFFF) {
                 return false;
+            }
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return false;
@@ -183,12 +205,14 @@ private:
     }
 
     bool Hex4(char32_t& cp) {
-        if (m_pos + 4 > m_s.size())
+        if (m_pos + 4 > m_s.size()) {
             return false;
+        }
         unsigned value = 0;
         const auto r = std::from_chars(m_s.data() + m_pos, m_s.data() + m_pos + 4, value, 16);
-        if (r.ptr != m_s.data() + m_pos + 4)
+        if (r.ptr != m_s.data() + m_pos + 4) {
             return false;
+        }
         m_pos += 4;
         cp = value;
         return true;
@@ -209,8 +233,9 @@ private:
 
     void SkipSpace() {
         while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\t' ||
-                                      m_s[m_pos] == '\n' || m_s[m_pos] == '\r'))
+                                      m_s[m_pos] == '\n' || m_s[m_pos] == '\r')) {
             ++m_pos;
+        }
     }
 
     std::string_view m_s;
@@ -221,8 +246,9 @@ private:
 
 std::optional<Value> Parse(std::string_view text) {
     Value v;
-    if (!Parser(text).Whole(v))
+    if (!Parser(text).Whole(v)) {
         return std::nullopt;
+    }
     return v;
 }
 

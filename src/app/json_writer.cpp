@@ -71,8 +71,9 @@ std::string Quoted(std::string_view utf8) {
 }
 
 void Writer::Break(std::size_t depth) {
-    if (m_indent <= 0)
+    if (m_indent <= 0) {
         return;
+    }
     m_out += '\n';
     m_out.append(depth * static_cast<std::size_t>(m_indent), ' ');
 }
@@ -82,10 +83,12 @@ void Writer::BeforeValue() {
         m_afterKey = false;
         return;
     }
-    if (m_empty.empty())
+    if (m_empty.empty()) {
         return;
-    if (!m_empty.back())
+    }
+    if (!m_empty.back()) {
         m_out += ',';
+    }
     m_empty.back() = false;
     Break(m_empty.size());
 }
@@ -98,10 +101,12 @@ void Writer::Open(char bracket) {
 
 void Writer::Close(char bracket) {
     const bool empty = m_empty.empty() || m_empty.back();
-    if (!m_empty.empty())
+    if (!m_empty.empty()) {
         m_empty.pop_back();
-    if (!empty)
+    }
+    if (!empty) {
         Break(m_empty.size());
+    }
     m_out += bracket;
 }
 
@@ -166,22 +171,25 @@ Writer& Writer::Int(std::int64_t value) {
 }
 
 Writer& Writer::Number(double value, int decimals) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return Null();
+    }
     BeforeValue();
     char buffer[400];  // room for the largest double in fixed notation
     auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                            decimals < 0 ? 0 : decimals);
-    if (r.ec != std::errc())
+    if (r.ec != std::errc()) {
         r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    }
     m_out.append(buffer, r.ptr);
     return *this;
 }
 
 Writer& Writer::Strings(std::span<const std::string> utf8) {
     BeginArray();
-    for (const std::string& s : utf8)
+    for (const std::string& s : utf8) {
         String(std::string_view(s));
+    }
     return EndArray();
 }
 

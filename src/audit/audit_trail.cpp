@@ -15,8 +15,9 @@ namespace {
 
 void WriteLines(json::Writer& w, const HeaderLines& lines) {
     w.BeginArray();
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         w.String(cp1252::ToUtf8(line));
+    }
     w.EndArray();
 }
 
@@ -28,30 +29,35 @@ const std::string* StringAt(const json::Value& v, std::string_view key) {
 // A key that must be there as a string, or as a string or null.
 bool ReadString(const json::Value& v, std::string_view key, std::string& out) {
     const std::string* s = StringAt(v, key);
-    if (s)
+    if (s) {
         out = *s;
+    }
     return s != nullptr;
 }
 
 bool ReadOptionalString(const json::Value& v, std::string_view key,
                         std::optional<std::string>& out) {
     const json::Value* m = v.Find(key);
-    if (m && m->IsNull())
+    if (m && m->IsNull()) {
         return true;
-    if (!m || !m->AsString())
+    }
+    if (!m || !m->AsString()) {
         return false;
+    }
     out = *m->AsString();
     return true;
 }
 
 bool ReadLines(const json::Value* v, HeaderLines& out) {
     const json::Array* a = v ? v->AsArray() : nullptr;
-    if (!a || a->size() != out.size())
+    if (!a || a->size() != out.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::string* s = (*a)[i].AsString();
-        if (!s)
+        if (!s) {
             return false;
+        }
         out[i] = cp1252::FromUtf8(*s).bytes;
     }
     return true;
@@ -61,12 +67,14 @@ bool ReadOutcome(const json::Value& v, Entry& e) {
     const json::Value* ok = v.Find("ok");
     const json::Value* code = v.Find("code");
     const json::Value* verified = v.Find("verified");
-    if (!ok || !ok->AsBool() || !code || !code->AsNumber() || !verified)
+    if (!ok || !ok->AsBool() || !code || !code->AsNumber() || !verified) {
         return false;
+    }
     e.ok = *ok->AsBool();
     e.code = int(*code->AsNumber());
-    if (verified->AsBool())
+    if (verified->AsBool()) {
         e.verified = *verified->AsBool();
+    }
     return verified->AsBool() || verified->IsNull();
 }
 
@@ -80,10 +88,11 @@ std::string ToJsonLine(const Entry& e) {
     w.Key("port").String(e.port).Key("device").StringOrNull(e.device);
     w.Key("model").String(e.model).Key("identity").StringOrNull(e.identity);
     w.Key("before");
-    if (e.before)
+    if (e.before) {
         WriteLines(w, *e.before);
-    else
+    } else {
         w.Null();
+    }
     w.Key("after");
     WriteLines(w, e.after);
     w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
@@ -93,8 +102,9 @@ std::string ToJsonLine(const Entry& e) {
 
 std::optional<Entry> FromJsonLine(std::string_view line) {
     const std::optional<json::Value> v = json::Parse(line);
-    if (!v || !v->AsObject())
+    if (!v || !v->AsObject()) {
         return std::nullopt;
+    }
     Entry e;
     const bool texts = ReadString(*v, "time", e.time) && ReadString(*v, "user", e.user) &&
                        ReadString(*v, "host", e.host) && ReadString(*v, "program", e.program) &&
@@ -105,11 +115,13 @@ std::optional<Entry> FromJsonLine(std::string_view line) {
     const json::Value* before = v->Find("before");
     if (before && !before->IsNull()) {
         e.before.emplace();
-        if (!ReadLines(before, *e.before))
+        if (!ReadLines(before, *e.before)) {
             return std::nullopt;
+        }
     }
-    if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadOutcome(*v, e))
+    if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadOutcome(*v, e)) {
         return std::nullopt;
+    }
     return e;
 }
 
@@ -141,8 +153,9 @@ Entry WriteEntry(const std::string& program, const std::string& port, const std:
     e.program = program;
     e.version = ProgramVersion();
     e.port = port;
-    if (!device.empty())
+    if (!device.empty()) {
         e.device = device;
+    }
     e.model = model.Name;
     e.identity = outcome.identity;
     e.before = outcome.before;
@@ -159,39 +172,45 @@ Contents ParseTrail(std::string_view text) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line == "\r")
+        if (line.empty() || line == "\r") {
             continue;
-        if (auto e = FromJsonLine(line))
+        }
+        if (auto e = FromJsonLine(line)) {
             out.entries.push_back(std::move(*e));
-        else
+        } else {
             ++out.skipped;
+        }
     }
     return out;
 }
 
 bool AuditTrail::Append(const Entry& entry, std::string* why) {
-    if (!Enabled())
+    if (!Enabled()) {
         return true;
+    }
     const std::string line = ToJsonLine(entry);
     std::string reason;
     // Threads of one process take turns, so the torn-line check and the write stay together.
     const std::lock_guard<std::mutex> lock(m_mutex);
     const bool done = platform::AppendLine(m_path, line, reason);
-    if (!done && why)
+    if (!done && why) {
         *why = reason;
+    }
     return done;
 }
 
 std::optional<Contents> ReadTrail(const std::string& path) {
     std::string text;
-    if (!platform::ReadFile(path, text))
+    if (!platform::ReadFile(path, text)) {
         return std::nullopt;
+    }
     return ParseTrail(text);
 }
 
 std::string TrailPathFor(Profile& profile) {
-    if (profile.GetProfileInt(kSectionAudit, "Enabled", 1) == 0)
+    if (profile.GetProfileInt(kSectionAudit, "Enabled", 1) == 0) {
         return {};
+    }
     return DefaultTrailPath();
 }
 

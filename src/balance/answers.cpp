@@ -59,12 +59,14 @@ std::string PrintKeyRecord(int line, const std::string& text) {
 std::string ParseIdentity(const std::string& answer) {
     std::string rest = answer.substr(std::min(answer.size(), std::strlen(kIdentifyAccepted)));
     const auto keep = [](char c) { return c != ' ' && c != '\r' && c != '\n' && c != '\t'; };
-    while (!rest.empty() && !keep(rest.back()))
+    while (!rest.empty() && !keep(rest.back())) {
         rest.pop_back();
+    }
     const auto first = std::find_if(rest.begin(), rest.end(), keep);
     rest.erase(rest.begin(), first);
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
         rest = rest.substr(1, rest.size() - 2);
+    }
     return rest;
 }
 

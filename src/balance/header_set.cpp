@@ -79,7 +79,7 @@ std::string FormatHeaderSet(const HeaderSetLines& lines) {
 
 HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines) {
     return WriteWholeFile(utf8Path, FormatHeaderSet(lines)) ? HeaderSetProblem::None
-                                                         : HeaderSetProblem::NotWritten;
+                                                            : HeaderSetProblem::NotWritten;
 }
 
 }  // namespace ardevo

@@ -20,10 +20,12 @@ bool EqualNoCase(const char* a, const std::string& b) {
         auto x = static_cast<unsigned char>(a[i]);
         auto y = static_cast<unsigned char>(b[i]);
         // Model names are ASCII; other bytes must match exactly, as they would in any ANSI page.
-        if (x >= 'a' && x <= 'z')
+        if (x >= 'a' && x <= 'z') {
             x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
+        }
+        if (y >= 'a' && y <= 'z') {
             y = static_cast<unsigned char>(y - 'a' + 'A');
+        }
         if (x != y) {
             return false;
         }

@@ -20,8 +20,9 @@ class RowProgress : public IProgressSink {
 public:
     RowProgress(RunObserver* observer, std::size_t index) : m_observer(observer), m_index(index) {}
     void SetProgress(std::int32_t position) override {
-        if (m_observer)
+        if (m_observer) {
             m_observer->Progress(m_index, position);
+        }
     }
 
 private:
@@ -37,74 +38,85 @@ void Fail(RowResult& r, int code, std::string message) {
 
 void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
     HeaderLines lines{};
-    if (!GetHeader(*row.model, t, lines))
+    if (!GetHeader(*row.model, t, lines)) {
         return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+    }
     r.lines = lines;
 }
 
 void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
     r.lines = row.lines;
     const WriteOptions options{run.backup, run.verify};
-    if (!WriteHeader(*row.model, t, row.lines, options, r.write))
+    if (!WriteHeader(*row.model, t, row.lines, options, r.write)) {
         return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+    }
     r.verified = r.write.verified;
-    if (r.verified == false)
+    if (r.verified == false) {
         Fail(r, kExitNoData, MismatchMessage(r.write.differing));
+    }
 }
 
 void Record(const ManifestRow& row, const RunSettings& run, RowResult& r) {
-    if (run.trail == nullptr || run.direction != Direction::Set || !r.write.attempted)
+    if (run.trail == nullptr || run.direction != Direction::Set || !r.write.attempted) {
         return;
+    }
     const std::string device = run.ports->ResolvePortDevice(row.port);
     std::string why;
     if (!run.trail->Append(audit::WriteEntry(run.program, row.port, device, *row.model, row.lines,
                                              r.write, r.code),
-                           &why))
+                           &why)) {
         r.auditProblem = why;
+    }
 }
 
 }  // namespace
 
 std::string MismatchMessage(const std::vector<int>& differing) {
     std::string list;
-    for (const int n : differing)
+    for (const int n : differing) {
         list += (list.empty() ? "" : ", ") + std::to_string(n);
+    }
     return TextMessage{differing.size() == 1 ? kTextMismatchLine : kTextMismatchLines, {list}}
         .Text();
 }
 
 RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t index) {
     const auto start = std::chrono::steady_clock::now();
-    if (run.observer)
+    if (run.observer) {
         run.observer->Started(index);
+    }
     RowResult r;
     r.ok = true;
     CSerialPort port;
     RowProgress progress(run.observer, index);
     const Transfer t{port, row.port, row.line, &progress, nullptr, run.clock, run.ports};
     try {
-        if (run.direction == Direction::Get)
+        if (run.direction == Direction::Get) {
             Get(row, t, r);
-        else
+        } else {
             Set(row, run, t, r);
+        }
     } catch (TextId id) {
         Fail(
             r, ExitStatusOf(id),
             id == kFailPortOpen ? OpenFailureMessage(*run.ports, port, row.port) : GetTextUtf8(id));
-        if (run.direction == Direction::Get)
+        if (run.direction == Direction::Get) {
             r.lines.reset();
+        }
     } catch (const std::exception& e) {
         Fail(r, kExitFailure, e.what());
     } catch (...) {
         // Nothing may leave a row's thread: the other rows go on, and this one says it failed.
         Fail(r, kExitFailure, "?");
     }
-    if (r.ok)
+    if (r.ok) {
         r.code = kExitOk;
+    }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Record(row, run, r);
-    if (run.observer)
+    if (run.observer) {
         run.observer->Finished(index, r);
+    }
     return r;
 }
 
@@ -112,16 +124,19 @@ std::vector<RowResult> RunManifest(const std::vector<ManifestRow>& rows, const R
     std::vector<RowResult> results(rows.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t i = next++; i < rows.size(); i = next++)
+        for (std::size_t i = next++; i < rows.size(); i = next++) {
             results[i] = RunRow(rows[i], run, i);
+        }
     };
     const std::size_t threads = std::min(rows.size(), run.jobs == 0 ? rows.size() : run.jobs);
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
+    for (std::size_t i = 0; i < threads; ++i) {
         pool.emplace_back(work);
-    for (std::thread& t : pool)
+    }
+    for (std::thread& t : pool) {
         t.join();
+    }
     return results;
 }
 

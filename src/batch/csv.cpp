@@ -19,12 +19,13 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 char SeparatorOf(std::string_view text) {
     bool quoted = false;
     for (const char c : text) {
-        if (c == '"')
+        if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && (c == ',' || c == ';'))
+        } else if (!quoted && (c == ',' || c == ';')) {
             return c;
-        else if (!quoted && (c == '\n' || c == '\r'))
+        } else if (!quoted && (c == '\n' || c == '\r')) {
             break;
+        }
     }
     return ',';
 }
@@ -39,8 +40,9 @@ public:
     Reader(std::string_view text, Table& table) : m_text(text), m_table(table) {}
 
     void Run() {
-        while (m_pos < m_text.size() && !m_table.error)
+        while (m_pos < m_text.size() && !m_table.error) {
             ReadRecord();
+        }
     }
 
 private:
@@ -51,31 +53,37 @@ private:
         for (;;) {
             std::string field;
             const bool ended = ReadField(field, rowStart, int(record.fields.size()) + 1);
-            if (m_table.error)
+            if (m_table.error) {
                 return;
+            }
             record.fields.push_back(std::move(field));
-            if (ended)
+            if (ended) {
                 break;
+            }
         }
         ++m_row;
-        if (!IsBlank(record))
+        if (!IsBlank(record)) {
             m_table.records.push_back(std::move(record));
+        }
     }
 
     // Reads one field; true when it ended its row (line end or end of text).
     bool ReadField(std::string& field, int row, int column) {
-        if (m_pos < m_text.size() && m_text[m_pos] == '"')
+        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
             return ReadQuoted(field, row, column);
+        }
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
             if (c == m_table.separator) {
                 ++m_pos;
                 return false;
             }
-            if (LineEnd())
+            if (LineEnd()) {
                 return true;
-            if (!TakeCharacter(field, row, column))
+            }
+            if (!TakeCharacter(field, row, column)) {
                 return true;
+            }
         }
         return true;
     }
@@ -95,14 +103,17 @@ private:
                 ++m_pos;
                 break;
             } else {
-                if (c == '\n')
+                if (c == '\n') {
                     ++m_row;  // a line break inside quotes stays in the field
-                if (!TakeCharacter(field, row, column))
+                }
+                if (!TakeCharacter(field, row, column)) {
                     return true;
+                }
             }
         }
-        if (m_pos >= m_text.size() || LineEnd())
+        if (m_pos >= m_text.size() || LineEnd()) {
             return true;
+        }
         if (m_text[m_pos] == m_table.separator) {
             ++m_pos;
             return false;
@@ -153,8 +164,9 @@ Table Parse(std::string_view bytes) {
         table.error = Error{1, 0, TextMessage{batch::kTextUtf16, {}}};
         return table;
     }
-    if (StartsWith(bytes, kUtf8Bom))
+    if (StartsWith(bytes, kUtf8Bom)) {
         bytes.remove_prefix(kUtf8Bom.size());
+    }
     table.separator = SeparatorOf(bytes);
     Reader(bytes, table).Run();
     return table;
@@ -162,8 +174,9 @@ Table Parse(std::string_view bytes) {
 
 std::string ColumnLetters(int column) {
     std::string letters;
-    for (; column > 0; column = (column - 1) / 26)
+    for (; column > 0; column = (column - 1) / 26) {
         letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+    }
     return letters;
 }
 

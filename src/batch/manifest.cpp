@@ -37,10 +37,12 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
@@ -48,8 +50,9 @@ std::string_view Trim(std::string_view s) {
 std::size_t CharacterNumber(std::string_view utf8, std::size_t byte) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < byte && i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
             ++n;
+        }
     }
     return n;
 }
@@ -75,12 +78,15 @@ public:
             return;
         }
         m_header = table.records.front().fields;
-        if (!ReadHeader())
+        if (!ReadHeader()) {
             return;
-        for (std::size_t i = 1; i < table.records.size(); ++i)
+        }
+        for (std::size_t i = 1; i < table.records.size(); ++i) {
             CheckRecord(table.records[i]);
-        if (m_out.rows.empty() && m_out.errors.empty())
+        }
+        if (m_out.rows.empty() && m_out.errors.empty()) {
             Error(1, 0, {kTextNoBalance, {}});
+        }
     }
 
 private:
@@ -97,23 +103,26 @@ private:
                 continue;
             }
             int& slot = m_columns[std::size_t(known - std::begin(kManifestColumns))];
-            if (slot >= 0)
+            if (slot >= 0) {
                 Error(1, column, {kTextColumnTwice, {}});
-            else
+            } else {
                 slot = int(i);
+            }
         }
-        if (m_columns[kPort] < 0)
+        if (m_columns[kPort] < 0) {
             Error(1, 0, {kTextColumnMissing, {"port"}});
-        else {
+        } else {
             m_out.portColumn = m_columns[kPort] + 1;
             m_out.portColumnName = std::string(Trim(m_header[std::size_t(m_columns[kPort])]));
         }
-        if (m_columns[kModel] < 0)
+        if (m_columns[kModel] < 0) {
             Error(1, 0, {kTextColumnMissing, {"model"}});
+        }
         const bool anyLine = std::any_of(m_columns.begin() + kLine1, m_columns.begin() + kLine5 + 1,
                                          [](int i) { return i >= 0; });
-        if (m_options.direction == Direction::Set && !anyLine)
+        if (m_options.direction == Direction::Set && !anyLine) {
             Error(1, 0, {kTextNoLineColumn, {}});
+        }
         return m_out.errors.empty();
     }
 
@@ -131,34 +140,42 @@ private:
         row.name = Field(kName);
         CheckPort(row);
         const bool modelKnown = CheckModel(row);
-        if (modelKnown)
+        if (modelKnown) {
             row.line = row.model->Defaults;
+        }
         CheckLine(row.line);
-        if (modelKnown && m_options.direction == Direction::Set)
+        if (modelKnown && m_options.direction == Direction::Set) {
             CheckHeaderLines(row);
-        if (m_out.errors.size() == before)
+        }
+        if (m_out.errors.size() == before) {
             m_out.rows.push_back(std::move(row));
+        }
     }
 
     bool CheckPort(ManifestRow& row) {
         row.port = std::string(Trim(Field(kPort)));
-        if (row.port.empty())
+        if (row.port.empty()) {
             return Fail(kPort, {kTextNoPort, {}});
-        if (ParseComNumber(row.port) == 0)
+        }
+        if (ParseComNumber(row.port) == 0) {
             return Fail(kPort, {kTextNoPortName, {row.port}});
+        }
         const auto [it, fresh] = m_portRows.emplace(row.port, row.row);
-        if (!fresh)
+        if (!fresh) {
             return Fail(kPort, {kTextPortTwice, {row.port, std::to_string(it->second)}});
+        }
         return true;
     }
 
     bool CheckModel(ManifestRow& row) {
         const std::string name(Trim(Field(kModel)));
-        if (name.empty())
+        if (name.empty()) {
             return Fail(kModel, {kTextNoModel, {}});
+        }
         row.model = FindModel(name);
-        if (row.model == nullptr)
+        if (row.model == nullptr) {
             return Fail(kModel, {kTextUnknownModel, {name}});
+        }
         return true;
     }
 
@@ -172,33 +189,38 @@ private:
 
     void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, TextId refusal) {
         const std::string_view text = Trim(Field(c));
-        if (text.empty())
+        if (text.empty()) {
             return;
+        }
         const auto value = WholeNumber(text);
-        if (!value || *value < lo || *value > hi)
+        if (!value || *value < lo || *value > hi) {
             Fail(c, {refusal, {std::string(text)}});
-        else
+        } else {
             out = *value;
+        }
     }
 
     void Named(Column c, std::span<const OptionName> names, std::int32_t& out) {
         const std::string_view text = Trim(Field(c));
-        if (text.empty())
+        if (text.empty()) {
             return;
-        if (const auto code = OptionCode(names, text))
+        }
+        if (const auto code = OptionCode(names, text)) {
             out = *code;
-        else
+        } else {
             Fail(c, {kTextNoneOf, {std::string(text), OptionChoices(names)}});
+        }
     }
 
     void CheckHeaderLines(ManifestRow& row) {
         for (int n = 0; n < 5; ++n) {
             const Column c = Column(kLine1 + n);
             CheckedLine checked = CheckHeaderLine(Field(c), row.model->MaxHeaderLength);
-            if (const auto refusal = Refusal(Field(c), checked, *row.model))
+            if (const auto refusal = Refusal(Field(c), checked, *row.model)) {
                 Fail(c, *refusal);
-            else
+            } else {
                 row.lines[std::size_t(n)] = std::move(checked.bytes);
+            }
         }
     }
 
@@ -216,8 +238,9 @@ private:
                                    {std::to_string(checked.bytes.size()), model.Name,
                                     std::to_string(model.MaxHeaderLength)}};
             case LineFault::OutsidePrintableAscii:
-                if (!m_options.force)
+                if (!m_options.force) {
                     return TextMessage{kTextMarked, {Position(checked.at)}};
+                }
                 return std::nullopt;
             case LineFault::None:
                 break;
@@ -238,8 +261,9 @@ private:
 
     void Error(int row, int column, TextMessage message) {
         ManifestError e{row, column, std::string(), std::move(message)};
-        if (column > 0 && std::size_t(column) <= m_header.size())
+        if (column > 0 && std::size_t(column) <= m_header.size()) {
             e.columnName = std::string(Trim(m_header[std::size_t(column - 1)]));
+        }
         m_out.errors.push_back(std::move(e));
     }
 
@@ -256,11 +280,13 @@ private:
 std::string ManifestError::Describe() const {
     const std::string what = message.Text();
     const std::string r = std::to_string(row);
-    if (column <= 0)
+    if (column <= 0) {
         return TextMessage{kTextAtRow, {r, what}}.Text();
+    }
     const std::string letters = csv::ColumnLetters(column);
-    if (columnName.empty())
+    if (columnName.empty()) {
         return TextMessage{kTextAtRowColumn, {r, letters, what}}.Text();
+    }
     return TextMessage{kTextAtRowNamedColumn, {r, letters, columnName, what}}.Text();
 }
 
@@ -279,15 +305,17 @@ void CheckPorts(Manifest& manifest, PortMap& ports) {
         }
         manifest.errors.push_back(std::move(e));
     }
-    if (!manifest.ok())
+    if (!manifest.ok()) {
         manifest.rows.clear();
+    }
 }
 
 Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options) {
     Manifest out;
     Checker(options, out).Run(csv::Parse(csvBytes));
-    if (!out.ok())
+    if (!out.ok()) {
         out.rows.clear();
+    }
     return out;
 }
 

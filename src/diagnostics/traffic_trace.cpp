@@ -65,21 +65,24 @@ void TrafficTrace::Closed(std::uint32_t tick) {
 void TrafficTrace::Bytes(char direction, std::uint32_t tick, const unsigned char* bytes,
                          std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_direction != direction)
+        if (m_direction != direction) {
             Flush();
+        }
         if (m_pending.empty()) {
             m_direction = direction;
             m_firstTick = tick;
         }
         m_pending.push_back(bytes[i]);
-        if (bytes[i] == '\n' || m_pending.size() == kBytesPerLine)
+        if (bytes[i] == '\n' || m_pending.size() == kBytesPerLine) {
             Flush();
+        }
     }
 }
 
 void TrafficTrace::Flush() {
-    if (m_pending.empty())
+    if (m_pending.empty()) {
         return;
+    }
     std::string hex;
     std::string text;
     for (const unsigned char b : m_pending) {

@@ -8,11 +8,13 @@
 namespace ardevo {
 
 TrafficTraceFile::~TrafficTraceFile() {
-    if (m_port != nullptr)
+    if (m_port != nullptr) {
         m_port->SetTap(nullptr);
+    }
     m_trace.reset();  // writes what it still gathers
-    if (m_owned)
+    if (m_owned) {
         std::fclose(m_file);
+    }
 }
 
 std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
@@ -22,8 +24,9 @@ std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
     } else {
         errno = 0;
         m_file = std::fopen(path.c_str(), "w");
-        if (m_file == nullptr)
+        if (m_file == nullptr) {
             return std::string(std::strerror(errno));
+        }
         m_owned = true;
     }
     Note(program + " " + ProgramVersion() + " traffic trace");
@@ -32,21 +35,24 @@ std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
 }
 
 void TrafficTraceFile::Note(const std::string& text) {
-    if (m_trace)
+    if (m_trace) {
         m_trace->Flush();  // the note goes after what came before it
+    }
     Write("# " + text);
 }
 
 void TrafficTraceFile::Listen(CSerialPort& port) {
-    if (m_port != nullptr)
+    if (m_port != nullptr) {
         m_port->SetTap(nullptr);
+    }
     m_port = &port;
     port.SetTap(m_trace.get());
 }
 
 void TrafficTraceFile::Write(const std::string& line) {
-    if (m_file == nullptr)
+    if (m_file == nullptr) {
         return;
+    }
     // Every line at once, so a trace taken before a crash or a kill holds all that happened.
     std::fprintf(m_file, "%s\n", line.c_str());
     std::fflush(m_file);

@@ -16,11 +16,13 @@ char Lower(char c) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
+        if (Lower(a[i]) != Lower(b[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -42,24 +44,27 @@ std::span<const OptionName> LanguageOptionNames() {
 
 std::optional<std::int32_t> OptionCode(std::span<const OptionName> names, std::string_view word) {
     for (const OptionName& n : names) {
-        if (EqualNoCase(n.name, word))
+        if (EqualNoCase(n.name, word)) {
             return n.code;
+        }
     }
     return std::nullopt;
 }
 
 std::string OptionWord(std::span<const OptionName> names, std::int32_t code) {
     for (const OptionName& n : names) {
-        if (n.code == code)
+        if (n.code == code) {
             return n.name;
+        }
     }
     return "";
 }
 
 std::string OptionChoices(std::span<const OptionName> names) {
     std::string choices;
-    for (const OptionName& n : names)
+    for (const OptionName& n : names) {
         choices += (choices.empty() ? "" : "|") + std::string(n.name);
+    }
     return choices;
 }
 
@@ -67,8 +72,9 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
     std::int32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
+    if (text.empty() || ec != std::errc() || ptr != end) {
         return std::nullopt;
+    }
     return value;
 }
 

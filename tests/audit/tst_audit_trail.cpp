@@ -50,8 +50,9 @@ void CompareEntries(const Entry& a, const Entry& b) {
     QCOMPARE(a.model, b.model);
     QCOMPARE(a.identity, b.identity);
     QCOMPARE(a.before.has_value(), b.before.has_value());
-    if (a.before)
+    if (a.before) {
         QVERIFY(*a.before == *b.before);
+    }
     QVERIFY(a.after == b.after);
     QCOMPARE(a.ok, b.ok);
     QCOMPARE(a.code, b.code);
@@ -178,13 +179,15 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.path().toStdString() + "/state/ardevo/header-log.jsonl";
         AuditTrail trail(path);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QVERIFY(trail.Append(Sample(i)));
+        }
         const auto c = ReadTrail(path);
         QVERIFY(c.has_value());
         QCOMPARE(c->entries.size(), std::size_t(3));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             CompareEntries(c->entries[std::size_t(i)], Sample(i));
+        }
         QCOMPARE(Slurp(path),
                  ToJsonLine(Sample(0)) + ToJsonLine(Sample(1)) + ToJsonLine(Sample(2)));
     }
@@ -211,12 +214,14 @@ private slots:
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t) {
             threads.emplace_back([&trail, t] {
-                for (int i = 0; i < 25; ++i)
+                for (int i = 0; i < 25; ++i) {
                     trail.Append(Sample(t * 100 + i));
+                }
             });
         }
-        for (auto& th : threads)
+        for (auto& th : threads) {
             th.join();
+        }
         const auto c = ReadTrail(path);
         QCOMPARE(c->entries.size(), std::size_t(200));
         QCOMPARE(c->skipped, std::size_t(0));
@@ -308,8 +313,9 @@ private slots:
         QCOMPARE(TrailPathFor(profile), std::string());
 
         qputenv("HOME", oldHome);
-        if (!oldState.isNull())
+        if (!oldState.isNull()) {
             qputenv("XDG_STATE_HOME", oldState);
+        }
     }
 };
 

@@ -29,8 +29,9 @@ ManifestRow Row(const std::string& port, const char* model, const std::string& t
     r.model = FindModel(model);
     r.line = r.model->Defaults;
     if (!tag.empty()) {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             r.lines[std::size_t(i)] = tag + " " + std::to_string(i + 1);
+        }
     }
     return r;
 }
@@ -77,10 +78,12 @@ class BatchRunnerTest : public QObject {
     // Points COM names at the simulators for the map that the runs share.
     void UseSims(const std::vector<const SimProcess*>& sims, const QString& extra = {}) {
         QStringList entries;
-        for (const SimProcess* s : sims)
+        for (const SimProcess* s : sims) {
             entries << s->ports;
-        if (!extra.isEmpty())
+        }
+        if (!extra.isEmpty()) {
             entries << extra;
+        }
         qputenv("ARDEVO_PORTS", entries.join(';').toUtf8());
         m_ports = std::make_unique<serialio::DevicePortMap>(
             nullptr, [] { return std::vector<serialio::SerialDevice>{}; });
@@ -145,8 +148,9 @@ private slots:
         const auto trail = Trail();  // the get added nothing
         QCOMPARE(trail.size(), std::size_t(2));
         std::map<std::string, audit::Entry> byPort;
-        for (const auto& e : trail)
+        for (const auto& e : trail) {
             byPort[e.port] = e;
+        }
         QCOMPARE(byPort["COM1"].model, std::string("MYD"));
         QCOMPARE(byPort["COM1"].identity, std::optional<std::string>("SN-A"));
         QVERIFY(*byPort["COM1"].before == *results[0].write.before);
@@ -254,8 +258,9 @@ private slots:
         run.jobs = std::size_t(jobs);
         const auto r = RunManifest(
             {Row("COM1", "MYD"), Row("COM2", "MYD"), Row("COM3", "MYD"), Row("COM4", "MYD")}, run);
-        for (const auto& row : r)
+        for (const auto& row : r) {
             QVERIFY2(row.ok, row.message.value_or("").c_str());
+        }
         QCOMPARE(m_watch.events.size(), std::size_t(8));
         QCOMPARE(m_watch.MostAtOnce(), mostAtOnce);
     }

@@ -13,8 +13,9 @@ QString Render(const Table& t) {
     QStringList out;
     for (const auto& r : t.records) {
         QStringList fields;
-        for (const auto& f : r.fields)
+        for (const auto& f : r.fields) {
             fields << QString::fromUtf8(f.data(), qsizetype(f.size()));
+        }
         out << QString::number(r.row) + ":" + fields.join('|');
     }
     return out.join('\n');

@@ -33,8 +33,9 @@ Manifest Read(const QByteArray& csv, Direction d = Direction::Set, bool force = 
 
 QString Errors(const Manifest& m) {
     QStringList out;
-    for (const auto& e : m.errors)
+    for (const auto& e : m.errors) {
         out << QString::fromStdString(e.Describe());
+    }
     return out.join('\n');
 }
 

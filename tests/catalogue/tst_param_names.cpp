@@ -68,8 +68,9 @@ private slots:
         for (int language : {kLanguageGerman, kLanguageEnglish}) {
             g_languageId = language;
             for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
-                if (row->code < 0)
+                if (row->code < 0) {
                     continue;
+                }
                 QCOMPARE(ParamCode(row->kind, ParamText(row->kind, row->code)), row->code);
             }
         }

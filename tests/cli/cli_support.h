@@ -30,11 +30,13 @@ inline Result Run(const QString& program, const QStringList& args, const QProces
         process.write(input);
         process.waitForBytesWritten(5000);
     }
-    if (whileRunning)
+    if (whileRunning) {
         whileRunning();
+    }
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(60000)) {
         process.kill();
+    }
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 

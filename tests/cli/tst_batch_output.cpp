@@ -28,8 +28,9 @@ batch::RowResult Result(bool ok, int code, double seconds, std::optional<bool> v
     r.code = code;
     r.seconds = seconds;
     r.verified = verified;
-    if (!ok)
+    if (!ok) {
         r.message = "No data received!";
+    }
     return r;
 }
 
@@ -43,8 +44,9 @@ QByteArray Captured(Draw draw) {
     QByteArray out;
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
         out.append(buffer, qsizetype(n));
+    }
     std::fclose(f);
     return out;
 }
@@ -113,8 +115,9 @@ private slots:
 
     void manyRowsShowOneCountingLine() {
         std::vector<batch::ManifestRow> rows;
-        for (int i = 1; i <= int(BatchProgress::kMostLines) + 1; ++i)
+        for (int i = 1; i <= int(BatchProgress::kMostLines) + 1; ++i) {
             rows.push_back(Row(("COM" + std::to_string(i)).c_str(), "MYD", ""));
+        }
         const QByteArray out = Captured([&](std::FILE* f) {
             BatchProgress p(f, rows);
             p.Finished(3, Result(true, 0, 1));

@@ -19,15 +19,17 @@ namespace {
 QJsonArray JsonArray(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
         qWarning("not JSON: %s", text.constData());
+    }
     return doc.array();
 }
 
 QStringList Strings(const QJsonValue& v) {
     QStringList out;
-    for (const QJsonValue& s : v.toArray())
+    for (const QJsonValue& s : v.toArray()) {
         out << s.toString();
+    }
     return out;
 }
 
@@ -83,10 +85,11 @@ private slots:
 
         // The person edits the sheet from what the get showed, and writes it back.
         QStringList edited{"port;model;name;line1;line2"};
-        for (const QJsonValue row : rows)
+        for (const QJsonValue row : rows) {
             edited << row["port"].toString() + ";" + row["model"].toString() + ";" +
                           row["name"].toString() + ";Neu " + Strings(row["lines"]).value(0) +
                           ";\"Haus 2; Etage 3\"";
+        }
         Manifest(Spreadsheet(edited));
         Result set = RunCli({"batch", "set", m, "--verify", "--json"});
         QCOMPARE(set.status, 0);
@@ -109,8 +112,9 @@ private slots:
         const QJsonArray trail = JsonArray(log.out);
         QCOMPARE(trail.size(), 3);
         QMap<QString, QJsonObject> byPort;
-        for (const QJsonValue e : trail)
+        for (const QJsonValue e : trail) {
             byPort[e["port"].toString()] = e.toObject();
+        }
         QCOMPARE(Strings(byPort["COM3"]["before"]), QStringList({"Alt 3", "Raum 1", "", "", ""}));
         QCOMPARE(byPort["COM3"]["identity"].toString(), QString("1234567890"));
         QVERIFY(byPort["COM5"]["before"].isNull());

@@ -184,8 +184,9 @@ private slots:
         m_ports = sim.ports;
         QStringList all{"--model", "MYD"};
         all += args;
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             all << "--file" << Write("lines.txt", file);
+        }
         const Result r = RunCli(all);
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());

@@ -28,8 +28,9 @@ class TstCliOutput : public cli_test::CliFixture {
     static QJsonObject Object(const QByteArray& json) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError)
+        if (error.error != QJsonParseError::NoError) {
             qWarning("not JSON (%s): %s", qPrintable(error.errorString()), json.constData());
+        }
         return doc.object();
     }
 
@@ -84,10 +85,12 @@ private slots:
         QCOMPARE(rows.size(), 16);
         QJsonObject myd, zoq;
         for (const QJsonValue& row : rows) {
-            if (row["name"] == "MYD")
+            if (row["name"] == "MYD") {
                 myd = row.toObject();
-            if (row["name"] == "ZOQ")
+            }
+            if (row["name"] == "ZOQ") {
                 zoq = row.toObject();
+            }
         }
         QCOMPARE(myd["family"].toString(), QString("command"));
         QCOMPARE(myd["baud"].toInt(), 2400);
@@ -106,8 +109,9 @@ private slots:
         QCOMPARE(ports.status, 0);
         QJsonObject com3;
         for (const QJsonValue& row : QJsonDocument::fromJson(ports.out).array()) {
-            if (row["name"] == "COM3")
+            if (row["name"] == "COM3") {
                 com3 = row.toObject();
+            }
         }
         QCOMPARE(com3["device"].toString(), sim.Device());
         QCOMPARE(com3["state"].toString(), QString("free"));
@@ -149,12 +153,14 @@ private slots:
     }
 
     void noSerialPortAtAll() {
-        if (geteuid() != 0)
+        if (geteuid() != 0) {
             QSKIP("needs root: the test hides the serial devices in a mount namespace");
+        }
         const Result list = RunWithoutSerialDevices({"--list-ports"});
         // A container may refuse a namespace, or a mount inside one.
-        if (list.err.contains("unshare:") || list.err.contains("mount:"))
+        if (list.err.contains("unshare:") || list.err.contains("mount:")) {
             QSKIP("no mount namespace with its own /sys here");
+        }
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out, QByteArray());
         QVERIFY2(list.err.contains(Text(4522)), list.err.constData());
@@ -172,8 +178,9 @@ private slots:
     }
 
     void listPortsToldNoPermission() {
-        if (geteuid() != 0)
+        if (geteuid() != 0) {
             QSKIP("needs root: the test lists a root-owned pseudo-terminal as nobody");
+        }
         Sim sim({"--model", "MYD", "--com", "2"});
         m_ports = sim.ports;
         QProcessEnvironment env = Environment();
@@ -184,14 +191,16 @@ private slots:
         QVERIFY2(r.status == 0, r.err.constData());
         QByteArray com2;
         for (const QByteArray& line : r.out.split('\n')) {
-            if (line.startsWith("COM2 "))
+            if (line.startsWith("COM2 ")) {
                 com2 = line;
+            }
         }
         QVERIFY2(com2.contains(Text(4526)), r.out.constData());
         const Result json = cli_test::Run("setpriv", args + QStringList{"--json"}, env);
         bool found = false;
-        for (const QJsonValue& row : QJsonDocument::fromJson(json.out).array())
+        for (const QJsonValue& row : QJsonDocument::fromJson(json.out).array()) {
             found = found || (row["name"] == "COM2" && row["state"] == "no_permission");
+        }
         QVERIFY2(found, json.out.constData());
     }
 
@@ -247,8 +256,9 @@ private slots:
         long last = 0;
         int received = 0;
         for (const QByteArray& line : lines.mid(2)) {
-            if (line.isEmpty())
+            if (line.isEmpty()) {
                 continue;
+            }
             const long ms = line.trimmed().split(' ').value(0).toLong();
             QVERIFY2(ms >= last, line.constData());
             last = ms;

@@ -15,11 +15,13 @@ namespace {
 
 QStringList Lines(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
         return {};
+    }
     QStringList lines;
-    for (const QByteArray& line : f.readAll().split('\n'))
+    for (const QByteArray& line : f.readAll().split('\n')) {
         lines << QString::fromUtf8(line).simplified();
+    }
     return lines;
 }
 
@@ -40,15 +42,17 @@ struct SilentBalance {
                                            {"Databits", 7},
                                            {"Parity", 2},
                                            {"Stopbits", 0},
-                                           {"Handshake", 2}})
+                                           {"Handshake", 2}}) {
             rig.profile.WriteProfileInt("COMSettings", entry, value);
+        }
     }
     ui::CSetupDlg& Start(bool canAsk = true) {
         ui::SetupServices services = rig.Services();
         if (canAsk) {
             services.chooseTraceFile = [this]() -> std::optional<std::string> {
-                if (answers.empty())
+                if (answers.empty()) {
                     return std::nullopt;
+                }
                 auto answer = answers.front();
                 answers.pop_front();
                 return answer;
@@ -76,13 +80,15 @@ private slots:
         SilentBalance with;
         with.Start(true);
         bool offered = false;
-        for (const auto& [id, text] : with.rig.view->menuItems)
+        for (const auto& [id, text] : with.rig.view->menuItems) {
             offered = offered || (id == ui::kLogTrafficCommandId && text == "Log traffic...");
+        }
         QVERIFY(offered);
         SilentBalance without;
         without.Start(false);
-        for (const auto& item : without.rig.view->menuItems)
+        for (const auto& item : without.rig.view->menuItems) {
             QVERIFY(item.first != ui::kLogTrafficCommandId);
+        }
     }
 
     void transfersGoIntoTheChosenFile() {

@@ -13,8 +13,9 @@ namespace {
 
 QStringList Lines(const HeaderSetLines& lines) {
     QStringList list;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         list << QString::fromStdString(line);
+    }
     return list;
 }
 
@@ -77,8 +78,9 @@ private slots:
         const HeaderSetRead read = ParseHeaderSet(text.toStdString(), maxLength);
         QCOMPARE(read.problem, problem);
         QCOMPARE(read.line, line);
-        if (read.ok())
+        if (read.ok()) {
             QCOMPARE(Lines(read.lines), lines);
+        }
     }
 
     void tooLongNamesTheLength() {

@@ -80,8 +80,9 @@ private slots:
 
     void readsWhatTheWriterWrites() {
         std::string all;
-        for (int c = 1; c < 256; ++c)
+        for (int c = 1; c < 256; ++c) {
             all += char(c);  // control bytes, and bytes that are no UTF-8 on their own
+        }
         Writer w;
         w.BeginObject().Key(all).String(all).Key("n").Number(-12.5, 1).EndObject();
         const auto v = Parse(w.Text());

@@ -16,8 +16,9 @@ QByteArray Bytes(const std::string& s) {
 QJsonDocument Parse(const std::string& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(Bytes(text), &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error != QJsonParseError::NoError) {
         qWarning("not JSON (%s): %s", qPrintable(error.errorString()), text.c_str());
+    }
     return doc;
 }
 
@@ -68,8 +69,9 @@ private slots:
 
     void escapedTextRoundTrips() {
         std::string all;
-        for (int c = 0; c < 128; ++c)
+        for (int c = 0; c < 128; ++c) {
             all += char(c);
+        }
         all += "äöü€";
         Writer w;
         w.BeginArray().String(all).EndArray();
@@ -154,8 +156,9 @@ private slots:
         const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
         Writer w;
         w.Number(1.5, 1);
-        if (old)
+        if (old) {
             std::setlocale(LC_NUMERIC, "C");
+        }
         QCOMPARE(QByteArray::fromStdString(w.Text()), QByteArray("1.5"));
     }
 };

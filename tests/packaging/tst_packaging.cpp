@@ -34,10 +34,12 @@ QStringList HelpOptions() {
     static const QRegularExpression option(R"(^  (-\w, )?(--[a-z-]+))");
     for (const QByteArray& line : help.out.split('\n')) {
         const auto m = option.match(QString::fromUtf8(line));
-        if (!m.hasMatch())
+        if (!m.hasMatch()) {
             continue;
-        if (!m.captured(1).isEmpty())
+        }
+        if (!m.captured(1).isEmpty()) {
             options << m.captured(1).left(2);
+        }
         options << m.captured(2);
     }
     return options;
@@ -54,8 +56,9 @@ class TstPackaging : public QObject {
     QStringList BashComplete(const QStringList& words) {
         QString script =
             "source '" + Source("packaging/linux/completion/ardevo-cli.bash") + "'\nCOMP_WORDS=(";
-        for (const QString& w : words)
+        for (const QString& w : words) {
             script += "'" + w + "' ";
+        }
         script += ")\nCOMP_CWORD=" + QString::number(words.size() - 1) +
                   "\n_ardevo_cli\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

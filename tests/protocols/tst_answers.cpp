@@ -137,17 +137,17 @@ private slots:
     void identity_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("identity");
-        QTest::newRow("quoted serial number") << QByteArray("I4 A \"1234567890\"\r\n")
-                                              << QByteArray("1234567890");
+        QTest::newRow("quoted serial number")
+            << QByteArray("I4 A \"1234567890\"\r\n") << QByteArray("1234567890");
         QTest::newRow("unquoted") << QByteArray("I4 A B123\r\n") << QByteArray("B123");
-        QTest::newRow("inner spaces kept") << QByteArray("I4 A \"SN 12 34\"\r\n")
-                                           << QByteArray("SN 12 34");
-        QTest::newRow("no line feed within the wait") << QByteArray("I4 A \"77\"")
-                                                      << QByteArray("77");
+        QTest::newRow("inner spaces kept")
+            << QByteArray("I4 A \"SN 12 34\"\r\n") << QByteArray("SN 12 34");
+        QTest::newRow("no line feed within the wait")
+            << QByteArray("I4 A \"77\"") << QByteArray("77");
         QTest::newRow("nothing after the prefix") << QByteArray("I4 A\r\n") << QByteArray("");
         QTest::newRow("one quote alone stays") << QByteArray("I4 A \"\r\n") << QByteArray("\"");
-        QTest::newRow("inner quotes stay") << QByteArray("I4 A \"a\" \"b\"\r\n")
-                                           << QByteArray("a\" \"b");
+        QTest::newRow("inner quotes stay")
+            << QByteArray("I4 A \"a\" \"b\"\r\n") << QByteArray("a\" \"b");
     }
 
     void identity() {

@@ -119,8 +119,9 @@ private slots:
             return;
         }
         QCOMPARE(thrown, std::optional<TextId>());
-        for (const std::string& l : lines)
+        for (const std::string& l : lines) {
             QCOMPARE(QByteArray::fromStdString(l), line);
+        }
     }
 
     void answerWithoutLineFeedIsTakenAfterTheWait() {
@@ -179,8 +180,9 @@ private slots:
         WireBench bench("MYD");
         QCOMPARE(bench.settings.GetHandshake(), 2);  // the family's default
         bench.UseScript([](const std::string& line) {
-            if (line == "I4\r\n")
+            if (line == "I4\r\n") {
                 return std::string("I4 A \"0815\"\r\n\x13");
+            }
             return std::string("I31 A\r\n\x13");
         });
         HeaderLines lines{};
@@ -202,8 +204,9 @@ private slots:
     void answerNamingAnotherLineFails() {
         WireBench bench("MYD");
         bench.UseScript([](const std::string& line) {
-            if (line == "I4\r\n")
+            if (line == "I4\r\n") {
                 return std::string("I4 A \"0815\"\r\n");
+            }
             const char asked = line.size() > 4 ? line[4] : '1';
             const char named = asked == '3' ? '4' : asked;
             return "I31 A " + std::string(1, named) + " \"L" + std::string(1, named) + "\"\r\n";
@@ -228,8 +231,9 @@ private slots:
         WireBench bench("MYD");
         const std::string more = extra.toStdString();
         bench.UseScript([more](const std::string& line) {
-            if (line == "I4\r\n")
+            if (line == "I4\r\n") {
                 return "I4 A \"0815\"\r\n" + more;
+            }
             const std::string n(1, line.size() > 4 ? line[4] : '?');
             const std::string answer = "I31 A " + n + " \"line " + n + "\"\r\n";
             return answer + (more == "same" ? answer : more);

@@ -41,8 +41,9 @@ private:
 
 int EchoPolls(const test::WireClock& clock) {
     int polls = 0;
-    for (std::uint32_t s : clock.sleeps)
+    for (std::uint32_t s : clock.sleeps) {
         polls += s == 10 ? 1 : 0;
+    }
     return polls;
 }
 
@@ -65,8 +66,9 @@ private slots:
         // After each "H" the record bytes arrive one per crossing, 5 ms apart.
         std::vector<std::uint32_t> recordTimes;
         for (const auto& c : bench.received) {
-            if (c.bytes == "H")
+            if (c.bytes == "H") {
                 continue;
+            }
             QCOMPARE(c.bytes.size(), std::size_t{1});
             recordTimes.push_back(c.at);
         }
@@ -120,8 +122,9 @@ private slots:
         QVERIFY(PrintKeySetHeader(bench.settings, {"1", "2", "3", "4", "5"}));
         // x and y cost one 10 ms poll each, then H is taken; five lines.
         int polls = 0;
-        for (std::uint32_t s : bench.clock.sleeps)
+        for (std::uint32_t s : bench.clock.sleeps) {
             polls += s == 10 ? 1 : 0;
+        }
         QCOMPARE(polls, 10);
         QCOMPARE(QByteArray::fromStdString(bench.Received()),
                  QByteArray("H11\r\nH22\r\nH33\r\nH44\r\nH55\r\n"));
@@ -179,8 +182,9 @@ private slots:
         QCOMPARE(bal.Header()[1], std::string("B"));
         QCOMPARE(bench.progress.positions, Positions({0, 20, 40}));
         int polls = 0;
-        for (std::uint32_t s : bench.clock.sleeps)
+        for (std::uint32_t s : bench.clock.sleeps) {
             polls += s == 10 ? 1 : 0;
+        }
         QCOMPARE(polls, 500);
         const std::uint32_t afterLastRequest = bench.clock.Now() - bench.received.back().at;
         QCOMPARE(afterLastRequest, 5000u);
@@ -297,8 +301,9 @@ private slots:
         QVERIFY(PrintKeySetHeader(bench.settings, {}));
         // Every 1200 ms of pauses per line run the hook at least every 50 ms.
         QVERIFY2(idle >= 5 * 1200 / 50, qPrintable(QString::number(idle)));
-        for (std::uint32_t s : bench.clock.sleeps)
+        for (std::uint32_t s : bench.clock.sleeps) {
             QVERIFY(s <= kIdleIntervalMs);
+        }
     }
 };
 

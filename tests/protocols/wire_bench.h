@@ -126,8 +126,9 @@ class ProgressLog : public IProgressSink {
 public:
     void SetProgress(std::int32_t position) override {
         positions.push_back(position);
-        if (onProgress)
+        if (onProgress) {
             onProgress();
+        }
     }
     std::vector<std::int32_t> positions;
     std::function<void()> onProgress;
@@ -162,8 +163,9 @@ public:
 
     // Moves bytes both ways between the port and the peer.
     void Pump() {
-        if (!peer)
+        if (!peer) {
             return;
+        }
         const std::string in = pty.Receive(0);
         if (!in.empty()) {
             received.push_back({clock.Now(), in});
@@ -179,8 +181,9 @@ public:
     // Everything the balance received, joined.
     std::string Received() const {
         std::string all;
-        for (const Crossing& c : received)
+        for (const Crossing& c : received) {
             all += c.bytes;
+        }
         return all;
     }
 

@@ -43,8 +43,9 @@ serialio::DevicePortMap NoMachineDevices() {
 
 QStringList Names(const PortList& list) {
     QStringList names;
-    for (const ListedPort& port : list.Ports())
+    for (const ListedPort& port : list.Ports()) {
         names << QString::fromStdString(port.name) + (port.present ? "" : " (gone)");
+    }
     return names;
 }
 

@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
+#include "diagnostics/traffic_trace.h"
 #include "fake_clock.h"
 #include "serial/serial_port.h"
-#include "diagnostics/traffic_trace.h"
 #include "serial_fixture.h"
 
 using ardevo::TrafficTrace;
@@ -34,8 +34,9 @@ private slots:
         Recorded r;
         r.trace.Opened(1000, "COM3", 0);
         // One byte at a time, as ReadLine reads: a line feed ends the line.
-        for (const char c : std::string("I4 A\r\n"))
+        for (const char c : std::string("I4 A\r\n")) {
             r.trace.Received(1005, Bytes(&c), 1);
+        }
         r.trace.Sent(1010, Bytes("0123456789abcdefXY"), 18);  // 16 a line
         r.trace.Sent(1011, Bytes("\x01"), 1);
         r.trace.Received(1012, Bytes("z"), 1);  // the direction changes
@@ -97,8 +98,9 @@ private slots:
         port.Close();  // closing a closed port tells nothing
         const QStringList got = [&] {
             QStringList l;
-            for (const std::string& s : r.lines)
+            for (const std::string& s : r.lines) {
                 l << QString::fromStdString(s).simplified();
+            }
             return l;
         }();
         QCOMPARE(got.size(), 6);

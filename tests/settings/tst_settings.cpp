@@ -7,8 +7,9 @@ namespace {
 
 QStringList Writes(const MemoryProfile& p) {
     QStringList out;
-    for (const auto& w : p.Writes())
+    for (const auto& w : p.Writes()) {
         out << QString::fromStdString(w);
+    }
     return out;
 }
 
@@ -78,8 +79,9 @@ private slots:
         QFETCH(bool, lengthStored);
         MemoryProfile profile;
         profile.WriteProfileString("Balance", "BalanceModel", "Z-1000");
-        if (lengthStored)
+        if (lengthStored) {
             profile.WriteProfileInt("Balance", "MaxHeaderLength", 40);
+        }
         CSettings s(profile);
         s.Load();
         QCOMPARE(s.GetModel(), std::string("Z-1000"));

@@ -15,23 +15,27 @@ class SimProcess {
 public:
     explicit SimProcess(const QStringList& args) {
         m_process.start(QStringLiteral(ARDEVO_SIM_PATH), args);
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(5000)) {
             return;
+        }
         QByteArray out;
         while (!out.contains("ARDEVO_PORTS=") || !out.endsWith('\n')) {
-            if (!m_process.waitForReadyRead(5000))
+            if (!m_process.waitForReadyRead(5000)) {
                 return;
+            }
             out += m_process.readAllStandardOutput();
         }
         for (const QByteArray& line : out.split('\n')) {
-            if (line.startsWith("ARDEVO_PORTS="))
+            if (line.startsWith("ARDEVO_PORTS=")) {
                 ports = QString::fromUtf8(line.mid(13));
+            }
         }
     }
     ~SimProcess() {
         m_process.closeWriteChannel();  // the end of input ends the balance
-        if (!m_process.waitForFinished(3000))
+        if (!m_process.waitForFinished(3000)) {
             m_process.kill();
+        }
         m_process.waitForFinished(1000);
     }
     SimProcess(const SimProcess&) = delete;

@@ -79,8 +79,9 @@ private slots:
 
     void everyByteSurvivesARoundTrip() {
         std::string all;
-        for (int b = 0; b < 256; ++b)
+        for (int b = 0; b < 256; ++b) {
             all += static_cast<char>(b);
+        }
         const auto back = FromUtf8(ToUtf8(all));
         QVERIFY(back.complete());
         QVERIFY(back.bytes == all);

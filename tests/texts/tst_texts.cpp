@@ -22,8 +22,9 @@ std::set<TextId> IdsOf(std::uint16_t language) {
 std::set<TextId> RequiredIds() {
     std::set<TextId> ids;
     auto range = [&](TextId a, TextId b) {
-        for (TextId i = a; i <= b; ++i)
+        for (TextId i = a; i <= b; ++i) {
             ids.insert(i);
+        }
     };
     range(101, 133);
     range(200, 208);

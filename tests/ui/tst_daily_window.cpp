@@ -193,8 +193,9 @@ private slots:
             QVERIFY(history != nullptr);
             auto* rows = history->findChild<QTreeWidget*>(QString::number(ui::kHistoryListId));
             QVERIFY(rows != nullptr);
-            for (int c = 0; c < rows->columnCount(); ++c)
+            for (int c = 0; c < rows->columnCount(); ++c) {
                 cells << rows->topLevelItem(0)->text(c);
+            }
             history->reject();
         });
         rig.dialog->Dlg().OnSysCommand(ui::kHistoryCommandId);

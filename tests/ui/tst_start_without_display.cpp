@@ -19,18 +19,21 @@ struct Result {
 // `set`: the display variables this run has; every other one is gone.
 Result Run(const QStringList& args, const QMap<QString, QString>& set = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(name);
-    for (auto it = set.begin(); it != set.end(); ++it)
+    }
+    for (auto it = set.begin(); it != set.end(); ++it) {
         env.insert(it.key(), it.value());
+    }
     QTemporaryDir home;
     env.insert("XDG_CONFIG_HOME", home.path());
     env.insert("LANG", "C.UTF-8");
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(kArdevo, args);
-    if (!p.waitForFinished(20000))
+    if (!p.waitForFinished(20000)) {
         p.kill();
+    }
     return {p.exitCode(), p.exitStatus(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 

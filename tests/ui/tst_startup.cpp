@@ -259,8 +259,9 @@ void TestStartup::unownedBoxLeavesWindowUsable() {
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
                 box = b;
+            }
         }
         QVERIFY(box != nullptr);
         caption = box->windowTitle();

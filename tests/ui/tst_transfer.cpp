@@ -104,8 +104,9 @@ private:
     // The user answers the print-key Get prompt by pressing the balance's print key.
     void PressOnPrompt() {
         m_rig->boxes.whileOpen = [this](const BoxRequest& r) {
-            if (r.text == GetTextUtf8(109))
+            if (r.text == GetTextUtf8(109)) {
                 m_balance->PressPrintKey();
+            }
         };
     }
 
@@ -210,10 +211,12 @@ void TestTransfer::setProgramsTheBalance() {
     QCOMPARE(FieldTexts(rig), lines);
     QStringList shown;
     for (const BoxRequest& r : rig.boxes.requests) {
-        if (r.text == GetTextUtf8(111))
+        if (r.text == GetTextUtf8(111)) {
             shown << "111";
-        if (r.text == GetTextUtf8(109))
+        }
+        if (r.text == GetTextUtf8(109)) {
             shown << "109";
+        }
     }
     QCOMPARE(shown, prompts);
 }
@@ -323,8 +326,9 @@ void TestTransfer::windowPaintsDuringLongWaits() {
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
     QObject::connect(rig.Get<QProgressBar>(1041), &QProgressBar::valueChanged, [&](int value) {
-        if (value == 20)
+        if (value == 20) {
             ticksAtStep = ticks;
+        }
     });
     rig.dialog->Dlg().OnGetHeader();
     QVERIFY(ticksAtStep >= 0);

@@ -92,12 +92,15 @@ QList<ExpectedTip> Tips() {
 }
 
 QString TextOf(QWidget* w) {
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         return ShownText(label);
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         return button->text();
-    if (auto* group = qobject_cast<QGroupBox*>(w))
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
         return group->title();
+    }
     return {};
 }
 
@@ -488,8 +491,9 @@ void TestWindow::rightClickOpensWindowMenu() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
         for (QAction* a : menu->actions()) {
-            if (!a->isSeparator())
+            if (!a->isSeparator()) {
                 items << a->text();
+            }
         }
         menu->close();
     });

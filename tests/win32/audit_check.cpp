@@ -57,8 +57,9 @@ CHECK_CASE("audit trail: appends, skips a torn line, keeps the next entry whole"
     EXPECT(trail.Append(Sample("two"), &why));
     const auto c = ardevo::audit::ReadTrail(path);
     EXPECT(c.has_value());
-    if (!c)
+    if (!c) {
         return;
+    }
     EXPECT_EQ(c->entries.size(), std::size_t(2));
     EXPECT_EQ(c->skipped, std::size_t(1));
     if (c->entries.size() == 2) {

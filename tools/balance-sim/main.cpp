@@ -94,60 +94,68 @@ std::string Bytes(const std::string& utf8) {
 }
 
 bool Flag(const std::string& a, Arguments& args) {
-    if (a == "--local")
+    if (a == "--local") {
         args.balance.remote = false;
-    else if (a == "--lenient")
+    } else if (a == "--lenient") {
         args.server.lenient = true;
-    else if (a == "--verbose")
+    } else if (a == "--verbose") {
         args.server.verbose = true;
-    else if (a == "--noise")
+    } else if (a == "--noise") {
         args.balance.noise = true;
-    else if (a == "--no-line-feed")
+    } else if (a == "--no-line-feed") {
         args.balance.noLineFeed = true;
-    else if (a == "--refuse")
+    } else if (a == "--refuse") {
         args.balance.refuse = true;
-    else if (a == "--no-stdin")
+    } else if (a == "--no-stdin") {
         args.server.readStdin = false;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
 void Valued(const std::string& a, const char* v, Arguments& args) {
     long n = 0;
-    if (a == "--model")
+    if (a == "--model") {
         args.model = v;
-    else if (a == "--com") {
-        if (!Number(v, 1, 100, n))
+    } else if (a == "--com") {
+        if (!Number(v, 1, 100, n)) {
             Usage("--com takes 1 to 100");
+        }
         args.com = static_cast<int>(n);
-    } else if (a == "--serial-number")
+    } else if (a == "--serial-number") {
         args.balance.serialNumber = Bytes(v);
-    else if (a == "--header") {
-        if (args.header.size() == 5)
+    } else if (a == "--header") {
+        if (args.header.size() == 5) {
             Usage("at most five --header lines");
+        }
         args.header.push_back(Bytes(v));
-    } else if (a == "--weight")
+    } else if (a == "--weight") {
         args.balance.weightLine = Bytes(v);
-    else if (a == "--store")
+    } else if (a == "--store") {
         args.store = v;
-    else if (a == "--print-after" || a == "--delay") {
-        if (!Number(v, 0, 3600000, n))
+    } else if (a == "--print-after" || a == "--delay") {
+        if (!Number(v, 0, 3600000, n)) {
             Usage(a + " takes milliseconds");
-        if (a == "--delay")
+        }
+        if (a == "--delay") {
             args.balance.delayMs = static_cast<std::uint32_t>(n);
-        else
+        } else {
             args.balance.printAfterMs = static_cast<std::uint32_t>(n);
+        }
     } else if (a == "--no-echo-for") {
-        if (!Number(v, 1, 5, n))
+        if (!Number(v, 1, 5, n)) {
             Usage("--no-echo-for takes a line 1 to 5");
+        }
         args.balance.noEchoForLine = static_cast<int>(n);
     } else if (a == "--forget-line") {
-        if (!Number(v, 1, 5, n))
+        if (!Number(v, 1, 5, n)) {
             Usage("--forget-line takes a line 1 to 5");
+        }
         args.balance.forgetLine = static_cast<int>(n);
-    } else
+    } else {
         Usage("unknown option " + a);
+    }
 }
 
 Arguments Parse(int argc, char** argv) {
@@ -158,14 +166,17 @@ Arguments Parse(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             std::exit(0);
         }
-        if (Flag(a, args))
+        if (Flag(a, args)) {
             continue;
-        if (i + 1 >= argc)
+        }
+        if (i + 1 >= argc) {
             Usage(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown " + a);
+        }
         Valued(a, argv[++i], args);
     }
-    if (args.model.empty())
+    if (args.model.empty()) {
         Usage("--model NAME is needed");
+    }
     return args;
 }
 
@@ -175,15 +186,18 @@ int main(int argc, char** argv) {
     Arguments args = Parse(argc, argv);
     const BalanceModel* row = FindModel(args.model);
     auto family = OptionsForModel(args.model);
-    if (row == nullptr || !family)
+    if (row == nullptr || !family) {
         Usage("no model \"" + args.model + "\" in the catalogue");
+    }
     args.balance.family = family->family;
     args.balance.maxHeaderLength = family->maxHeaderLength;
     args.server.expected = row->Defaults;
-    for (std::size_t i = 0; i < args.header.size(); ++i)
+    for (std::size_t i = 0; i < args.header.size(); ++i) {
         args.balance.header[i] = args.header[i];
-    if (!args.store.empty())
+    }
+    if (!args.store.empty()) {
         LoadHeader(args.store, args.balance.header);
+    }
 
     signal(SIGPIPE, SIG_IGN);
     PtyServer server(args.server);
@@ -197,8 +211,9 @@ int main(int argc, char** argv) {
     VirtualBalance balance(args.balance, clock);
     if (!args.store.empty()) {
         balance.onHeaderChanged = [path = args.store](const HeaderLines& h) {
-            if (!SaveHeader(path, h))
+            if (!SaveHeader(path, h)) {
                 std::fprintf(stderr, "[sim] cannot write %s\n", path.c_str());
+            }
         };
     }
     if (args.server.verbose) {

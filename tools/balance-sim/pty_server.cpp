@@ -93,22 +93,25 @@ void PtyServer::ServiceMaster(VirtualBalance& balance) {
         if (!balance.Connected()) {
             balance.Connect();
             m_warnedLine = false;
-            if (m_options.verbose)
+            if (m_options.verbose) {
                 std::fprintf(stderr, "[sim] port opened\n");
+            }
         }
         ReadProgram(balance);
     } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
         if (balance.Connected()) {
             balance.Disconnect();
-            if (m_options.verbose)
+            if (m_options.verbose) {
                 std::fprintf(stderr, "[sim] port closed\n");
+            }
         }
         return;
     } else if (!balance.Connected()) {
         balance.Connect();
         m_warnedLine = false;
-        if (m_options.verbose)
+        if (m_options.verbose) {
             std::fprintf(stderr, "[sim] port opened\n");
+        }
     }
     SendDue(balance);
 }
@@ -171,8 +174,9 @@ bool PtyServer::Wait(VirtualBalance& balance) {
     nfds_t count = 0;
     fds[count++] = {g_signalPipe[0], POLLIN, 0};
     const int stdinIndex = m_stdinOpen ? static_cast<int>(count) : -1;
-    if (m_stdinOpen)
+    if (m_stdinOpen) {
         fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    }
     int timeout = kHangupRecheckMs;
     if (balance.Connected()) {
         fds[count++] = {m_master, POLLIN, 0};
@@ -204,8 +208,9 @@ bool PtyServer::ReadStdin(VirtualBalance& balance) {
     }
     for (ssize_t i = 0; i < n; ++i) {
         if (buffer[i] != '\n') {
-            if (m_stdinLine.size() < 256)
+            if (m_stdinLine.size() < 256) {
                 m_stdinLine += buffer[i];
+            }
             continue;
         }
         if (m_stdinLine == "p" || m_stdinLine == "print") {

@@ -30,23 +30,27 @@ std::optional<Problem> ReadManifestFile(const std::string& path, std::string& by
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                std::fclose);
-    if (!file)
+    if (!file) {
         return Problem{kTextCannotRead, {path, std::strerror(errno)}};
+    }
     char buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         bytes.append(buffer, got);
-        if (bytes.size() > kMaxManifestBytes)
+        if (bytes.size() > kMaxManifestBytes) {
             return Problem{kTextManifestTooLarge, {path, std::to_string(kMaxManifestBytes)}};
+        }
     }
-    if (std::ferror(file.get()))
+    if (std::ferror(file.get())) {
         return Problem{kTextCannotRead, {path, std::strerror(errno)}};
+    }
     return std::nullopt;
 }
 
 int Refuse(const std::string& path, const batch::Manifest& m) {
-    for (const batch::ManifestError& e : m.errors)
+    for (const batch::ManifestError& e : m.errors) {
         std::fprintf(stderr, "ardevo-cli: %s: %s\n", path.c_str(), e.Describe().c_str());
+    }
     return kExitUsage;
 }
 
@@ -54,19 +58,22 @@ int Refuse(const std::string& path, const batch::Manifest& m) {
 void AskForHands(const Options& o, const std::vector<ManifestRow>& rows, Direction d) {
     std::string list;
     for (const ManifestRow& row : rows) {
-        if (row.model->Family == ProtocolFamily::PrintKey)
+        if (row.model->Family == ProtocolFamily::PrintKey) {
             list += "  " + row.port + "  " + row.model->Name +
                     (row.name.empty() ? "" : "  " + ForTerminal(row.name)) + "\n";
+        }
     }
-    if (list.empty() || o.quiet)
+    if (list.empty() || o.quiet) {
         return;
+    }
     const TextId ask = d == Direction::Set ? kTextRemoteModeList : kTextPrintKeyList;
     std::fprintf(stderr, "%s\n%s", GetTextUtf8(ask).c_str(), list.c_str());
     if (StdinIsTerminal()) {
         std::fprintf(stderr, "%s ", GetTextUtf8(kTextPressEnter).c_str());
         char ignored[256];
-        if (std::fgets(ignored, sizeof ignored, stdin) == nullptr)
+        if (std::fgets(ignored, sizeof ignored, stdin) == nullptr) {
             return;
+        }
     }
 }
 
@@ -93,16 +100,19 @@ int RunBatch(const Options& o, Profile& profile) {
     batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
-    if (m.ok())
+    if (m.ok()) {
         batch::CheckPorts(m, *ports);
-    if (!m.ok())
+    }
+    if (!m.ok()) {
         return Refuse(path, m);
+    }
 
     AskForHands(o, m.rows, d);
     audit::AuditTrail trail(audit::TrailPathFor(profile));
     std::optional<BatchProgress> progress;
-    if (!o.quiet && StderrIsTerminal())
+    if (!o.quiet && StderrIsTerminal()) {
         progress.emplace(stderr, m.rows);
+    }
     batch::RunSettings run;
     run.direction = d;
     run.verify = o.verify;

@@ -18,13 +18,15 @@ BatchProgress::BatchProgress(std::FILE* out, const std::vector<batch::ManifestRo
     }
     for (const auto& row : rows) {
         std::string label = PadRight(row.port, port) + "  " + PadRight(row.model->Name, model);
-        if (!row.name.empty())
+        if (!row.name.empty()) {
             label += "  " + ForTerminal(row.name);
+        }
         width = std::max(width, Width(label));
         m_labels.push_back(std::move(label));
     }
-    for (std::string& label : m_labels)
+    for (std::string& label : m_labels) {
         label = PadRight(label, width);
+    }
 }
 
 void BatchProgress::Started(std::size_t row) {
@@ -44,10 +46,12 @@ void BatchProgress::Finished(std::size_t row, const batch::RowResult& r) {
 }
 
 std::string BatchProgress::Line(std::size_t row) const {
-    if (!m_final[row].empty())
+    if (!m_final[row].empty()) {
         return m_labels[row] + "  " + m_final[row];
-    if (m_position[row] < 0)
+    }
+    if (m_position[row] < 0) {
         return m_labels[row];
+    }
     const int filled = m_position[row] / 5;
     return m_labels[row] + "  [" + std::string(std::size_t(filled), '#') +
            std::string(std::size_t(20 - filled), ' ') + "] " + std::to_string(m_position[row]) +
@@ -56,8 +60,9 @@ std::string BatchProgress::Line(std::size_t row) const {
 
 void BatchProgress::Draw() {
     std::string text;
-    if (m_drawn > 0)
+    if (m_drawn > 0) {
         text += "\x1b[" + std::to_string(m_drawn) + "A";  // back to the first line
+    }
     if (m_labels.size() > kMostLines) {
         const auto done = std::count_if(m_final.begin(), m_final.end(),
                                         [](const std::string& f) { return !f.empty(); });
@@ -68,8 +73,9 @@ void BatchProgress::Draw() {
             "\n";
         m_drawn = 1;
     } else {
-        for (std::size_t i = 0; i < m_labels.size(); ++i)
+        for (std::size_t i = 0; i < m_labels.size(); ++i) {
             text += "\r\x1b[2K" + Line(i) + "\n";
+        }
         m_drawn = m_labels.size();
     }
     std::fputs(text.c_str(), m_out);

@@ -25,8 +25,9 @@ std::string Seconds(double s) {
 }  // namespace
 
 std::string ResultText(bool ok, int code, std::optional<bool> verified) {
-    if (!ok)
+    if (!ok) {
         return TextMessage{kTextResultFailed, {std::to_string(code)}}.Text();
+    }
     return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
 }
 
@@ -41,8 +42,9 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
         w.Key("message").StringOrNull(r.message).Key("lines");
         if (r.lines) {
             w.BeginArray();
-            for (const std::string& line : *r.lines)
+            for (const std::string& line : *r.lines) {
                 w.String(cp1252::ToUtf8(line));
+            }
             w.EndArray();
         } else {
             w.Null();
@@ -66,18 +68,21 @@ std::string BatchTable(const std::vector<ManifestRow>& rows,
         table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name,
                          ResultText(r.ok, r.code, r.verified), Seconds(r.seconds)});
         done += r.ok ? 1 : 0;
-        if (r.message)
+        if (r.message) {
             failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";
+        }
     }
     std::vector<std::size_t> widths(5, 0);
     for (const auto& line : table) {
-        for (std::size_t c = 0; c < 5; ++c)
+        for (std::size_t c = 0; c < 5; ++c) {
             widths[c] = std::max(widths[c], Width(line[c]));
+        }
     }
     std::string out;
     for (const auto& line : table) {
-        for (std::size_t c = 0; c < 4; ++c)
+        for (std::size_t c = 0; c < 4; ++c) {
             out += PadRight(line[c], widths[c]) + "  ";
+        }
         out += std::string(widths[4] - Width(line[4]), ' ') + line[4] + "\n";
     }
     out +=

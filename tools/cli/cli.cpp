@@ -33,18 +33,24 @@ namespace {
 
 void ApplyOverrides(const Options& o, CSettings& settings) {
     // The model first: its defaults come along, as answering Yes in the window brings them.
-    if (o.model)
+    if (o.model) {
         settings.StoreModel(*o.model, true);
-    if (o.baudrate)
+    }
+    if (o.baudrate) {
         settings.StoreBaudrate(*o.baudrate);
-    if (o.databits)
+    }
+    if (o.databits) {
         settings.StoreDatabits(*o.databits);
-    if (o.parity)
+    }
+    if (o.parity) {
         settings.StoreParity(*o.parity);
-    if (o.stopbits)
+    }
+    if (o.stopbits) {
         settings.StoreStopbits(*o.stopbits);
-    if (o.handshake)
+    }
+    if (o.handshake) {
         settings.StoreHandshake(*o.handshake);
+    }
 }
 
 // What the flow found out, whatever the outcome; printed once at the end.
@@ -62,8 +68,9 @@ void Fail(Outcome& out, int status, std::string message) {
 
 std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
     std::vector<std::string> utf8;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         utf8.push_back(cp1252::ToUtf8(line));
+    }
     return utf8;
 }
 
@@ -71,10 +78,11 @@ std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
 // cannot be read back, which is said rather than passed over.
 void JudgeReadBack(const Options& o, const BalanceModel& row, Outcome& out) {
     out.report.verified = out.write.verified;
-    if (out.write.verified == false)
+    if (out.write.verified == false) {
         Fail(out, kExitNoData, batch::MismatchMessage(out.write.differing));
-    else if (!CanReadBack(row) && !o.quiet)
+    } else if (!CanReadBack(row) && !o.quiet) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextVerifyNotPossible).c_str());
+    }
 }
 
 void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, HeaderLines& lines,
@@ -89,12 +97,14 @@ void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, He
                 ? settings.GetHeader(lines)
                 : settings.WriteHeader(lines, WriteOptions{false, o.verify}, out.write);
         progress.Finish();
-        if (!done)
+        if (!done) {
             return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
+        }
         out.report.ok = true;
         out.report.lines = Utf8Lines(lines);
-        if (o.command == Command::Set && o.verify)
+        if (o.command == Command::Set && o.verify) {
             JudgeReadBack(o, row, out);
+        }
     } catch (TextId id) {
         progress.Finish();
         Fail(out, ExitStatusOf(id), TransferFailureMessage(id, settings));
@@ -118,30 +128,35 @@ void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outco
     out.report.model = row != nullptr ? row->Name : settings.GetModel();
     if (o.port) {
         std::string comName;
-        if (!PortForThisRun(*o.port, ports, comName))
+        if (!PortForThisRun(*o.port, ports, comName)) {
             return Fail(out, kExitUsage, Problem{PortHintText(), {*o.port}}.Text());
+        }
         settings.StorePort(comName);
     }
     out.report.port = o.port ? *o.port : settings.GetPort();
     if (row == nullptr) {
-        if (settings.GetModel().empty())
+        if (settings.GetModel().empty()) {
             return Fail(out, kExitNoOperation, Problem{kTextNoModel, {}}.Text());
+        }
         return Fail(out, kExitNoOperation,
                     Problem{kTextUnknownModel, {Echo(settings.GetModel())}}.Text());
     }
     // Everything the command line can check is checked before anything goes on the wire.
     HeaderLines lines{};
     if (o.command == Command::Set) {
-        if (auto problem = PrepareLines(o, *row, lines))
+        if (auto problem = PrepareLines(o, *row, lines)) {
             return Fail(out, kExitUsage, problem->Text());
+        }
     }
-    if (NoPortAtAll(o, settings))
+    if (NoPortAtAll(o, settings)) {
         return Fail(out, kExitPort, Problem{kTextNoPortsForTransfer, {}}.Text());
+    }
     TrafficTraceFile trace;
     if (o.trace) {
-        if (auto reason = trace.Open(*o.trace, "ardevo-cli"))
+        if (auto reason = trace.Open(*o.trace, "ardevo-cli")) {
             return Fail(out, kExitUsage,
                         Problem{kTextCannotWriteTrace, {*o.trace, *reason}}.Text());
+        }
         trace.Note(settings.GetPort() + " = " + ports.ResolvePortDevice(settings.GetPort()));
         trace.Listen(settings.GetSerialPort());
     }
@@ -154,16 +169,18 @@ int Print(const Options& o, const Outcome& out) {
         std::fputs(ReportJson(r).c_str(), stdout);
     } else if (r.ok && o.command == Command::Get) {
         const bool terminal = StdoutIsTerminal();
-        for (const std::string& line : *r.lines)
+        for (const std::string& line : *r.lines) {
             WriteLine(stdout, line, terminal);
+        }
     } else if (r.ok && !o.quiet) {
         std::printf("%s\n", GetTextUtf8(108).c_str());
     }
     if (!r.ok) {
         // The message may quote a setting or a balance's bytes.
         WriteLine(stderr, "ardevo-cli: " + r.message, StderrIsTerminal(), true);
-        if (!out.hint.empty())
+        if (!out.hint.empty()) {
             std::fprintf(stderr, "%s\n", out.hint.c_str());
+        }
     }
     return r.code;
 }
@@ -179,11 +196,13 @@ int HeaderCommand(const Options& o, Profile& profile) {
     audit::AuditTrail trail(audit::TrailPathFor(profile));
     settings.SetAuditTrail(&trail, "ardevo-cli");
     Transfer(o, settings, ports, out);
-    if (!settings.AuditProblem().empty())
+    if (!settings.AuditProblem().empty()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
                      Problem{kTextAuditNotWritten, {settings.AuditProblem()}}.Text().c_str());
-    if (settings.ProfileWriteFailed())
+    }
+    if (settings.ProfileWriteFailed()) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
+    }
     out.report.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return Print(o, out);
@@ -198,12 +217,15 @@ void UseLanguage(const std::optional<std::int32_t>& asked, Profile& profile) {
 int Run(const Options& o, Profile& userProfile) {
     ReadOnlyProfile profile(userProfile);
     UseLanguage(o.language, profile);
-    if (o.command == Command::Batch)
+    if (o.command == Command::Batch) {
         return RunBatch(o, profile);
-    if (o.command == Command::Log)
+    }
+    if (o.command == Command::Log) {
         return RunLog(o);
-    if (o.command == Command::ListModels)
+    }
+    if (o.command == Command::ListModels) {
         return ListModels(o.json);
+    }
     if (o.command == Command::ListPorts) {
         ProfilePortAssignments lasting(profile);
         return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));

@@ -24,24 +24,29 @@ std::optional<Problem> ReadAll(std::FILE* in, const std::string& name, std::stri
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
         content.append(buffer, got);
-        if (content.size() > kMaxLinesFileBytes)
+        if (content.size() > kMaxLinesFileBytes) {
             return Problem{kTextFileTooLarge, {name, std::to_string(kMaxLinesFileBytes)}};
-        if (got < sizeof buffer)
+        }
+        if (got < sizeof buffer) {
             break;
+        }
     }
-    if (std::ferror(in))
+    if (std::ferror(in)) {
         return CannotRead(name, errno);
+    }
     return std::nullopt;
 }
 
 std::optional<Problem> ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
-    if (path == "-")
+    if (path == "-") {
         return ReadLines(stdin, "-", lines);
+    }
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                std::fclose);
-    if (!file)
+    if (!file) {
         return CannotRead(path, errno);
+    }
     return ReadLines(file.get(), path, lines);
 }
 
@@ -75,12 +80,14 @@ std::optional<Problem> Encode(const std::vector<std::string>& utf8, const Balanc
 std::optional<Problem> ReadLines(std::FILE* in, const std::string& name,
                                  std::vector<std::string>& lines) {
     std::string content;
-    if (auto problem = ReadAll(in, name, content))
+    if (auto problem = ReadAll(in, name, content)) {
         return problem;
+    }
     // The header-set format the window opens and saves; the model's limit is Encode's.
     const HeaderSetRead read = ParseHeaderSet(content, 0);
-    if (read.problem == HeaderSetProblem::TooManyLines)
+    if (read.problem == HeaderSetProblem::TooManyLines) {
         return Problem{kTextFileMoreThanFive, {name}};
+    }
     lines.assign(read.lines.begin(), read.lines.end());
     return std::nullopt;
 }
@@ -89,13 +96,16 @@ std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
                                     HeaderLines& lines) {
     std::vector<std::string> utf8 = o.lines;
     if (o.file) {
-        if (auto problem = ReadFileLines(*o.file, utf8))
+        if (auto problem = ReadFileLines(*o.file, utf8)) {
             return problem;
+        }
     }
-    if (auto problem = Encode(utf8, model, lines))
+    if (auto problem = Encode(utf8, model, lines)) {
         return problem;
-    if (AnyOutsidePrintableAscii(lines) && !o.force)
+    }
+    if (AnyOutsidePrintableAscii(lines) && !o.force) {
         return Problem{kTextForceSends, {GetTextUtf8(133)}};
+    }
     return std::nullopt;
 }
 

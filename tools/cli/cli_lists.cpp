@@ -46,10 +46,12 @@ enum class PortState { Free, InUse, NoPermission, Unusable };
 
 // Probe cannot tell "held by another program" from "not allowed to open"; an open can.
 PortState StateOf(const std::string& name, int probe, PortMap& ports) {
-    if (probe == kProbeFree)
+    if (probe == kProbeFree) {
         return PortState::Free;
-    if (probe != kProbeInUse)
+    }
+    if (probe != kProbeInUse) {
         return PortState::Unusable;
+    }
     CSerialPort port;
     port.SetPortMap(&ports);
     port.Open(name, 0, 0);
@@ -82,8 +84,9 @@ std::vector<PortRow> PortRows(PortMap& ports) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
         const int probe = CSerialPort::Probe(name, ports);
-        if (probe == kProbeMissing)
+        if (probe == kProbeMissing) {
             continue;
+        }
         const std::string device = ports.ResolvePortDevice(name);
         rows.push_back({name, device, StablePath(device), ports.DescribePort(name),
                         StateOf(name, probe, ports)});
@@ -105,8 +108,9 @@ template <typename Row, typename Write>
 void PrintJsonArray(const std::vector<Row>& rows, Write write) {
     json::Writer w(2);
     w.BeginArray();
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         write(w, row);
+    }
     w.EndArray();
     std::printf("%s\n", w.Text().c_str());
 }
@@ -115,8 +119,9 @@ void PrintJsonArray(const std::vector<Row>& rows, Write write) {
 
 int ListModels(bool json) {
     std::vector<const BalanceModel*> rows;
-    for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row)
+    for (const BalanceModel* row = BalanceModels; row->Defaults.Baudrate > 0; ++row) {
         rows.push_back(row);
+    }
     if (json) {
         PrintJsonArray(rows, [](json::Writer& w, const BalanceModel* row) { ModelJson(w, *row); });
         return kExitOk;
@@ -142,8 +147,9 @@ int ListPorts(bool json, bool quiet, PortMap& ports) {
         PrintJsonArray(rows, PortJson);
         return kExitOk;
     }
-    if (rows.empty() && !quiet)
+    if (rows.empty() && !quiet) {
         std::fprintf(stderr, "%s\n", GetTextUtf8(kTextNoPortsListed).c_str());
+    }
     for (const PortRow& row : rows) {
         const std::string description = row.description.empty() ? row.device : row.description;
         std::printf("%s %s %s\n", Padded(row.name, 6).c_str(),
@@ -154,8 +160,9 @@ int ListPorts(bool json, bool quiet, PortMap& ports) {
 
 bool AnyPortExists(PortMap& ports) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
-        if (CSerialPort::Probe(ComName(n), ports) != kProbeMissing)
+        if (CSerialPort::Probe(ComName(n), ports) != kProbeMissing) {
             return true;
+        }
     }
     return false;
 }

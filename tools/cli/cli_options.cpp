@@ -14,25 +14,29 @@ using Names = std::span<const OptionName>;
 Outcome Named(Names names, const std::string& option, const std::string& value,
               std::optional<std::int32_t>& out) {
     out = OptionCode(names, value);
-    if (!out)
+    if (!out) {
         return Problem{kTextTakesChoice, {option, OptionChoices(names), value}};
+    }
     return std::nullopt;
 }
 
 Outcome Numeric(const std::string& option, const std::string& value,
                 std::optional<std::int32_t>& out) {
     out = WholeNumber(value);
-    if (!out)
+    if (!out) {
         return Problem{kTextTakesNumber, {option, value}};
+    }
     return std::nullopt;
 }
 
 Outcome Jobs(const std::string& option, const std::string& value,
              std::optional<std::int32_t>& out) {
-    if (auto problem = Numeric(option, value, out))
+    if (auto problem = Numeric(option, value, out)) {
         return problem;
-    if (*out < 1)
+    }
+    if (*out < 1) {
         return Problem{kTextJobsFromOne, {option, value}};
+    }
     return std::nullopt;
 }
 
@@ -130,22 +134,25 @@ Outcome BatchPositional(const std::string& arg, Options& o) {
 
 Outcome Positional(const std::string& arg, Options& o) {
     if (o.command == Command::None) {
-        if (arg == "get")
+        if (arg == "get") {
             o.command = Command::Get;
-        else if (arg == "set")
+        } else if (arg == "set") {
             o.command = Command::Set;
-        else if (arg == "batch")
+        } else if (arg == "batch") {
             o.command = Command::Batch;
-        else if (arg == "log")
+        } else if (arg == "log") {
             o.command = Command::Log;
-        else
+        } else {
             return Problem{kTextUnknownCommand, {arg}};
+        }
         return std::nullopt;
     }
-    if (o.command == Command::Batch)
+    if (o.command == Command::Batch) {
         return BatchPositional(arg, o);
-    if (o.command == Command::Log)
+    }
+    if (o.command == Command::Log) {
         return Problem{kTextLogTakesNoArguments, {arg}};
+    }
     if (o.command != Command::Set) {
         return Problem{kTextGetTakesNoLines, {}};
     }
@@ -159,19 +166,25 @@ Outcome Positional(const std::string& arg, Options& o) {
 Outcome CheckBatchAndLog(const Options& o) {
     const bool batch = o.command == Command::Batch;
     const bool batchSet = batch && o.batchDirection == Command::Set;
-    if (batch && !o.manifest)
+    if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
-    if (o.verify && o.command != Command::Set && !batchSet)
+    }
+    if (o.verify && o.command != Command::Set && !batchSet) {
         return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
-    if (o.noBackup && !batchSet)
+    }
+    if (o.noBackup && !batchSet) {
         return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
-    if (o.jobs && !batch)
+    }
+    if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
-    if (o.since && o.command != Command::Log)
+    }
+    if (o.since && o.command != Command::Log) {
         return Problem{kTextGoesWith, {"--since", "log"}};
+    }
     if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
-                  o.stopbits || o.handshake))
+                  o.stopbits || o.handshake)) {
         return Problem{kTextBatchTakesManifest, {}};
+    }
     return std::nullopt;
 }
 
@@ -199,14 +212,17 @@ Outcome Option(const std::vector<std::string>& args, std::size_t& i, Options& o)
         return Problem{kTextUnknownOption, {spelled}};
     }
     if (!rule->valued) {
-        if (inline_value)
+        if (inline_value) {
             return Problem{kTextTakesNoValue, {spelled}};
+        }
         return rule->apply(spelled, "", o);
     }
-    if (inline_value)
+    if (inline_value) {
         return rule->apply(spelled, arg.substr(eq + 1), o);
-    if (i + 1 >= args.size())
+    }
+    if (i + 1 >= args.size()) {
         return Problem{kTextNeedsValue, {spelled}};
+    }
     return rule->apply(spelled, args[++i], o);
 }
 
@@ -221,8 +237,9 @@ std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Opti
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (onlyLines || !LooksLikeOption(a)) {
-            if (auto problem = Positional(a, o))
+            if (auto problem = Positional(a, o)) {
                 return problem;
+            }
         } else if (a == "--") {
             onlyLines = true;
         } else if (auto problem = Option(args, i, o)) {
@@ -238,15 +255,18 @@ std::optional<Problem> ParseArguments(const std::vector<std::string>& args, Opti
 std::optional<std::int32_t> LanguageArgument(const std::vector<std::string>& args) {
     std::optional<std::int32_t> language;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--")
+        if (args[i] == "--") {
             break;
+        }
         std::optional<std::int32_t> found;
-        if (args[i] == "--lang" && i + 1 < args.size())
+        if (args[i] == "--lang" && i + 1 < args.size()) {
             Named(LanguageOptionNames(), args[i], args[i + 1], found);
-        else if (args[i].rfind("--lang=", 0) == 0)
+        } else if (args[i].rfind("--lang=", 0) == 0) {
             Named(LanguageOptionNames(), "--lang", args[i].substr(7), found);
-        if (found)
+        }
+        if (found) {
             language = found;
+        }
     }
     return language;
 }

@@ -13,10 +13,12 @@ std::string NameFor(const std::string& device, PortMap& ports) {
     std::string unused;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string resolved = ports.ResolvePortDevice(ComName(n));
-        if (!resolved.empty() && serialio::Canonical(resolved) == target)
+        if (!resolved.empty() && serialio::Canonical(resolved) == target) {
             return ComName(n);
-        if (resolved.empty() && unused.empty())
+        }
+        if (resolved.empty() && unused.empty()) {
             unused = ComName(n);
+        }
     }
     return unused;
 }
@@ -28,11 +30,13 @@ bool PortForThisRun(const std::string& given, OneRunPortMap& ports, std::string&
         comName = given;
         return true;
     }
-    if (given.size() < 2 || given.front() != '/')
+    if (given.size() < 2 || given.front() != '/') {
         return false;
+    }
     comName = NameFor(given, ports);
-    if (comName.empty())
+    if (comName.empty()) {
         return false;
+    }
     ports.Let(comName, given);
     return true;
 }
@@ -42,8 +46,9 @@ TextId PortHintText() {
 }
 
 std::string StablePath(const std::string& device) {
-    if (device.rfind("/dev/serial/by-id/", 0) == 0)
+    if (device.rfind("/dev/serial/by-id/", 0) == 0) {
         return device;
+    }
     return serialio::StablePathFor(device);
 }
 

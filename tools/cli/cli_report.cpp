@@ -13,15 +13,17 @@ std::string ReportJson(const TransferReport& r) {
     w.Key("code").Int(r.code);
     // As in the batch report: null when there is nothing to say.
     w.Key("message");
-    if (r.message.empty())
+    if (r.message.empty()) {
         w.Null();
-    else
+    } else {
         w.String(r.message);
+    }
     w.Key("lines");
-    if (r.lines)
+    if (r.lines) {
         w.Strings(*r.lines);
-    else
+    } else {
         w.Null();
+    }
     w.Key("verified").BoolOrNull(r.verified);
     w.Key("seconds").Number(r.seconds, 3);
     w.EndObject();

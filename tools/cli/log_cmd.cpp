@@ -15,11 +15,13 @@ namespace ardevo::cli {
 namespace {
 
 bool Digits(const std::string& s, std::size_t from, std::size_t count) {
-    if (s.size() < from + count)
+    if (s.size() < from + count) {
         return false;
+    }
     for (std::size_t i = from; i < from + count; ++i) {
-        if (s[i] < '0' || s[i] > '9')
+        if (s[i] < '0' || s[i] > '9') {
             return false;
+        }
     }
     return true;
 }
@@ -27,8 +29,9 @@ bool Digits(const std::string& s, std::size_t from, std::size_t count) {
 // Each line quoted, so that empty lines and spaces show; quoting escapes control characters.
 std::string Joined(const HeaderLines& lines) {
     std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         out += (i ? " " : "") + json::Quoted(cp1252::ToUtf8(lines[i]));
+    }
     return out;
 }
 
@@ -36,13 +39,16 @@ void PrintEntry(const audit::Entry& e) {
     std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
                        ResultText(e.ok, e.code, e.verified) + "  " + e.program + " " + e.version +
                        "  " + e.user + "@" + e.host;
-    if (e.identity)
+    if (e.identity) {
         head += "  " + *e.identity;
-    if (e.device)
+    }
+    if (e.device) {
         head += "  " + *e.device;
+    }
     std::printf("%s\n", ForTerminal(head).c_str());
-    if (e.before)
+    if (e.before) {
         std::printf("  %s %s\n", GetTextUtf8(kTextBefore).c_str(), Joined(*e.before).c_str());
+    }
     std::printf("  %s %s\n", GetTextUtf8(kTextAfter).c_str(), Joined(e.after).c_str());
 }
 
@@ -61,8 +67,9 @@ void PrintJson(const std::vector<const audit::Entry*>& entries) {
 
 std::optional<std::string> SinceKey(const std::string& since) {
     std::string s = since;
-    if (!s.empty() && s.back() == 'Z')
+    if (!s.empty() && s.back() == 'Z') {
         s.pop_back();
+    }
     // YYYY-MM-DD, then optionally THH:MM, :SS and .mmm
     const bool date = s.size() >= 10 && Digits(s, 0, 4) && s[4] == '-' && Digits(s, 5, 2) &&
                       s[7] == '-' && Digits(s, 8, 2);
@@ -70,8 +77,9 @@ std::optional<std::string> SinceKey(const std::string& since) {
                                          s[13] == ':' && Digits(s, 14, 2));
     const bool seconds = s.size() <= 16 || (s.size() >= 19 && s[16] == ':' && Digits(s, 17, 2));
     const bool millis = s.size() <= 19 || (s.size() == 23 && s[19] == '.' && Digits(s, 20, 3));
-    if (!date || !time || !seconds || !millis)
+    if (!date || !time || !seconds || !millis) {
         return std::nullopt;
+    }
     return s;
 }
 
@@ -91,20 +99,24 @@ int RunLog(const Options& o) {
     std::vector<const audit::Entry*> shown;
     for (const audit::Entry& e : trail->entries) {
         // Times in the trail are all of one form, so they compare as text.
-        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since))
+        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since)) {
             shown.push_back(&e);
+        }
     }
-    if (trail->skipped > 0 && !o.quiet)
+    if (trail->skipped > 0 && !o.quiet) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
                      Problem{kTextTrailSkipped, {std::to_string(trail->skipped)}}.Text().c_str());
+    }
     if (o.json) {
         PrintJson(shown);
         return kExitOk;
     }
-    if (shown.empty() && !o.quiet)
+    if (shown.empty() && !o.quiet) {
         std::printf("%s\n", GetTextUtf8(kTextNoEntries).c_str());
-    for (const audit::Entry* e : shown)
+    }
+    for (const audit::Entry* e : shown) {
         PrintEntry(*e);
+    }
     return kExitOk;
 }
 

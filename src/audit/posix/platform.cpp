@@ -37,8 +37,9 @@ bool MakeParents(const std::string& path, std::string& why) {
 // Whether the file's last byte is a line feed (an empty file counts as ending well).
 bool EndsWithLineFeed(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0)
+    if (::fstat(fd, &st) != 0 || st.st_size == 0) {
         return true;
+    }
     char last = '\n';
     return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
@@ -46,10 +47,12 @@ bool EndsWithLineFeed(int fd) {
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             return false;
+        }
         bytes.remove_prefix(std::size_t(n));
     }
     return true;
@@ -60,8 +63,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 namespace platform {
 
 bool AppendLine(const std::string& path, std::string_view line, std::string& why) {
-    if (!MakeParents(path, why))
+    if (!MakeParents(path, why)) {
         return false;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         why = Reason("cannot open", path);
@@ -72,9 +76,9 @@ bool AppendLine(const std::string& path, std::string_view line, std::string& why
     std::string bytes = EndsWithLineFeed(fd) ? std::string() : std::string("\n");
     bytes.append(line);
     bool done = WriteAll(fd, bytes);
-    if (!done)
+    if (!done) {
         why = Reason("cannot write", path);
-    else if (::fsync(fd) != 0) {
+    } else if (::fsync(fd) != 0) {
         why = Reason("cannot flush", path);
         done = false;
     }
@@ -84,13 +88,15 @@ bool AppendLine(const std::string& path, std::string_view line, std::string& why
 
 bool ReadFile(const std::string& path, std::string& contents) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno == ENOENT;
+    }
     char buffer[65536];
     ssize_t n = 0;
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0)
+        if (n > 0) {
             contents.append(buffer, std::size_t(n));
+        }
     }
     ::close(fd);
     return n == 0;
@@ -102,15 +108,17 @@ std::string UserName() {
     passwd* found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(::geteuid(), &pw, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_name)
+        found->pw_name) {
         return found->pw_name;
+    }
     return std::to_string(::geteuid());
 }
 
 std::string HostName() {
     char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
+    if (::gethostname(name, sizeof name - 1) != 0) {
         return {};
+    }
     return name;
 }
 
@@ -123,8 +131,9 @@ std::string DefaultTrailPath() {
         dir = state;
     } else {
         const char* home = std::getenv("HOME");
-        if (!home || !*home)
+        if (!home || !*home) {
             return {};
+        }
         dir = std::string(home) + "/.local/state";
     }
     return dir + "/ardevo/header-log.jsonl";

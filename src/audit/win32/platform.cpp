@@ -30,8 +30,9 @@ bool MakeParents(const std::wstring& path, std::string& why) {
 
 bool EndsWithLineFeed(HANDLE h) {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h, &size) || size.QuadPart == 0)
+    if (!GetFileSizeEx(h, &size) || size.QuadPart == 0) {
         return true;
+    }
     OVERLAPPED at{};
     const LONGLONG last = size.QuadPart - 1;
     at.Offset = DWORD(last & 0xFFFFFFFF);
@@ -47,8 +48,9 @@ namespace platform {
 
 bool AppendLine(const std::string& path, std::string_view line, std::string& why) {
     const std::wstring wide = win32::WideFromUtf8(path);
-    if (!MakeParents(wide, why))
+    if (!MakeParents(wide, why)) {
         return false;
+    }
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file in one
     // step, whoever else appends at the same time.
     HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
@@ -63,9 +65,9 @@ bool AppendLine(const std::string& path, std::string_view line, std::string& why
     DWORD written = 0;
     bool done = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
                 written == bytes.size();
-    if (!done)
+    if (!done) {
         why = Reason("cannot write", path);
-    else if (!FlushFileBuffers(h)) {
+    } else if (!FlushFileBuffers(h)) {
         why = Reason("cannot flush", path);
         done = false;
     }
@@ -84,8 +86,9 @@ bool ReadFile(const std::string& path, std::string& contents) {
     char buffer[65536];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ::ReadFile(h, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+    while ((ok = ::ReadFile(h, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
         contents.append(buffer, got);
+    }
     CloseHandle(h);
     return ok;
 }
@@ -107,8 +110,9 @@ std::string HostName() {
 std::string DefaultTrailPath() {
     wchar_t dir[32768];
     const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", dir, 32768);
-    if (n == 0 || n >= 32768)
+    if (n == 0 || n >= 32768) {
         return {};
+    }
     return win32::Utf8FromWide(dir, n) + "\\ZOLM\\ardevo\\header-log.jsonl";
 }
 

@@ -20,10 +20,12 @@ bool NaturalLess(const std::string& a, const std::string& b) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             std::size_t ie = i;
             std::size_t je = j;
-            while (ie < a.size() && IsDigit(a[ie]))
+            while (ie < a.size() && IsDigit(a[ie])) {
                 ++ie;
-            while (je < b.size() && IsDigit(b[je]))
+            }
+            while (je < b.size() && IsDigit(b[je])) {
                 ++je;
+            }
             const std::string na = a.substr(i, ie - i);
             const std::string nb = b.substr(j, je - j);
             const std::size_t za = na.find_first_not_of('0');

@@ -33,8 +33,9 @@ QtMessageHandler g_previousHandler = nullptr;
 // follow ours. Everything else goes on as Qt would show it.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (g_previousHandler != nullptr)
+        if (g_previousHandler != nullptr) {
             g_previousHandler(type, context, message);
+        }
         return;
     }
     Say(kTextDisplayRefused);
