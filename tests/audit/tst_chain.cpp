@@ -205,7 +205,9 @@ private slots:
         const ChainChecker checker = Check(Lines(path));
         if (line == 0) {
             QVERIFY(!checker.Broken());
-            QCOMPARE(checker.Entries(), std::size_t(tamper == Tamper::None ? 40 : 41));
+            // Every whole entry counts; a torn one does not.
+            const int whole = tamper == Tamper::None ? 40 : tamper == Tamper::CutLast ? 39 : 41;
+            QCOMPARE(checker.Entries(), std::size_t(whole));
         } else {
             QVERIFY(checker.Broken().has_value());
             QCOMPARE(int(checker.Broken()->line), line);
