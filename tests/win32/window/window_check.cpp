@@ -120,8 +120,8 @@ bool Started() {
 HFONT CreateDialogFont(HDC dc) {
     const int height =
         -MulDiv(ardevo::ui::MainDialogTemplate().pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
-                       0, L"MS Shell Dlg");
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                       L"MS Shell Dlg");
 }
 
 // The width a control's text takes in the dialog font, measured here, apart from the
