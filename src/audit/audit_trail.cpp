@@ -126,8 +126,7 @@ bool ReadChainKeys(const json::Value& v, Entry& e) {
         }
     }
     return e.seq && ReadString(v, "event", e.event) && ReadOptionalString(v, "prev", e.prev) &&
-           ReadOptionalString(v, "reason", e.reason) && ReadOptionalString(v, "run_id", e.runId) &&
-           ReadOptionalString(v, "verify_error", e.verifyError);
+           ReadOptionalString(v, "reason", e.reason) && ReadOptionalString(v, "run_id", e.runId);
 }
 
 bool IsBegunLine(const json::Value& v) {
@@ -170,6 +169,8 @@ std::string ToJsonLine(const Entry& e) {
     }
     if (e.seq) {
         WriteChainKeys(w, e);
+    } else {
+        w.Key("verify_error").StringOrNull(e.verifyError);
     }
     w.EndObject();
     return w.Take() + "\n";
@@ -198,6 +199,10 @@ std::optional<Entry> FromJsonLine(std::string_view line) {
         return std::nullopt;
     }
     if (!(IsBegunLine(*v) ? BegunOutcome(*v) : ReadOutcome(*v, e))) {
+        return std::nullopt;
+    }
+    // Entries written before the key existed have none.
+    if (v->Find("verify_error") && !ReadOptionalString(*v, "verify_error", e.verifyError)) {
         return std::nullopt;
     }
     return e;
@@ -240,6 +245,10 @@ Entry WriteEntry(const WriteOrigin& origin, const BalanceModel& model, const Hea
     e.ok = code == 0;
     e.code = code;
     e.verified = outcome.verified;
+    if (outcome.verifyFailure) {
+        // The trail is read by people of any language and by tools: one language for all.
+        e.verifyError = GetTextUtf8(*outcome.verifyFailure, kLanguageEnglish);
+    }
     return e;
 }
 

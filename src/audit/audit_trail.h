@@ -39,17 +39,18 @@ struct Entry {
     HeaderLines after{};                  // Windows-1252, as sent
     bool ok = false;
     int code = 0;                  // the command line's exit status for this write
-    std::optional<bool> verified;  // none: not asked, or not possible
+    std::optional<bool> verified;  // none: not asked, not possible, or could not be read back
     // The chain's keys, absent from entries written before there was a chain. A begun entry
     // is on the disk before the first byte goes to the balance; its ok, code and verified
     // are null, and the done entry that follows names it in `begun`.
-    std::optional<long long> seq;            // 1, 2, 3, ... within the file; set by Append
-    std::string event;                       // kEventBegun, kEventDone; "" before the chain
-    std::optional<long long> begun;          // a done entry's begun entry
-    std::optional<std::string> prev;         // SHA-256 of the line before; set by Append
-    std::optional<std::string> reason;       // why the change was made, as the person said
-    std::optional<std::string> runId;        // one id for every write of one run
-    std::optional<std::string> verifyError;  // why a read-back could not confirm the write
+    std::optional<long long> seq;       // 1, 2, 3, ... within the file; set by Append
+    std::string event;                  // kEventBegun, kEventDone; "" before the chain
+    std::optional<long long> begun;     // a done entry's begun entry
+    std::optional<std::string> prev;    // SHA-256 of the line before; set by Append
+    std::optional<std::string> reason;  // why the change was made, as the person said
+    std::optional<std::string> runId;   // one id for every write of one run
+    // Why the read-back failed after every line was acknowledged, in English; none otherwise.
+    std::optional<std::string> verifyError;
 
     bool IsBegun() const { return event == kEventBegun; }
 };
