@@ -63,6 +63,14 @@ public:
     bool Flush();
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
+    // The same, for a peer that may end its lines with CR alone: a line that ends in CR and
+    // that `complete` calls whole is taken when no line feed follows within CrGraceMs().
+    using LineComplete = bool (*)(const std::string& line);
+    bool ReadLine(std::string& line, std::uint32_t timeoutMs, LineComplete complete);
+    // How long a CR waits for its line feed: a few character times at the line's speed, never
+    // less than kCrGraceFloorMs (a USB adapter hands on what it has in slices of milliseconds).
+    std::uint32_t CrGraceMs() const;
+    static constexpr std::uint32_t kCrGraceFloorMs = 30;
 
     // Without a map the name is resolved on a map of its own, which keeps nothing between runs.
     static int Probe(const std::string& portName);
