@@ -56,8 +56,11 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
     m_unflushed = 0;
     m_held = false;
     m_readMode = -1;
-    // Before anything is changed, so Close can put it all back.
-    io::SaveLine(Handle);
+    // Before anything is changed, so Close can put it all back; a line that could not be put
+    // back (and, after a signal, not released) is not used.
+    if (const std::uint32_t code = io::SaveLine(Handle); code != 0) {
+        return FailOpen(code);
+    }
     if (receiveQueue != 0 || transmitQueue != 0) {
         if (const std::uint32_t code = io::SetupQueues(Handle, receiveQueue, transmitQueue);
             code != 0) {

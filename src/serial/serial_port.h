@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
 inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
 // ERROR_IO_DEVICE: a device I/O failure (errno EIO), kept apart from 5, "held by another".
 inline constexpr std::uint32_t kErrorIoDevice = 1117;
+// ERROR_TOO_MANY_OPEN_FILES: more ports open at once than this process can put back at close.
+inline constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
 // ERROR_TIMEOUT: a write the line did not take within its bound (held by XOFF or CTS).
 inline constexpr std::uint32_t kErrorTimeout = 1460;
 
