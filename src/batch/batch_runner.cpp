@@ -49,6 +49,9 @@ void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
 void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
     r.lines = row.lines;
     audit::TrailRecorder recorder(run.trail, run.program);
+    recorder.SetReason(row.reason ? row.reason : run.reason);
+    recorder.SetRunId(run.runId);
+    recorder.SetRequired(run.trailRequired);
     const WriteResult w =
         WriteAndRecord(*row.model, t, row.lines, WriteOptions{run.backup, run.verify}, recorder);
     r.write = w.outcome;
@@ -65,8 +68,10 @@ void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowR
             return Fail(r, w.code, MismatchMessage(w.outcome.differing));
         case WriteEnd::Failed:
             return Fail(r, w.code, w.failure ? TransferFailureMessage(*w.failure, t) : w.error);
-        case WriteEnd::NoOperation:
         case WriteEnd::Refused:
+            return Fail(r, w.code,
+                        TextMessage{kTextNotRecorded, {r.auditProblem.value_or("")}}.Text());
+        case WriteEnd::NoOperation:
             break;
     }
     Fail(r, w.code, TextMessage{kTextNoOperation, {row.model->Name}}.Text());

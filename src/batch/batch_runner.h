@@ -48,6 +48,9 @@ struct RunSettings {
     RunObserver* observer = nullptr;     // none: nobody watches
     audit::AuditTrail* trail = nullptr;  // none: nothing is recorded
     std::string program = "ardevo-cli";  // who the audit entries name
+    std::optional<std::string> reason;   // every row's reason, unless the row gives its own
+    std::optional<std::string> runId;    // the run's id in every entry
+    bool trailRequired = false;          // a row whose begun entry cannot be kept is not sent
 };
 
 // The results in manifest order.

@@ -27,6 +27,7 @@ enum Column {
     kParity,
     kStopbits,
     kHandshake,
+    kReason,
     kColumnCount
 };
 
@@ -139,6 +140,7 @@ private:
         ManifestRow row;
         row.row = record.row;
         row.name = Field(kName);
+        CheckReason(row);
         CheckPort(row);
         const bool modelKnown = CheckModel(row);
         if (modelKnown) {
@@ -186,6 +188,16 @@ private:
         Named(kParity, ParityOptionNames(), line.Parity);
         Named(kStopbits, StopbitsOptionNames(), line.Stopbits);
         Named(kHandshake, HandshakeOptionNames(), line.Handshake);
+    }
+
+    void CheckReason(ManifestRow& row) {
+        const std::string_view reason = Trim(Field(kReason));
+        if (!reason.empty()) {
+            row.reason = std::string(reason);
+        } else if (m_options.requireReason && !m_options.runHasReason &&
+                   m_options.direction == Direction::Set) {
+            Fail(kReason, {kTextReasonRequired, {}});
+        }
     }
 
     void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, TextId refusal) {

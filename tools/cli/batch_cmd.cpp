@@ -7,11 +7,13 @@
 
 #include "app/text_ids.h"
 #include "audit/audit_trail.h"
+#include "audit/run_trail.h"
 #include "batch/batch_runner.h"
 #include "batch/manifest.h"
 #include "batch_progress.h"
 #include "batch_report.h"
 #include "console.h"
+#include "policy_cmd.h"
 #include "serial/port_map.h"
 #include "settings/port_assignments.h"
 #include "terminal_text.h"
@@ -97,7 +99,11 @@ int RunBatch(const Options& o, Profile& profile) {
         return kExitUsage;
     }
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
-    batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
+    audit::RunTrail runTrail(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
+    batch::ManifestOptions manifestOptions{d, o.force};
+    manifestOptions.requireReason = runTrail.GetPolicy().requireReason;
+    manifestOptions.runHasReason = o.reason.has_value();
+    batch::Manifest m = batch::ReadManifest(bytes, manifestOptions);
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
     if (m.ok()) {
@@ -107,20 +113,29 @@ int RunBatch(const Options& o, Profile& profile) {
         return Refuse(path, m);
     }
 
+    Options checked = o;
+    // The whole run is refused before anything is sent when the policy forbids it.
+    if (d == Direction::Set) {
+        if (const auto refused = CheckAgainstPolicy(checked, runTrail, true)) {
+            return *refused;
+        }
+    }
     AskForHands(o, m.rows, d);
-    audit::AuditTrail trail(audit::TrailPathFor(profile));
     std::optional<BatchProgress> progress;
     if (!o.quiet && StderrIsTerminal()) {
         progress.emplace(stderr, m.rows);
     }
     batch::RunSettings run;
     run.direction = d;
-    run.verify = o.verify;
+    run.verify = checked.verify;
     run.backup = !o.noBackup;
     run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
     run.ports = ports.get();
     run.observer = progress ? &*progress : nullptr;
-    run.trail = &trail;
+    run.trail = &runTrail.Trail();
+    run.reason = o.reason;
+    run.runId = runTrail.RunId();
+    run.trailRequired = runTrail.Choice().required;
     const auto results = batch::RunManifest(m.rows, run);
 
     const std::string report = o.json ? BatchJson(m.rows, results) : BatchTable(m.rows, results);

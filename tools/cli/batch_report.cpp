@@ -54,6 +54,8 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
         }
         w.Key("verified").BoolOrNull(r.verified).Key("seconds").Number(r.seconds, 3);
         w.Key("verify_error").StringOrNull(r.verifyError);
+        w.Key("audit").BeginObject().Key("ok").Bool(!r.auditProblem);
+        w.Key("message").StringOrNull(r.auditProblem).EndObject();
         w.EndObject();
     }
     w.EndArray();

@@ -6,6 +6,7 @@
 #include "app/cp1252.h"
 #include "app/failures.h"
 #include "app/text_ids.h"
+#include "audit/run_trail.h"
 #include "audit/trail_recorder.h"
 #include "balance/transfer.h"
 #include "balance/verify.h"
@@ -20,6 +21,7 @@
 #include "diagnostics/text_format.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
+#include "policy_cmd.h"
 #include "read_only_profile.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
@@ -131,8 +133,10 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
                 return FailTransfer(*w.failure, transfer, row, out);
             }
             return Fail(out, w.code, w.error);
-        case WriteEnd::NoOperation:
         case WriteEnd::Refused:
+            return Fail(out, w.code,
+                        Problem{kTextNotRecorded, {out.recorder.Problem().value_or("")}}.Text());
+        case WriteEnd::NoOperation:
             break;
     }
     Fail(out, w.code, Problem{kTextNoOperation, {row.Name}}.Text());
@@ -203,7 +207,7 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
 int Print(const Options& o, const Outcome& out) {
     const TransferReport& r = out.report;
     if (o.json) {
-        std::fputs(ReportJson(r).c_str(), stdout);
+        std::fputs(ReportJson(r, o.command == Command::Set).c_str(), stdout);
     } else if (r.ok && o.command == Command::Get) {
         const bool terminal = StdoutIsTerminal();
         for (const std::string& line : *r.lines) {
@@ -227,7 +231,15 @@ int Print(const Options& o, const Outcome& out) {
     return r.code;
 }
 
-int HeaderCommand(const Options& o, Profile& profile) {
+int HeaderCommand(const Options& asked, Profile& profile) {
+    Options o = asked;
+    // A set is checked against the machine's policy before anything is sent.
+    audit::RunTrail run(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
+    if (o.command == Command::Set) {
+        if (const auto refused = CheckAgainstPolicy(o, run, o.reason.has_value())) {
+            return *refused;
+        }
+    }
     CSettings settings(profile);
     settings.Load();
     ApplyOverrides(o, settings);
@@ -235,12 +247,13 @@ int HeaderCommand(const Options& o, Profile& profile) {
     settings.SetPortMap(&ports);
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
-    audit::AuditTrail trail(audit::TrailPathFor(profile));
-    out.recorder = audit::TrailRecorder(&trail, "ardevo-cli");
+    out.recorder = audit::TrailRecorder(&run.Trail(), "ardevo-cli");
+    run.Prepare(out.recorder, o.reason);
     HeaderTransfer(o, settings, ports, out);
     if (const auto& problem = out.recorder.Problem()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
                      Problem{kTextAuditNotWritten, {*problem}}.Text().c_str());
+        out.report.auditProblem = *problem;
     }
     if (settings.ProfileWriteFailed()) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
@@ -264,6 +277,9 @@ int Run(const Options& o, Profile& userProfile) {
     }
     if (o.command == Command::Log) {
         return RunLog(o);
+    }
+    if (o.command == Command::Policy) {
+        return PrintPolicy(o.json);
     }
     if (o.command == Command::ListModels) {
         return ListModels(o.json);

@@ -81,6 +81,9 @@ const OptionRule kOptionRules[] = {
     {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
+    {"--policy", 0, false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Policy); }},
+    {"--reason", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.reason, v); }},
+    {"--run-id", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.runId, v); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
     {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
@@ -175,6 +178,12 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (o.noBackup && !batchSet) {
         return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
     }
+    if (o.reason && o.command != Command::Set && !batchSet) {
+        return Problem{kTextGoesWith, {"--reason", "set, batch set"}};
+    }
+    if (o.runId && o.command != Command::Set && !batchSet) {
+        return Problem{kTextGoesWith, {"--run-id", "set, batch set"}};
+    }
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
     }
@@ -189,7 +198,8 @@ Outcome CheckBatchAndLog(const Options& o) {
 }
 
 Outcome Check(const Options& o) {
-    if (o.command == Command::ListModels || o.command == Command::ListPorts) {
+    if (o.command == Command::ListModels || o.command == Command::ListPorts ||
+        o.command == Command::Policy) {
         return std::nullopt;
     }
     if (o.command == Command::None) {

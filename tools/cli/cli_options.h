@@ -11,7 +11,7 @@
 
 namespace ardevo::cli {
 
-enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log };
+enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log, Policy };
 
 struct Options {
     Command command = Command::None;
@@ -36,7 +36,9 @@ struct Options {
     std::optional<std::string> manifest;
     std::optional<std::int32_t> jobs;
     bool noBackup = false;
-    std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
+    std::optional<std::string> reason;  // set, batch set: why the change is made (UTF-8)
+    std::optional<std::string> runId;   // set, batch set: the run's id in the trail
+    std::optional<std::string> since;   // log: entries from this UTC time on ("2026-12-22")
 };
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...

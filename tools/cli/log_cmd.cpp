@@ -7,6 +7,7 @@
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
+#include "audit/policy.h"
 #include "batch_report.h"
 #include "log_verify.h"
 #include "terminal_text.h"
@@ -36,15 +37,25 @@ std::string Joined(const HeaderLines& lines) {
     return out;
 }
 
-void PrintEntry(const audit::Entry& e) {
-    std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
-                       ResultText(e.ok, e.code, e.verified, e.verifyError.has_value()) + "  " +
-                       e.program + " " + e.version + "  " + e.user + "@" + e.host;
+// A begun entry has no result: its write is under way, or was cut short.
+std::string Result(const audit::Entry& e, bool interrupted) {
+    if (e.IsBegun()) {
+        return GetTextUtf8(interrupted ? kTextInterrupted : kTextBegun);
+    }
+    return ResultText(e.ok, e.code, e.verified, e.verifyError.has_value());
+}
+
+void PrintEntry(const audit::Entry& e, bool interrupted) {
+    std::string head = e.time + "  " + e.port + "  " + e.model + "  " + Result(e, interrupted) +
+                       "  " + e.program + " " + e.version + "  " + e.user + "@" + e.host;
     if (e.identity) {
         head += "  " + *e.identity;
     }
     if (e.device) {
         head += "  " + *e.device;
+    }
+    if (e.reason) {
+        head += "  " + json::Quoted(*e.reason);
     }
     std::printf("%s\n", ForTerminal(head).c_str());
     if (e.before) {
@@ -53,11 +64,16 @@ void PrintEntry(const audit::Entry& e) {
     std::printf("  %s %s\n", GetTextUtf8(kTextAfter).c_str(), Joined(e.after).c_str());
 }
 
-void PrintJson(const std::vector<const audit::Entry*>& entries) {
+void PrintJson(const std::vector<const audit::Entry*>& entries,
+               const std::vector<bool>& interrupted) {
     std::string out = "[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::string line = audit::ToJsonLine(*entries[i]);
         line.pop_back();  // the line feed
+        if (interrupted[i]) {
+            line.pop_back();  // the object's end: the one key added to what is stored
+            line += ",\"interrupted\":true}";
+        }
         out += (i ? ",\n  " : "\n  ") + line;
     }
     out += entries.empty() ? "]\n" : "\n]\n";
@@ -90,7 +106,7 @@ int RunLog(const Options& o) {
         std::fprintf(stderr, "ardevo-cli: %s\n", Problem{kTextBadSince, {*o.since}}.Text().c_str());
         return kExitUsage;
     }
-    const std::string path = audit::DefaultTrailPath();
+    const std::string path = audit::PolicyTrailPath(audit::MachinePolicy());
     if (o.verify) {
         return RunLogVerify(path);
     }
@@ -100,11 +116,15 @@ int RunLog(const Options& o) {
                      Problem{kTextTrailUnreadable, {path}}.Text().c_str());
         return kExitUsage;
     }
+    const std::vector<bool> cutShort = audit::Interrupted(trail->entries);
     std::vector<const audit::Entry*> shown;
-    for (const audit::Entry& e : trail->entries) {
+    std::vector<bool> interrupted;
+    for (std::size_t i = 0; i < trail->entries.size(); ++i) {
+        const audit::Entry& e = trail->entries[i];
         // Times in the trail are all of one form, so they compare as text.
         if ((!o.port || e.port == *o.port) && (!since || e.time >= *since)) {
             shown.push_back(&e);
+            interrupted.push_back(cutShort[i]);
         }
     }
     if (trail->skipped > 0 && !o.quiet) {
@@ -112,14 +132,14 @@ int RunLog(const Options& o) {
                      Problem{kTextTrailSkipped, {std::to_string(trail->skipped)}}.Text().c_str());
     }
     if (o.json) {
-        PrintJson(shown);
+        PrintJson(shown, interrupted);
         return kExitOk;
     }
     if (shown.empty() && !o.quiet) {
         std::printf("%s\n", GetTextUtf8(kTextNoEntries).c_str());
     }
-    for (const audit::Entry* e : shown) {
-        PrintEntry(*e);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        PrintEntry(*shown[i], interrupted[i]);
     }
     return kExitOk;
 }
