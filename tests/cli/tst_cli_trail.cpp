@@ -1,6 +1,7 @@
 // ardevo-cli and the regulated trail: log --verify over a real trail file that a test has
 // changed as a person with an editor would.
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QJsonArray>
@@ -280,6 +281,44 @@ private slots:
         const Result r = RunCli({"log", "--verify", "--lang", "en"});
         QCOMPARE(r.status, status);
         QCOMPARE(r.out, says);
+    }
+
+    // A write ended by a signal in the middle leaves its begun entry alone, shown interrupted.
+    void interruptedWriteLeavesItsBegunEntry_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGKILL") << SIGKILL;
+    }
+
+    void interruptedWriteLeavesItsBegunEntry() {
+        QFETCH(int, signal);
+        auto sim = std::make_unique<Sim>(QStringList{"--model", "MYD", "--com", "1", "--delay",
+                                                     "400", "--store", m_dir->filePath("s.txt")});
+        AddPorts(sim->ports);
+        QProcess cli;
+        cli.setProcessEnvironment(Environment());
+        cli.start(cli_test::kCli, {"--model", "MYD", "--port", "COM1", "set", "a", "b", "c"});
+        QVERIFY(cli.waitForStarted(5000));
+        // The begun entry is on the disk before the first line goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(Read(TrailPath()).contains("\"write-begun\""), 10000);
+        QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+        QVERIFY(cli.waitForFinished(10000));
+        QVERIFY(cli.exitStatus() == QProcess::CrashExit || cli.exitCode() == 128 + signal);
+
+        const QList<QByteArray> lines = Read(TrailPath()).split('\n');
+        QCOMPARE(lines.size(), 2);  // the begun entry alone
+        const QJsonArray log = JsonArray(RunCli({"log", "--json"}).out);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log[0]["event"].toString(), QString("write-begun"));
+        QCOMPARE(log[0]["interrupted"].toBool(false), true);
+        QVERIFY(RunCli({"log", "--lang", "en"}).out.contains("  interrupted  "));
+        // The next write is whole and its begun entry has its done entry: not interrupted.
+        QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "d"}).status, 0);
+        const QJsonArray after = JsonArray(RunCli({"log", "--json"}).out);
+        QCOMPARE(after.size(), 3);
+        QVERIFY(!after[1].toObject().contains("interrupted"));
+        QCOMPARE(RunCli({"log", "--verify"}).status, 0);
     }
 
     void verifyOfNoTrailIsIntact() {
