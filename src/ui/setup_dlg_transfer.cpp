@@ -62,6 +62,7 @@ void CSetupDlg::OnSetHeader() {
         return;
     }
     audit::TrailRecorder recorder(m_services.trail, "ardevo");
+    recorder.SetRunId(audit::NewRunId());  // each Write is a run of its own
     const WriteResult result = WriteAndRecord(*model, m_settings.MakeTransfer(), lines,
                                               WriteOptions{true, true}, recorder);
     SayIfNotRecorded(recorder);
