@@ -16,9 +16,12 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
     transfer::DiscardInput(port);
     // By its size: a line is bytes, and the caller has refused NUL in it.
-    transfer::CheckWrite(port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
+    transfer::CheckWrite(port,
+                         port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
+    transfer::CheckSent(port);
     std::string answer;
     port.ReadLine(answer, waitMs);
+    transfer::CheckPresent(port);
     return answer;
 }
 
