@@ -194,7 +194,6 @@ bool IsGoneError(DWORD error) {
     switch (error) {
         case ERROR_DEVICE_NOT_CONNECTED:
         case ERROR_DEVICE_REMOVED:
-        case ERROR_NO_SUCH_DEVICE:
         case ERROR_BAD_COMMAND:
         case ERROR_GEN_FAILURE:
         case ERROR_FILE_NOT_FOUND:
