@@ -47,9 +47,9 @@ void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std:
     port.Read(drained, kDrainBytes);
     pause.For(kBeforeRecordMs);
     const std::string record = answers::PrintKeyRecord(k, text);
-    transfer::CheckWrite(port, port.WritePaced(record.data(),
-                                               static_cast<std::uint32_t>(record.size()), nullptr,
-                                               kRecordPaceMs, 1));
+    transfer::CheckWrite(
+        port, port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()), nullptr,
+                              kRecordPaceMs, 1));
     pause.For(kAfterRecordMs);
 }
 

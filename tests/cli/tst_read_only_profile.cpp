@@ -19,13 +19,21 @@ private slots:
         QTest::addColumn<QString>("stored");  // what the profile holds before, "" for nothing
         QTest::addColumn<QString>("after");   // what the profile holds after the write
         const QString adapter = "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0";
-        QTest::newRow("a new COM name is kept") << "Ports" << "COM3" << "" << adapter;
-        QTest::newRow("a stored COM name is not replaced")
-            << "Ports" << "COM3" << "/dev/ttyS1" << "/dev/ttyS1";
-        QTest::newRow("the chosen port stays in this run")
-            << "COMSettings" << "COMPort" << "COM1" << "COM1";
-        QTest::newRow("a new line setting stays in this run")
-            << "COMSettings" << "Baudrate" << "" << "";
+        QTest::newRow("a new COM name is kept") << "Ports"
+                                                << "COM3"
+                                                << "" << adapter;
+        QTest::newRow("a stored COM name is not replaced") << "Ports"
+                                                           << "COM3"
+                                                           << "/dev/ttyS1"
+                                                           << "/dev/ttyS1";
+        QTest::newRow("the chosen port stays in this run") << "COMSettings"
+                                                           << "COMPort"
+                                                           << "COM1"
+                                                           << "COM1";
+        QTest::newRow("a new line setting stays in this run") << "COMSettings"
+                                                              << "Baudrate"
+                                                              << ""
+                                                              << "";
     }
     void writesReachTheProfileOnlyForNewAssignments() {
         QFETCH(QString, section);
