@@ -36,23 +36,88 @@ void Fail(RowResult& r, int code, std::string message) {
     r.message = std::move(message);
 }
 
-void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
-    HeaderLines lines{};
-    if (!GetHeader(*row.model, t, lines)) {
-        return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
-    }
-    r.lines = lines;
+void NoOperation(const ManifestRow& row, RowResult& r) {
+    Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
 }
 
-void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+// Reads the header, and the identity where the balance tells it.
+bool Read(const ManifestRow& row, const Transfer& t, HeaderLines& lines, RowResult& r) {
+    std::string identity;
+    Transfer reading = t;
+    reading.identity = &identity;
+    if (!GetHeader(*row.model, reading, lines)) {
+        NoOperation(row, r);
+        return false;
+    }
+    if (!identity.empty()) {
+        r.identity = identity;
+    }
+    return true;
+}
+
+void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
+    HeaderLines lines{};
+    if (Read(row, t, lines, r)) {
+        r.lines = lines;
+    }
+}
+
+void Set(const ManifestRow& row, const WriteOptions& options, const Transfer& t, RowResult& r) {
     r.lines = row.lines;
-    const WriteOptions options{run.backup, run.verify};
     if (!WriteHeader(*row.model, t, row.lines, options, r.write)) {
-        return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+        return NoOperation(row, r);
+    }
+    if (r.write.identity) {
+        r.identity = r.write.identity;
     }
     r.verified = r.write.verified;
     if (r.verified == false) {
         Fail(r, kExitNoData, MismatchMessage(r.write.differing));
+    }
+}
+
+// A print-key header cannot be read without a hand at the balance, so there is nothing to
+// compare: it is left alone, or written every time when the run says so.
+void ApplyPrintKey(const ManifestRow& row, const RunSettings& run, const Transfer& t,
+                   RowResult& r) {
+    r.lines = row.lines;
+    if (run.printKey == PrintKeyRows::Skip) {
+        r.skipped = true;
+        r.changed = false;
+        return;
+    }
+    if (run.check) {
+        return;  // whether it would change stays unknown
+    }
+    r.changed = true;
+    Set(row, WriteOptions{false, true}, t, r);
+}
+
+// Reads the header (the backup), and writes and verifies only when it differs from the row.
+void Apply(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+    if (!CanReadBack(*row.model)) {
+        return ApplyPrintKey(row, run, t, r);
+    }
+    r.lines = row.lines;
+    HeaderLines before{};
+    if (!Read(row, t, before, r)) {
+        return;
+    }
+    r.write.before = before;
+    r.write.identity = r.identity;
+    r.changed = before != row.lines;
+    if (*r.changed && !run.check) {
+        Set(row, WriteOptions{false, true}, t, r);
+    }
+}
+
+void Serve(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+    if (run.direction == Direction::Get) {
+        Get(row, t, r);
+    } else if (run.apply) {
+        Apply(row, run, t, r);
+    } else {
+        Set(row, WriteOptions{run.backup, run.verify}, t, r);
     }
 }
 
@@ -91,11 +156,7 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
     RowProgress progress(run.observer, index);
     const Transfer t{port, row.port, row.line, &progress, nullptr, run.clock, run.ports};
     try {
-        if (run.direction == Direction::Get) {
-            Get(row, t, r);
-        } else {
-            Set(row, run, t, r);
-        }
+        Serve(row, run, t, r);
     } catch (TextId id) {
         Fail(
             r, ExitStatusOf(id),
