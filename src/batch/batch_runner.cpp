@@ -9,6 +9,7 @@
 #include "app/failures.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
+#include "audit/trail_recorder.h"
 #include "diagnostics/port_diagnosis.h"
 
 namespace ardevo::batch {
@@ -40,75 +41,78 @@ void NoOperation(const ManifestRow& row, RowResult& r) {
     Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
 }
 
-// Reads the header, and the identity where the balance tells it.
-bool Read(const ManifestRow& row, const Transfer& t, HeaderLines& lines, RowResult& r) {
+void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
+    HeaderLines lines{};
     std::string identity;
     Transfer reading = t;
     reading.identity = &identity;
     if (!GetHeader(*row.model, reading, lines)) {
-        NoOperation(row, r);
-        return false;
+        return NoOperation(row, r);
     }
+    r.lines = lines;
     if (!identity.empty()) {
         r.identity = identity;
     }
-    return true;
 }
 
-void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
-    HeaderLines lines{};
-    if (Read(row, t, lines, r)) {
-        r.lines = lines;
+// Whether the row needed a write: known from what was read, or from a write that began where
+// nothing could be read; none when neither happened.
+std::optional<bool> Changed(const ManifestRow& row, const WriteOutcome& outcome) {
+    if (outcome.before) {
+        return *outcome.before != row.lines;
     }
+    if (outcome.attempted) {
+        return true;
+    }
+    return std::nullopt;
 }
 
-void Set(const ManifestRow& row, const WriteOptions& options, const Transfer& t, RowResult& r) {
+// The row's write goes the one way every write goes, and is recorded on the way.
+void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& options,
+         const Transfer& t, RowResult& r) {
     r.lines = row.lines;
-    if (!WriteHeader(*row.model, t, row.lines, options, r.write)) {
-        return NoOperation(row, r);
+    audit::TrailRecorder recorder(run.trail, run.program);
+    const WriteResult w = WriteAndRecord(*row.model, t, row.lines, options, recorder);
+    r.write = w.outcome;
+    r.identity = w.outcome.identity;
+    r.verified = w.outcome.verified;
+    r.auditProblem = recorder.Problem();
+    if (run.apply) {
+        r.changed = Changed(row, w.outcome);
     }
-    if (r.write.identity) {
-        r.identity = r.write.identity;
+    switch (w.end) {
+        case WriteEnd::Written:
+        case WriteEnd::Unchanged:
+        case WriteEnd::Compared:
+            return;
+        case WriteEnd::Mismatch:
+            return Fail(r, w.code, MismatchMessage(w.outcome.differing));
+        case WriteEnd::Failed:
+            return Fail(r, w.code, w.failure ? TransferFailureMessage(*w.failure, t) : w.error);
+        case WriteEnd::NoOperation:
+        case WriteEnd::Refused:
+            break;
     }
-    r.verified = r.write.verified;
-    if (r.verified == false) {
-        Fail(r, kExitNoData, MismatchMessage(r.write.differing));
-    }
+    Fail(r, w.code, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
 }
 
-// A print-key header cannot be read without a hand at the balance, so there is nothing to
-// compare: it is left alone, or written every time when the run says so.
-void ApplyPrintKey(const ManifestRow& row, const RunSettings& run, const Transfer& t,
-                   RowResult& r) {
-    r.lines = row.lines;
-    if (run.printKey == PrintKeyRows::Skip) {
-        r.skipped = true;
-        r.changed = false;
-        return;
-    }
-    if (run.check) {
-        return;  // whether it would change stays unknown
-    }
-    r.changed = true;
-    Set(row, WriteOptions{false, true}, t, r);
-}
-
-// Reads the header (the backup), and writes and verifies only when it differs from the row.
+// apply: the read is the backup and the compare, and a write is always verified. A print-key
+// header cannot be read without a hand at the balance, so there is nothing to compare: it is
+// left alone, or written every time when the run says so.
 void Apply(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
-    if (!CanReadBack(*row.model)) {
-        return ApplyPrintKey(row, run, t, r);
+    const bool readable = CanReadBack(*row.model);
+    if (!readable && (run.printKey == PrintKeyRows::Skip || run.check)) {
+        r.lines = row.lines;
+        r.skipped = run.printKey == PrintKeyRows::Skip;
+        if (r.skipped) {
+            r.changed = false;
+        }
+        return;  // under --check whether it would change stays unknown
     }
-    r.lines = row.lines;
-    HeaderLines before{};
-    if (!Read(row, t, before, r)) {
-        return;
-    }
-    r.write.before = before;
-    r.write.identity = r.identity;
-    r.changed = before != row.lines;
-    if (*r.changed && !run.check) {
-        Set(row, WriteOptions{false, true}, t, r);
-    }
+    WriteOptions options{true, true};
+    options.onlyIfDifferent = true;
+    options.compareOnly = run.check;
+    Set(row, run, options, t, r);
 }
 
 void Serve(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
@@ -117,20 +121,7 @@ void Serve(const ManifestRow& row, const RunSettings& run, const Transfer& t, Ro
     } else if (run.apply) {
         Apply(row, run, t, r);
     } else {
-        Set(row, WriteOptions{run.backup, run.verify}, t, r);
-    }
-}
-
-void Record(const ManifestRow& row, const RunSettings& run, RowResult& r) {
-    if (run.trail == nullptr || run.direction != Direction::Set || !r.write.attempted) {
-        return;
-    }
-    const std::string device = run.ports->ResolvePortDevice(row.port);
-    std::string why;
-    if (!run.trail->Append(audit::WriteEntry(run.program, row.port, device, *row.model, row.lines,
-                                             r.write, r.code),
-                           &why)) {
-        r.auditProblem = why;
+        Set(row, run, WriteOptions{run.backup, run.verify}, t, r);
     }
 }
 
@@ -158,12 +149,8 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
     try {
         Serve(row, run, t, r);
     } catch (TextId id) {
-        Fail(
-            r, ExitStatusOf(id),
-            id == kFailPortOpen ? OpenFailureMessage(*run.ports, port, row.port) : GetTextUtf8(id));
-        if (run.direction == Direction::Get) {
-            r.lines.reset();
-        }
+        Fail(r, ExitStatusOf(id), TransferFailureMessage(id, t));
+        r.lines.reset();  // only a get throws: a set's outcome comes back whole
     } catch (const std::exception& e) {
         Fail(r, kExitFailure, e.what());
     } catch (...) {
@@ -174,7 +161,6 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
         r.code = kExitOk;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Record(row, run, r);
     if (run.observer) {
         run.observer->Finished(index, r);
     }
