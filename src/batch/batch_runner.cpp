@@ -77,11 +77,15 @@ void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& opt
     r.identity = w.outcome.identity;
     r.verified = w.outcome.verified;
     r.auditProblem = recorder.Problem();
+    if (w.outcome.verifyFailure) {
+        r.verifyError = GetTextUtf8(*w.outcome.verifyFailure);
+    }
     if (run.apply) {
         r.changed = Changed(row, w.outcome);
     }
     switch (w.end) {
         case WriteEnd::Written:
+        case WriteEnd::Unconfirmed:
         case WriteEnd::Unchanged:
         case WriteEnd::Compared:
             return;

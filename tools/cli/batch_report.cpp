@@ -44,8 +44,8 @@ void ApplyKeys(json::Writer& w, const RowResult& r) {
 
 // An apply row's result: what it found, or would do under --check.
 std::string ApplyResultText(const RowResult& r, bool check) {
-    if (!r.ok) {
-        return ResultText(r.ok, r.code, r.verified);
+    if (!r.ok || r.verifyError) {
+        return ResultText(r.ok, r.code, r.verified, r.verifyError.has_value());
     }
     if (r.skipped) {
         return GetTextUtf8(kTextResultSkipped);
@@ -79,9 +79,12 @@ std::string Summary(const std::vector<RowResult>& results, const ReportKind& kin
 
 }  // namespace
 
-std::string ResultText(bool ok, int code, std::optional<bool> verified) {
+std::string ResultText(bool ok, int code, std::optional<bool> verified, bool unconfirmed) {
     if (!ok) {
         return TextMessage{kTextResultFailed, {std::to_string(code)}}.Text();
+    }
+    if (unconfirmed) {
+        return GetTextUtf8(kTextResultNotConfirmed);
     }
     return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
 }
@@ -98,6 +101,7 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
         w.Key("message").StringOrNull(r.message).Key("lines");
         Lines(w, r.lines);
         w.Key("verified").BoolOrNull(r.verified).Key("seconds").Number(r.seconds, 3);
+        w.Key("verify_error").StringOrNull(r.verifyError);
         if (kind.apply) {
             ApplyKeys(w, r);
         } else if (kind.direction == batch::Direction::Get) {
@@ -118,11 +122,15 @@ std::string BatchTable(const std::vector<ManifestRow>& rows, const std::vector<R
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowResult& r = results[i];
         const std::string result =
-            kind.apply ? ApplyResultText(r, kind.check) : ResultText(r.ok, r.code, r.verified);
+            kind.apply ? ApplyResultText(r, kind.check)
+                       : ResultText(r.ok, r.code, r.verified, r.verifyError.has_value());
         table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name, result,
                          Seconds(r.seconds)});
         if (r.message) {
             failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";
+        } else if (r.verifyError) {
+            const TextMessage said{kTextWrittenNotConfirmed, {*r.verifyError}};
+            failures += rows[i].port + ": " + ForTerminal(said.Text()) + "\n";
         }
     }
     std::vector<std::size_t> widths(5, 0);

@@ -1,7 +1,7 @@
 #pragma once
 // What a batch run came to: a table for a person, or with --json one array of objects in
-// manifest order (port, model, name, ok, code, message, lines, verified, seconds; a get adds
-// identity; an apply adds changed, before, skipped and identity).
+// manifest order (port, model, name, ok, code, message, lines, verified, seconds,
+// verify_error; a get adds identity; an apply adds changed, before, skipped and identity).
 
 #include <optional>
 #include <string>
@@ -27,7 +27,7 @@ std::string BatchTable(const std::vector<batch::ManifestRow>& rows,
                        const std::vector<batch::RowResult>& results, const ReportKind& kind = {});
 
 // What a batch row or an audit entry came to: failed (with its exit status), verified
-// when a read-back matched, otherwise ok.
-std::string ResultText(bool ok, int code, std::optional<bool> verified);
+// when a read-back matched, not confirmed when the read-back failed, otherwise ok.
+std::string ResultText(bool ok, int code, std::optional<bool> verified, bool unconfirmed);
 
 }  // namespace ardevo::cli
