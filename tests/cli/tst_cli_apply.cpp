@@ -65,7 +65,17 @@ class TstCliApply : public cli_test::CliFixture {
         AddPorts(sim->ports);
         return sim;
     }
-    int TrailEntries() const { return JsonArray(RunCli({"log", "--json"}).out).size(); }
+    // The writes the trail holds: one done entry each (its begun entry went before it).
+    QJsonArray Writes() const {
+        QJsonArray done;
+        for (const QJsonValue e : JsonArray(RunCli({"log", "--json"}).out)) {
+            if (e["event"].toString() == "write-done") {
+                done.append(e);
+            }
+        }
+        return done;
+    }
+    int TrailEntries() const { return Writes().size(); }
 
     // Three balances: COM1 already holds what the sheet wants, COM2 holds something else,
     // COM3 is a print-key balance that cannot be read.
@@ -115,7 +125,7 @@ private slots:
         QVERIFY2(!sims[2]->Log().contains("port opened"), sims[2]->Log().constData());
 
         // Only the write that was made is in the trail, with what the balance held before.
-        const QJsonArray trail = JsonArray(RunCli({"log", "--json"}).out);
+        const QJsonArray trail = Writes();
         QCOMPARE(trail.size(), 1);
         QCOMPARE(trail[0].toObject()["port"].toString(), QString("COM2"));
         QCOMPARE(Strings(trail[0].toObject()["before"]), QStringList({"Lab 3", "", "", "", ""}));

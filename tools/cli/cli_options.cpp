@@ -196,8 +196,8 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (o.verify && o.command != Command::Set && !batchSet && !apply) {
-        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
+    if (o.verify && o.command != Command::Set && !batchSet && !apply && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
     }
     if (auto problem = CheckApply(o)) {
         return problem;
