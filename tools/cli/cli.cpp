@@ -137,6 +137,8 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
             return Fail(out, w.code,
                         Problem{kTextNotRecorded, {out.recorder.Problem().value_or("")}}.Text());
         case WriteEnd::NoOperation:
+        case WriteEnd::Unchanged:  // set always writes: never asked for
+        case WriteEnd::Compared:
             break;
     }
     Fail(out, w.code, Problem{kTextNoOperation, {row.Name}}.Text());
