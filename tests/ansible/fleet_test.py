@@ -231,7 +231,6 @@ class Fleet:
                     dict(port="COM%d" % com, model=b.model, name="%s balance %d" % (pc.name, com), lines=lines[com])
                     for com, b in sorted(pc.balances.items())
                 ],
-                ardevo_readable=[dict(port="COM%d" % com, model=pc.balances[com].model) for com in COMMAND_FAMILY],
             )
         if with_unreachable:
             hosts["lab4"] = dict(
