@@ -24,6 +24,8 @@ class AuditTrail;
 inline constexpr const char* kSectionBalance = "Balance";
 inline constexpr const char* kSectionCom = "COMSettings";
 inline constexpr const char* kSectionLocale = "Locale";
+// The stored COM name; the window asks whether one is stored at all before loading.
+inline constexpr const char* kEntryPort = "COMPort";
 
 class CSettings {
 public:
