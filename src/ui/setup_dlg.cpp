@@ -169,7 +169,10 @@ bool CSetupDlg::OnInitDialog() {
         m_initialising = false;
         return true;
     }
+    const bool portStored =
+        !m_services.profile->GetProfileString(kSectionCom, kEntryPort, "").empty();
     m_settings.Load();
+    TakeFirstPortIfNoneStored(portStored);
     RefreshControls();
     m_view.SetTimer(kPortTimerId, kPortLookMs);
     m_view.SetFocus(m_cbModel.Id());
@@ -307,8 +310,15 @@ void CSetupDlg::OnCancel() {
 bool CSetupDlg::MayEnd() {
     // A model picked with the keys counts before the window goes, as it always did.
     OnModelSettled();
-    return !HeaderLinesChanged() ||
-           Ask(kTextUnsavedLines, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes;
+    if (!HeaderLinesChanged()) {
+        return true;
+    }
+    BoxRequest request;
+    request.text = UiText(kTextUnsavedLines);
+    request.icon = BoxIcon::Question;
+    request.buttons = BoxButtons::YesNo;
+    request.noByDefault = true;  // Enter twice must not lose typed lines
+    return m_services.boxes->Show(request) == BoxAnswer::Yes;
 }
 
 }  // namespace ardevo::ui

@@ -79,6 +79,7 @@ private slots:
         ok ? rig.dlg->OnOK() : rig.dlg->OnCancel();
         QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUnsavedLines)});
         QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::YesNo);
+        QVERIFY(rig.boxes.requests[0].noByDefault);  // Enter twice keeps the lines
         QVERIFY(rig.boxes.requests[0].owned);
         const std::vector<int> ended =
             yes ? std::vector<int>{ok ? ui::kIdOk : ui::kIdCancel} : std::vector<int>{};
@@ -257,7 +258,8 @@ private slots:
         rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
         rig.profile.WriteProfileString("COMSettings", "COMPort", "COM7");
         rig.Start();
-        QCOMPARE(rig.Text(1008), std::string());
+        QCOMPARE(rig.Text(1008), std::string("COM7"));
+        QCOMPARE(rig.view->At(1008).entries[2].detail, "COM7 — " + English(ui::kTextPortGone));
         QVERIFY(!rig.Enabled(1018));
         rig.ports.insert("COM7");
         rig.dlg->OnActivate();

@@ -155,6 +155,7 @@ private slots:
     void windowCutAboveLabelPrinter();
     void accessibleNames();
     void templateOrderIsTabOrder();
+    void tabSkipsTheControlsBelowTheCut();
 };
 
 void TestWindow::textsAndToolTips_data() {
@@ -591,6 +592,31 @@ void TestWindow::templateOrderIsTabOrder() {
     QCOMPARE(chain, QList<QString>({"1000", "1008", "1009", "1025", "1010", "1011", "1012", "1014",
                                     "1016", "1020", "1022", "1027"}));
     QCOMPARE(w->objectName(), QStringLiteral("1018"));
+}
+
+// Tab walks the shown controls only: none of the label-printer panel below the cut takes the
+// focus, and every tab stop above it does.
+void TestWindow::tabSkipsTheControlsBelowTheCut() {
+    WindowRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM3");
+    rig.Start();
+    rig.dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+    const int cut = rig.Get(1030)->geometry().top();
+    QSet<QString> expected;
+    for (const ui::ControlTemplate& t : ui::MainDialogTemplate().controls) {
+        if ((t.style & ui::kTabStop) != 0 && rig.Get(t.id)->geometry().top() < cut) {
+            expected << QString::number(t.id);
+        }
+    }
+    rig.Get(1000)->setFocus();
+    QSet<QString> reached;
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(reached, expected);
 }
 
 QTEST_MAIN(TestWindow)

@@ -398,7 +398,14 @@ void QtDialogView::SetSmallIcon(int iconResource) {
 }
 
 void QtDialogView::CutAbove(int controlId) {
-    setFixedSize(width(), Control(controlId)->geometry().top());
+    const int cut = Control(controlId)->geometry().top();
+    setFixedSize(width(), cut);
+    // What lies below the cut cannot be seen, so Tab must not lose the focus into it.
+    for (QWidget* control : m_built.controls) {
+        if (control->geometry().top() >= cut && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
 }
 
 void QtDialogView::LanguageApplied(std::int32_t languageId) {
