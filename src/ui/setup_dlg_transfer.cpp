@@ -1,6 +1,7 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "balance/line_check.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"
@@ -9,35 +10,25 @@
 #include "ui/window_texts.h"
 
 namespace ardevo::ui {
-namespace {
-
-// A line as the balance takes it; tells whether it holds anything outside printable ASCII,
-// a character Windows-1252 cannot hold counting as such (it goes out as "?").
-std::string ToBalanceBytes(const std::string& utf8, bool& marked) {
-    const cp1252::Encoded encoded = cp1252::FromUtf8(utf8);
-    if (!encoded.complete()) {
-        marked = true;
-    }
-    if (OutsidePrintableAscii(encoded.bytes)) {
-        marked = true;
-    }
-    return encoded.bytes;
-}
-
-}  // namespace
 
 void CSetupDlg::OnGetHeader() {
     HeaderLines lines;
+    const BalanceModel* model = m_settings.CurrentModel();
+    std::string identity;
     try {
         // Nothing was read when there is no operation to read with: the fields keep what
         // the user has in them.
-        if (!m_settings.GetHeader(lines)) {
+        Transfer transfer = m_settings.MakeTransfer();
+        transfer.identity = &identity;
+        if (model == nullptr || !GetHeader(*model, transfer, lines)) {
             return;
         }
     } catch (TextId failure) {
+        ShowFailureStatus(failure, identity);
         ShowTransferFailure(failure);
         return;
     }
+    ShowReadStatus(identity);
     // Shown whole: the typing limit does not cut what the program sets.
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_edHeader[i].SetWindowText(cp1252::ToUtf8(lines[i]));
@@ -51,10 +42,8 @@ void CSetupDlg::OnGetHeader() {
 void CSetupDlg::OnSetHeader() {
     HeaderLines lines;
     bool marked = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = ToBalanceBytes(m_edHeader[i].GetWindowText(), marked);
-    }
-    if (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No) {
+    if (!LinesToSend(lines, marked) ||
+        (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No)) {
         return;
     }
     const BalanceModel* model = m_settings.CurrentModel();
@@ -67,9 +56,11 @@ void CSetupDlg::OnSetHeader() {
         }
     } catch (TextId failure) {
         Record(*model, lines, outcome, ExitStatusOf(failure));
+        ShowFailureStatus(failure, outcome.identity.value_or(std::string()));
         ShowTransferFailure(failure);
         return;
     }
+    ShowWriteStatus(outcome);
     if (outcome.verified == false) {
         Record(*model, lines, outcome, ExitStatusOf(kFailNoData));
         RememberTransferred(*outcome.readBack);
@@ -79,6 +70,26 @@ void CSetupDlg::OnSetHeader() {
     Record(*model, lines, outcome, 0);
     RememberTransferred(lines);
     Ask(108, BoxIcon::Information, BoxButtons::Ok);
+}
+
+// The fields as the balance takes them, by the rules every front end shares. A character
+// Windows-1252 cannot hold is refused by name with nothing sent, as the command line refuses
+// it: sent as "?", it would be lost without the person seeing it. `marked` tells of a line
+// outside printable ASCII, which the person is asked about.
+bool CSetupDlg::LinesToSend(HeaderLines& lines, bool& marked) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string utf8 = m_edHeader[i].GetWindowText();
+        CheckedLine checked = CheckHeaderLine(utf8, 0);  // the typing limit is the length's
+        if (checked.fault == LineFault::NotWindows1252) {
+            AskText(FormatText(UiText(kTextNotWindows1252Line),
+                               {std::to_string(i + 1), NamedCharacter(utf8, checked.at)}),
+                    BoxIcon::Warning, BoxButtons::Ok);
+            return false;
+        }
+        marked = marked || checked.fault == LineFault::OutsidePrintableAscii;
+        lines[i] = std::move(checked.bytes);
+    }
+    return true;
 }
 
 // What was sent beside what the balance holds, line by line.
