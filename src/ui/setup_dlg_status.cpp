@@ -83,14 +83,28 @@ void CSetupDlg::ShowReadStatus(const std::string& identity) {
     ShowStatus(FormatText(UiText(kTextStatusRead), {m_services.timeOfDay()}), identity);
 }
 
-void CSetupDlg::ShowWriteStatus(const WriteOutcome& outcome) {
+void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
+    const WriteOutcome& outcome = result.outcome;
     const std::string identity = outcome.identity.value_or(std::string());
-    if (outcome.verified == true) {
-        ShowStatus(FormatText(UiText(kTextStatusVerified), {m_services.timeOfDay()}), identity);
-    } else if (outcome.verified == false) {
-        ShowStatus(FormatText(UiText(kTextStatusMismatch), {Joined(outcome.differing)}), identity);
-    } else {
-        ShowStatus(UiText(kTextStatusNotConfirmed), identity);
+    switch (result.end) {
+        case WriteEnd::Written:
+            if (outcome.verified == true) {
+                ShowStatus(FormatText(UiText(kTextStatusVerified), {m_services.timeOfDay()}),
+                           identity);
+            } else {
+                ShowStatus(UiText(kTextStatusNotConfirmed), identity);
+            }
+            return;
+        case WriteEnd::Mismatch:
+            ShowStatus(FormatText(UiText(kTextStatusMismatch), {Joined(outcome.differing)}),
+                       identity);
+            return;
+        case WriteEnd::Failed:
+            ShowFailureStatus(result.failure.value_or(0), identity);
+            return;
+        case WriteEnd::NoOperation:  // nothing was sent: the line says what it said
+        case WriteEnd::Refused:
+            return;
     }
 }
 
