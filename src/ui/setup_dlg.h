@@ -183,6 +183,10 @@ private:
     void RememberTransferred(const HeaderLines& lines);
     void SayIfNotRecorded(const audit::TrailRecorder& recorder);
     void ShowWriteEnd(const HeaderLines& sent, const WriteResult& result);
+    WriteResult Write(const BalanceModel& model, const HeaderLines& lines,
+                      const WriteOptions& options);
+    bool BackupFailed(const BalanceModel& model, const WriteResult& result) const;
+    bool AskNoBackup();
     void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
     bool LinesToSend(HeaderLines& lines, bool& marked);
     void ShowStatus(const std::string& outcome, const std::string& identity);

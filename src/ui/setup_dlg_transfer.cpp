@@ -5,6 +5,7 @@
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"
+#include "ui/one_run_progress.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -50,11 +51,46 @@ void CSetupDlg::OnSetHeader() {
     if (model == nullptr) {
         return;
     }
-    audit::TrailRecorder recorder(m_services.trail, "ardevo");
-    const WriteResult result = WriteAndRecord(*model, m_settings.MakeTransfer(), lines,
-                                              WriteOptions{true, true}, recorder);
-    SayIfNotRecorded(recorder);
+    WriteResult result = Write(*model, lines, WriteOptions{true, true});
+    if (BackupFailed(*model, result)) {
+        if (!AskNoBackup()) {
+            ShowWriteStatus(result);  // the question said why; nothing was sent
+            return;
+        }
+        result = Write(*model, lines, WriteOptions{false, true});
+    }
     ShowWriteEnd(lines, result);
+}
+
+// One write, its progress one run of the bar over every step it takes.
+WriteResult CSetupDlg::Write(const BalanceModel& model, const HeaderLines& lines,
+                             const WriteOptions& options) {
+    const int steps =
+        CanReadBack(model) ? (options.backup ? 1 : 0) + 1 + (options.verify ? 1 : 0) : 1;
+    OneRunProgress progress(*this, steps);
+    Transfer transfer = m_settings.MakeTransfer();
+    transfer.sink = &progress;
+    audit::TrailRecorder recorder(m_services.trail, "ardevo");
+    WriteResult result = WriteAndRecord(model, transfer, lines, options, recorder);
+    SayIfNotRecorded(recorder);
+    return result;
+}
+
+// A backup that could not be read, the balance answering but not as asked (a port that would
+// not open, or a line that cannot be sent, fails the write itself the same way again).
+bool CSetupDlg::BackupFailed(const BalanceModel& model, const WriteResult& result) const {
+    return CanReadBack(model) && result.end == WriteEnd::Failed && !result.outcome.attempted &&
+           result.failure == kFailNoData;
+}
+
+// Without this way round, a balance whose reads fail could never be written from the window.
+bool CSetupDlg::AskNoBackup() {
+    BoxRequest request;
+    request.text = UiText(kTextNoBackupWriteAnyway);
+    request.icon = BoxIcon::Warning;
+    request.buttons = BoxButtons::YesNo;
+    request.noByDefault = true;  // writing without a backup is the person's choice, not Enter's
+    return m_services.boxes->Show(request) == BoxAnswer::Yes;
 }
 
 void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result) {

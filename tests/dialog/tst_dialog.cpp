@@ -631,6 +631,7 @@ void TestDialog::notInWindows1252Refused() {
     Strings fields = {"plain", "", "", "", ""};
     fields[static_cast<std::size_t>(line - 1)] = text.toStdString();
     SetFields(rig, fields);
+    const std::size_t moves = rig.view->Calls("SetProgressPos").size();
     rig.dlg->OnSetHeader();
     QCOMPARE(BoxTexts(rig.boxes),
              Strings{"Line " + std::to_string(line) + ": " + named.toStdString() +
@@ -638,7 +639,7 @@ void TestDialog::notInWindows1252Refused() {
                      "sent."});
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
     QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::Ok);
-    QVERIFY(rig.view->Calls("SetProgressPos 1041 20").empty());
+    QCOMPARE(rig.view->Calls("SetProgressPos").size(), moves);  // the bar never moved
     QVERIFY(!audit::ReadTrail(rig.trail.Path()).has_value() ||
             audit::ReadTrail(rig.trail.Path())->entries.empty());
 }

@@ -45,6 +45,7 @@ Faults, for tests:
   --no-line-feed      end lines with CR alone
   --refuse            answer "I31 L" to every I31 and "ES" to everything else
   --forget-line K     accept programming line K but keep what it held
+  --reads-fail        answer every read of a header line about the line after it
 
 The line check: the balance reads the speed and the flow control (RTS/CTS,
 XON/XOFF) that the program set on its end of the pseudo-terminal and stays
@@ -106,6 +107,8 @@ bool Flag(const std::string& a, Arguments& args) {
         args.balance.noLineFeed = true;
     } else if (a == "--refuse") {
         args.balance.refuse = true;
+    } else if (a == "--reads-fail") {
+        args.balance.readsFail = true;
     } else if (a == "--no-stdin") {
         args.server.readStdin = false;
     } else {

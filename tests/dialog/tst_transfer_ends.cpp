@@ -1,11 +1,14 @@
-// The main window's status line on the fake view, over the virtual balance on a real
-// pseudo-terminal: which balance answered and how each transfer ended, until the next one.
+// How the main window's transfers end, on the fake view over the virtual balance on a real
+// pseudo-terminal: the status line (which balance answered and how each transfer ended, until
+// the next one), a write whose backup cannot be read, and one progress run per write.
 #include <QTest>
+#include <algorithm>
 
 #include "dialog_rig.h"
 #include "fake_clock.h"
 #include "pty_pair.h"
 #include "sim_process.h"
+#include "ui/window_texts.h"
 
 using namespace ardevo;
 using namespace ardevo::test;
@@ -43,7 +46,7 @@ struct StatusRig {
 
 }  // namespace
 
-class TestStatusLine : public QObject {
+class TestTransferEnds : public QObject {
     Q_OBJECT
 
 private slots:
@@ -120,7 +123,71 @@ private slots:
         with.rig.dlg->OnGetHeader();
         QCOMPARE(with.Status(), std::string("COM4 · MYD · 1234567890 · gelesen 10:41"));
     }
+
+    // A balance whose reads fail: the window asks whether to write without a backup, No by
+    // default. No sends nothing; Yes writes and records that there was no backup.
+    void unreadableBackupAsksToWriteAnyway_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No sends nothing") << false;
+        QTest::newRow("Yes writes, before: null") << true;
+    }
+    void unreadableBackupAsksToWriteAnyway() {
+        QFETCH(bool, yes);
+        SimProcess sim({"--model", "MYD", "--com", "4", "--reads-fail"});
+        QVERIFY(!sim.ports.isEmpty());
+        StatusRig with;
+        with.Start(sim.ports.toStdString(), "MYD");
+        FakeClock clock;  // the read-back after a Yes fails too, without waiting for it
+        with.rig.dlg->Settings().SetClock(&clock);
+        with.rig.view->Type(kEdits[0], "Lab 9");
+        with.rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
+        with.rig.dlg->OnSetHeader();
+        QVERIFY(!with.rig.boxes.requests.empty());
+        const BoxRequest& question = with.rig.boxes.requests[0];
+        QCOMPARE(question.text, GetTextUtf8(ui::kTextNoBackupWriteAnyway, kLanguageEnglish));
+        QCOMPARE(question.buttons, BoxButtons::YesNo);
+        QVERIFY(question.noByDefault);
+        QCOMPARE(question.icon, BoxIcon::Warning);
+        const auto trail = audit::ReadTrail(with.rig.trail.Path());
+        if (!yes) {
+            QCOMPARE(with.rig.boxes.requests.size(), std::size_t{1});  // nothing more to say
+            QVERIFY(!trail.has_value() || trail->entries.empty());
+            QCOMPARE(with.Status(), std::string("COM4 · MYD · failed: no data"));
+            return;
+        }
+        QVERIFY(trail.has_value() && !trail->entries.empty());
+        const audit::Entry& entry = trail->entries.back();
+        QVERIFY(!entry.before.has_value());
+        QCOMPARE(entry.after[0], std::string("Lab 9"));
+    }
+
+    // Backup, write and read-back move the bar once from its start to 100, never back.
+    void oneProgressRunPerWrite_data() {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("command family: three steps") << "MYD";
+        QTest::newRow("print-key family: one step") << "317";
+    }
+    void oneProgressRunPerWrite() {
+        QFETCH(QString, model);
+        SimProcess sim({"--model", model, "--com", "4"});
+        QVERIFY(!sim.ports.isEmpty());
+        StatusRig with;
+        with.Start(sim.ports.toStdString(), model.toStdString());
+        with.rig.view->Type(kEdits[0], "Lab 9");
+        const std::size_t before = with.rig.view->Calls("SetProgressPos 1041").size();
+        with.rig.dlg->OnSetHeader();
+        const std::vector<std::string> calls = with.rig.view->Calls("SetProgressPos 1041 ");
+        std::vector<int> positions;
+        for (std::size_t i = before; i < calls.size(); ++i) {
+            positions.push_back(
+                std::stoi(calls[i].substr(std::string("SetProgressPos 1041 ").size())));
+        }
+        QVERIFY(positions.size() >= 5);
+        QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+        QCOMPARE(positions.back(), 100);
+        QVERIFY(positions.front() <= (model == "MYD" ? 7 : 20));  // a third of a step's 20
+    }
 };
 
-QTEST_MAIN(TestStatusLine)
-#include "tst_status_line.moc"
+QTEST_MAIN(TestTransferEnds)
+#include "tst_transfer_ends.moc"
