@@ -177,6 +177,7 @@ private:
     void TakeFirstPortIfNoneStored(bool portStored);
     PortSurvey Survey() const;
     void ApplyMnemonics();
+    void TextMenuItems();
     void FitTexts();
     void FitSelectionTips();
     void ShowModelHint();

@@ -7,6 +7,7 @@
 #include "dialog_rig.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/program_name.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
 
@@ -99,6 +100,8 @@ private slots:
     void languageDialog_data();
     void languageDialog();
     void aboutBox();
+    void programNames_data();
+    void programNames();
 };
 
 void TestDialog::startUpInOrder() {
@@ -819,6 +822,35 @@ void TestDialog::aboutBox() {
     QCOMPARE(view.endResults, std::vector<int>{ui::kIdOk});
     about.OnCancel();
     QCOMPARE(view.endResults, (std::vector<int>{ui::kIdOk, ui::kIdCancel}));
+}
+
+void TestDialog::programNames_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("installed on Linux") << "ardevo"
+                                        << "Ardevo"
+                                        << "ardevo";
+    QTest::newRow("installed on Windows") << "Ardevo"
+                                          << "Ardevo"
+                                          << "ardevo";
+    QTest::newRow("any letter case") << "ARDEVO"
+                                     << "Ardevo"
+                                     << "ardevo";
+    QTest::newRow("a renamed copy keeps its name") << "Waage2"
+                                                   << "Waage2"
+                                                   << "Waage2";
+    QTest::newRow("only begins like it") << "ardevo-old"
+                                         << "ardevo-old"
+                                         << "ardevo-old";
+}
+
+void TestDialog::programNames() {
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    QFETCH(QString, settings);
+    QCOMPARE(QString::fromStdString(ui::BoxCaptionFor(file.toStdString())), caption);
+    QCOMPARE(QString::fromStdString(ui::SettingsNameFor(file.toStdString())), settings);
 }
 
 QTEST_GUILESS_MAIN(TestDialog)

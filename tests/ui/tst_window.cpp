@@ -152,6 +152,8 @@ private slots:
     void logTrafficAsksForAFile();
     void aboutItem_data();
     void aboutItem();
+    void windowItemsFollowTheInterfaceLanguage_data();
+    void windowItemsFollowTheInterfaceLanguage();
     void windowCutAboveLabelPrinter();
     void accessibleNames();
     void templateOrderIsTabOrder();
@@ -433,6 +435,38 @@ void TestWindow::aboutItem_data() {
         << QByteArray("de_DE.UTF-8") << kLanguageEnglish << Utf8("&Über Ardevo...");
     QTest::newRow("English desktop, German window")
         << QByteArray("en_US.UTF-8") << kLanguageGerman << Utf8("&About Ardevo...");
+}
+
+void TestWindow::windowItemsFollowTheInterfaceLanguage_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("German desktop, English window")
+        << QByteArray("de_DE.UTF-8") << kLanguageEnglish << "Open header set..."
+        << "Ctrl+O";
+    QTest::newRow("English desktop, German window")
+        << QByteArray("en_US.UTF-8") << kLanguageGerman << Utf8("Kopfzeilen öffnen...") << "Strg+O";
+}
+
+void TestWindow::windowItemsFollowTheInterfaceLanguage() {
+    QFETCH(QByteArray, locale);
+    QFETCH(int, language);
+    QFETCH(QString, item);
+    QFETCH(QString, shortcut);
+    qputenv("LC_ALL", locale);
+    WindowRig rig(language);
+    rig.Start();
+    const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
+    QAction* open = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->data().toInt() == ui::kOpenHeaderSetCommandId) {
+            open = a;
+        }
+    }
+    QVERIFY(open != nullptr);
+    QCOMPARE(open->text(), item);
+    QCOMPARE(open->shortcut().toString(QKeySequence::NativeText), shortcut);
 }
 
 void TestWindow::aboutItem() {

@@ -291,6 +291,16 @@ void QtDialogView::AppendMenuItem(int commandId, const std::string& text, char s
     }
 }
 
+// The menu is built each time it opens, so the new text shows from then on; Qt names the
+// shortcut in the language its translator speaks, which follows the interface language.
+void QtDialogView::SetMenuItemText(int commandId, const std::string& text) {
+    for (MenuItem& item : m_menuItems) {
+        if (item.commandId == commandId) {
+            item.text = Q(text);
+        }
+    }
+}
+
 std::unique_ptr<QMenu> QtDialogView::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
     for (const MenuItem& entry : m_menuItems) {

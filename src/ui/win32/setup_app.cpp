@@ -6,6 +6,7 @@
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/program_name.h"
 #include "ui/setup_dlg.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/win32_file_dialogs.h"
@@ -112,10 +113,10 @@ int RunApplication(HINSTANCE module) {
     // The progress bar, the tooltips and the list view come from here.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    const std::string name = ApplicationName();
-    const auto profile = OpenUserProfile(name);
+    const std::string file = ApplicationName();
+    const auto profile = OpenUserProfile(SettingsNameFor(file));
     Win32View view(module, MainDialogTemplate());
-    Win32MessageBoxes boxes(name, view);
+    Win32MessageBoxes boxes(BoxCaptionFor(file), view);
     Win32FileDialogs files([&view] { return view.Window(); });
     SetupServices services;
     services.profile = profile.get();

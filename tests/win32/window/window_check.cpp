@@ -99,9 +99,9 @@ bool Enabled(int id) {
     return IsWindowEnabled(GetDlgItem(Main(), id)) != FALSE;
 }
 
-// The box the program shows next, captioned with the program's name.
+// The box the program shows next, captioned with the program's name as a person reads it.
 Box NextBox(DWORD ms = 10000) {
-    return WaitForBox(*g_session.program, L"ardevo", ms);
+    return WaitForBox(*g_session.program, L"Ardevo", ms);
 }
 
 // Picks the MYD and takes its defaults, as the later cases expect the window.
@@ -630,7 +630,7 @@ CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
         PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
     }
     EXPECT(WaitUntil([list] { return ListSelection(list) != "MYD"; }, 3000));
-    EXPECT(WaitForBox(*g_session.program, L"ardevo", 500).window == nullptr);
+    EXPECT(WaitForBox(*g_session.program, L"Ardevo", 500).window == nullptr);
     const std::string stepped = ListSelection(list);
     PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Main(), 1014)), TRUE);
     Box question = NextBox();
