@@ -95,6 +95,9 @@ void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
                 ShowStatus(UiText(kTextStatusNotConfirmed), identity);
             }
             return;
+        case WriteEnd::Unconfirmed:
+            ShowStatus(UiText(kTextStatusNotConfirmed), identity);
+            return;
         case WriteEnd::Mismatch:
             ShowStatus(FormatText(UiText(kTextStatusMismatch), {Joined(outcome.differing)}),
                        identity);

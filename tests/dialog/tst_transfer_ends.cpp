@@ -72,6 +72,9 @@ private slots:
             << "COM4 · MYD · SN-77 · written and verified %T";
         QTest::newRow("stored otherwise") << "MYD" << QStringList{"--forget-line", "2"} << true
                                           << "COM4 · MYD · 1234567890 · mismatch on line 2";
+        QTest::newRow("written, the read-back heard nothing")
+            << "MYD" << QStringList{"--silent-after-write"} << true
+            << "COM4 · MYD · 1234567890 · written, not confirmed";
         QTest::newRow("print-key: written, cannot be read back")
             << "317" << QStringList{} << true << "COM4 · 317 · written, not confirmed";
     }
