@@ -62,6 +62,8 @@ struct SetupServices {
     std::function<std::optional<std::string>()> chooseTraceFile;
     // The local time of day as the status line shows it ("10:41"); none: the system clock's.
     std::function<std::string()> timeOfDay;
+    // How saved header sets end their rows: the platform's own text files. The front end's.
+    HeaderSetForm headerSetForm = HeaderSetForm::Lf;
 };
 
 // The status line's parts that are not empty, with a middle dot between them.

@@ -2,6 +2,7 @@
 
 #include "ui/win32/common_controls.h"
 
+#include "app/text_ids.h"
 #include "app/win32/utf16.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
@@ -65,7 +66,10 @@ std::optional<std::string> AskTraceFile(HWND owner) {
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    const std::wstring type = WideFromUtf8(GetTextUtf8(kTextTrafficLogFilter));
+    const std::wstring filter = type + L'\0' + L"*.txt" + L'\0' + L'\0';
+    dialog.lpstrFilter = filter.c_str();
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (!ShowFileDialog(dialog, true)) {
         return std::nullopt;
     }
@@ -132,6 +136,7 @@ int RunApplication(HINSTANCE module) {
         sub.RunModal(*handler, view.Window());
     };
     services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
+    services.headerSetForm = HeaderSetForm::CrLfAndBom;
     CSetupDlg dialog(view, services);
     view.RunModal(dialog);
     return 0;
