@@ -107,6 +107,8 @@ void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
             return;
         case WriteEnd::NoOperation:  // nothing was sent: the line says what it said
         case WriteEnd::Refused:
+        case WriteEnd::Unchanged:  // the window always writes: never asked for
+        case WriteEnd::Compared:
             return;
     }
 }
