@@ -55,6 +55,7 @@ struct RunSettings {
     bool apply = false;
     bool check = false;  // apply: read and compare, but send no write
     PrintKeyRows printKey = PrintKeyRows::Skip;
+    std::optional<std::string> runId;    // every audit entry of the run carries it
     std::size_t jobs = 0;                // at most this many balances at once; 0: all of them
     PortMap* ports = nullptr;            // shared by every row; must be set
     Clock* clock = nullptr;              // none: the system's
@@ -62,7 +63,6 @@ struct RunSettings {
     audit::AuditTrail* trail = nullptr;  // none: nothing is recorded
     std::string program = "ardevo-cli";  // who the audit entries name
     std::optional<std::string> reason;   // every row's reason, unless the row gives its own
-    std::optional<std::string> runId;    // the run's id in every entry
     bool trailRequired = false;          // a row whose begun entry cannot be kept is not sent
 };
 

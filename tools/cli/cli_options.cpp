@@ -42,6 +42,21 @@ Outcome Jobs(const std::string& option, const std::string& value,
     return std::nullopt;
 }
 
+// A run's id travels into every audit entry and report row, and people pass it on in
+// scripts: letters, digits and a few marks, so that it never needs quoting.
+Outcome RunId(const std::string& option, const std::string& value, Options& o) {
+    constexpr std::size_t kMaxRunId = 128;
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '.' || c == '_' || c == ':';
+    });
+    if (value.empty() || value.size() > kMaxRunId || !plain) {
+        return Problem{kTextBadRunId, {option, value}};
+    }
+    o.runId = value;
+    return std::nullopt;
+}
+
 Outcome PrintKey(const std::string& option, const std::string& value, Options& o) {
     if (value != "write" && value != "skip") {
         return Problem{kTextTakesChoice, {option, "write|skip", value}};
@@ -92,10 +107,10 @@ const OptionRule kOptionRules[] = {
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
     {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
     {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
+    {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
     {"--policy", 0, false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Policy); }},
     {"--reason", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.reason, v); }},
-    {"--run-id", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.runId, v); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
     {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
@@ -189,6 +204,11 @@ Outcome CheckApply(const Options& o) {
     if ((o.check || o.printKey) && !apply) {
         return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
     }
+    const bool writes = (o.command == Command::Batch && o.batchDirection != Command::Get) ||
+                        o.command == Command::Set;
+    if (o.runId && !writes && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--run-id", "set, batch set, batch apply, log"}};
+    }
     return std::nullopt;
 }
 
@@ -210,9 +230,6 @@ Outcome CheckBatchAndLog(const Options& o) {
     }
     if (o.reason && o.command != Command::Set && !batchSet && !apply) {
         return Problem{kTextGoesWith, {"--reason", "set, batch set, batch apply"}};
-    }
-    if (o.runId && o.command != Command::Set && !batchSet && !apply) {
-        return Problem{kTextGoesWith, {"--run-id", "set, batch set, batch apply"}};
     }
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};

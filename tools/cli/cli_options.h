@@ -51,9 +51,9 @@ struct Options {
     bool noBackup = false;
     bool check = false;                   // batch apply: read and compare, write nothing
     std::optional<std::string> printKey;  // batch apply: "write" or "skip"
-    std::optional<std::string> reason;    // set, batch set: why the change is made (UTF-8)
-    std::optional<std::string> runId;     // set, batch set: the run's id in the trail
-    std::optional<std::string> since;     // log: entries from this UTC time on ("2026-12-22")
+    std::optional<std::string> reason;    // set, batch set, apply: why the change is made (UTF-8)
+    std::optional<std::string> runId;  // set, batch set, apply: the run's id; log: only its entries
+    std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
 };
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...

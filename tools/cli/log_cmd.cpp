@@ -122,7 +122,8 @@ int RunLog(const Options& o) {
     for (std::size_t i = 0; i < trail->entries.size(); ++i) {
         const audit::Entry& e = trail->entries[i];
         // Times in the trail are all of one form, so they compare as text.
-        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since)) {
+        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since) &&
+            (!o.runId || e.runId == *o.runId)) {
             shown.push_back(&e);
             interrupted.push_back(cutShort[i]);
         }
