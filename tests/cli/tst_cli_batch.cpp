@@ -148,6 +148,35 @@ private slots:
         QVERIFY(!QFile::exists(TrailPath()));
     }
 
+    // A cell quoted in a message reaches a person's terminal: escaped, never obeyed, and a NUL
+    // does not cut the message short.
+    void cellTextInMessagesIsEscaped_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("title-setting OSC in a model cell")
+            << QByteArray("COM3,\x1b]0;PWNED\x07,x") << QByteArray("\"\\x1b]0;PWNED\\x07\" is no model");
+        QTest::newRow("screen-clearing CSI in a model cell")
+            << QByteArray("COM3,\x1b[2J,x") << QByteArray("\"\\x1b[2J\" is no model");
+        QTest::newRow("C1 CSI in a model cell")
+            << QByteArray("COM3,\xc2\x9b" "2J,x") << QByteArray("\"\\x9b" "2J\" is no model");
+        QTest::newRow("DEL in a model cell")
+            << QByteArray("COM3,M\x7f,x") << QByteArray("\"M\\x7f\" is no model");
+        QTest::newRow("NUL in a port cell")
+            << QByteArray("CO\0M3,MYD,x", 11) << QByteArray("\"CO\\x00M3\" is no port name");
+    }
+    void cellTextInMessagesIsEscaped() {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, shown);
+        const QString m = Manifest("port,model,line1\n" + row + "\n");
+        Result r = RunCli({"batch", "set", m, "--lang", "en"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(shown), r.err.constData());
+        for (const char raw : {'\x1b', '\x07', '\x7f', '\0'}) {
+            QVERIFY2(!r.err.contains(raw), r.err.toHex().constData());
+        }
+        QVERIFY(!r.err.contains("\xc2\x9b"));
+    }
+
     void manifestThatIsNoListIsRefused_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("complaint");

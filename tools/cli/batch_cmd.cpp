@@ -47,9 +47,11 @@ std::optional<Problem> ReadManifestFile(const std::string& path, std::string& by
     return std::nullopt;
 }
 
+// A message quotes the manifest's cells: escaped, so that no cell drives the terminal and a NUL
+// does not cut the message short.
 int Refuse(const std::string& path, const batch::Manifest& m) {
     for (const batch::ManifestError& e : m.errors) {
-        std::fprintf(stderr, "ardevo-cli: %s: %s\n", path.c_str(), e.Describe().c_str());
+        WriteLine(stderr, "ardevo-cli: " + path + ": " + e.Describe(), true);
     }
     return kExitUsage;
 }
