@@ -172,6 +172,16 @@ Table Parse(std::string_view bytes) {
     return table;
 }
 
+std::string GuardCell(const std::string& cell) {
+    if (cell.empty()) {
+        return cell;
+    }
+    const bool formula = std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+    const bool zeros = cell.size() > 1 && cell.front() == '0' &&
+                       std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return formula || zeros ? "'" + cell : cell;
+}
+
 std::string ColumnLetters(int column) {
     std::string letters;
     for (; column > 0; column = (column - 1) / 26) {

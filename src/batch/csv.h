@@ -35,6 +35,12 @@ Table Parse(std::string_view bytes);
 // holds the separator, a quote or a line break (inner quotes doubled), ended by CRLF.
 std::string FormatRecord(const std::vector<std::string>& fields, char separator = ',');
 
+// A cell as a spreadsheet must show it rather than evaluate it: one that starts with "=", "+",
+// "-", "@", a tab or a CR would be taken for a formula (a balance's header "=HYPERLINK(...)" run,
+// "+49 30 1234" an error), and digits with a leading zero ("0815") for a number that loses its
+// zeros. Such a cell gets a leading apostrophe, which makes it text; any other stays as it is.
+std::string GuardCell(const std::string& cell);
+
 // The spreadsheet's name of a 1-based column: 1 is "A", 27 is "AA".
 std::string ColumnLetters(int column);
 

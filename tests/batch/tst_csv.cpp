@@ -112,6 +112,29 @@ private slots:
         QVERIFY2(QString::fromStdString(text).contains(message), text.c_str());
     }
 
+    void guardedCells_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")"
+                                 << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("phone number") << "+49 30 1234" << "'+49 30 1234";
+        QTest::newRow("dashes") << "-- Lab 4 --" << "'-- Lab 4 --";
+        QTest::newRow("at sign") << "@SUM(A1)" << "'@SUM(A1)";
+        QTest::newRow("tab") << "\tx" << "'\tx";
+        QTest::newRow("carriage return") << "\rx" << "'\rx";
+        QTest::newRow("identity with leading zeros") << "0815" << "'0815";
+        QTest::newRow("a lone zero is a number") << "0" << "0";
+        QTest::newRow("plain number") << "1234567890" << "1234567890";
+        QTest::newRow("time") << "2026-12-22T10:15:42.250Z" << "2026-12-22T10:15:42.250Z";
+        QTest::newRow("text") << "Lab 4 = good" << "Lab 4 = good";
+        QTest::newRow("apostrophe already") << "'=x" << "'=x";
+        QTest::newRow("empty") << "" << "";
+    }
+    void guardedCells() {
+        QFETCH(QString, cell);
+        QTEST(QString::fromStdString(csv::GuardCell(cell.toStdString())), "exported");
+    }
+
     void columnLetters_data() {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("letters");

@@ -274,6 +274,14 @@ private slots:
         QVERIFY(Read("port;model\nCOM1;MYD\n", Direction::Get).ok());
     }
 
+    // What the history's export guards with an apostrophe, a manifest keeps as written.
+    void leadingApostropheIsText() {
+        const Manifest m = Read("port;model;line1;line2\nCOM1;MYD;'=1+1;'0815\n");
+        QVERIFY2(m.ok(), qPrintable(Errors(m)));
+        QCOMPARE(m.rows[0].lines[0], std::string("'=1+1"));
+        QCOMPARE(m.rows[0].lines[1], std::string("'0815"));
+    }
+
     void linesAreNotTrimmed() {
         const Manifest m = Read("port;model;line1;line2\n COM1 ; MYD ;  two spaces ; \n");
         QVERIFY2(m.ok(), qPrintable(Errors(m)));
