@@ -102,10 +102,14 @@ private slots:
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("two lines") << QByteArray("COM2 is held.\nBy: minicom (pid 7)")
                                    << QByteArray("COM2: COM2 is held.\nBy: minicom (pid 7)\n");
-        QTest::newRow("escape sequence") << QByteArray("a\x1b[2Jb")
-                                         << QByteArray("COM2: a\\x1b[2Jb\n");
-        QTest::newRow("C1 control") << QByteArray("a\xC2\x9B" "1m")
-                                    << QByteArray("COM2: a\\x9b" "1m\n");
+        QTest::newRow("escape sequence")
+            << QByteArray("a\x1b[2Jb") << QByteArray("COM2: a\\x1b[2Jb\n");
+        QTest::newRow("C1 control") << QByteArray(
+                                           "a\xC2\x9B"
+                                           "1m")
+                                    << QByteArray(
+                                           "COM2: a\\x9b"
+                                           "1m\n");
     }
     void rowMessagesKeepLineBreaksAndEscapeControls() {
         QFETCH(QByteArray, message);

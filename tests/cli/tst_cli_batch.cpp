@@ -154,11 +154,16 @@ private slots:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("title-setting OSC in a model cell")
-            << QByteArray("COM3,\x1b]0;PWNED\x07,x") << QByteArray("\"\\x1b]0;PWNED\\x07\" is no model");
+            << QByteArray("COM3,\x1b]0;PWNED\x07,x")
+            << QByteArray("\"\\x1b]0;PWNED\\x07\" is no model");
         QTest::newRow("screen-clearing CSI in a model cell")
             << QByteArray("COM3,\x1b[2J,x") << QByteArray("\"\\x1b[2J\" is no model");
-        QTest::newRow("C1 CSI in a model cell")
-            << QByteArray("COM3,\xc2\x9b" "2J,x") << QByteArray("\"\\x9b" "2J\" is no model");
+        QTest::newRow("C1 CSI in a model cell") << QByteArray(
+                                                       "COM3,\xc2\x9b"
+                                                       "2J,x")
+                                                << QByteArray(
+                                                       "\"\\x9b"
+                                                       "2J\" is no model");
         QTest::newRow("DEL in a model cell")
             << QByteArray("COM3,M\x7f,x") << QByteArray("\"M\\x7f\" is no model");
         QTest::newRow("NUL in a port cell")

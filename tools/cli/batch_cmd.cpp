@@ -100,6 +100,10 @@ int RunBatch(const Options& o, Profile& profile) {
     }
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
     batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
+    if (m.readAsWindows1252) {
+        WriteLine(stderr, "ardevo-cli: " + TextMessage{kTextReadAsWindows1252, {path}}.Text(),
+                  true);
+    }
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
     if (m.ok()) {
