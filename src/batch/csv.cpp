@@ -16,14 +16,15 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// Lines of nothing but blanks before the header row; a tab is a separator, not a blank.
-std::string_view SkipBlankLines(std::string_view text) {
-    for (;;) {
+// Drops the lines of nothing but blanks before the header row and counts them; a tab is a
+// separator, not a blank.
+int SkipBlankLines(std::string_view& text) {
+    for (int skipped = 0;; ++skipped) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         if (end == std::string_view::npos ||
             line.find_first_not_of(" \r") != std::string_view::npos) {
-            return text;
+            return skipped;
         }
         text.remove_prefix(end + 1);
     }
@@ -32,7 +33,7 @@ std::string_view SkipBlankLines(std::string_view text) {
 // The separator is the first comma, semicolon or tab of the header row outside quotes.
 char SeparatorOf(std::string_view text) {
     bool quoted = false;
-    for (const char c : SkipBlankLines(text)) {
+    for (const char c : text) {
         if (c == '"') {
             quoted = !quoted;
         } else if (!quoted && (c == ',' || c == ';' || c == '\t')) {
@@ -89,7 +90,8 @@ bool IsBlank(const Record& r) {
 
 class Reader {
 public:
-    Reader(std::string_view text, Table& table) : m_text(text), m_table(table) {}
+    Reader(std::string_view text, int firstRow, Table& table)
+        : m_text(text), m_table(table), m_row(firstRow) {}
 
     void Run() {
         while (m_pos < m_text.size() && !m_table.error) {
@@ -205,7 +207,7 @@ private:
     std::string_view m_text;
     Table& m_table;
     std::size_t m_pos = 0;
-    int m_row = 1;
+    int m_row;
 };
 
 }  // namespace
@@ -226,8 +228,9 @@ Table Parse(std::string_view bytes) {
         decoded = cp1252::ToUtf8(bytes);
         bytes = decoded;
     }
+    const int skipped = SkipBlankLines(bytes);
     table.separator = SeparatorOf(bytes);
-    Reader(bytes, table).Run();
+    Reader(bytes, 1 + skipped, table).Run();
     return table;
 }
 

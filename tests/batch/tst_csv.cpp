@@ -206,7 +206,7 @@ private slots:
     }
     void guardedCells() {
         QFETCH(QString, cell);
-        QTEST(QString::fromStdString(csv::GuardCell(cell.toStdString())), "exported");
+        QTEST(QString::fromStdString(ardevo::csv::GuardCell(cell.toStdString())), "exported");
     }
 
     void columnLetters_data() {

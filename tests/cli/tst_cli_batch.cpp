@@ -315,6 +315,36 @@ private slots:
         QCOMPARE(JsonArray(RunCli({"log", "--json"}).out).size(), 3);
     }
 
+    // A German spreadsheet's plain "CSV" is Windows-1252: read as such, said once, and its
+    // umlauts reach the balance as the sheet showed them.
+    void windows1252ManifestIsReadAndSaidOnce() {
+        auto sim = Start(3, "MYD");
+        const QString m = Manifest(
+            "port;model;name;line1\r\nCOM3;MYD;Waage S\xFC"
+            "d;Gr\xF6\xDF"
+            "e\r\n");
+        Result r = RunCli({"batch", "set", m, "--force", "--lang", "en", "--json"});
+        QVERIFY2(r.status == 0, r.err.constData());
+        QCOMPARE(r.err.count("was read as Windows-1252"), 1);
+        const QJsonArray rows = JsonArray(r.out);
+        QCOMPARE(rows[0].toObject()["name"].toString(), QString::fromUtf8("Waage Süd"));
+        QCOMPARE(Stored("sim3.txt"), QByteArray("Gr\\xF6\\xDFe"));  // the store escapes bytes
+    }
+
+    void traceIsRefusedForBatchInItsOwnWords_data() {
+        QTest::addColumn<QStringList>("option");
+        QTest::newRow("--trace") << QStringList{"--trace", "t.txt"};
+        QTest::newRow("-v") << QStringList{"-v"};
+    }
+    void traceIsRefusedForBatchInItsOwnWords() {
+        QFETCH(QStringList, option);
+        const QString m = Manifest("port;model;line1\nCOM3;MYD;a\n");
+        Result r = RunCli(QStringList{"batch", "get", m, "--lang", "en"} + option);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("--trace (and -v) is not available for batch"), r.err.constData());
+        QVERIFY2(!r.err.contains("ports, models"), r.err.constData());
+    }
+
     void usageNamesBatchLogAndSeven() {
         Result help = RunCli({"--help", "--lang", "en"});
         QVERIFY(help.out.contains("batch get|set MANIFEST"));
