@@ -267,6 +267,21 @@ private slots:
         QCOMPARE(received, 1);
     }
 
+    // A trace that could not be written is said, not left for an empty file to tell; the
+    // transfer's own outcome stands.
+    void traceThatCannotBeWrittenIsSaid() {
+        Sim sim({"--model", "MYD", "--header", "Hi"});
+        m_ports = sim.ports;
+        const Result r =
+            RunCli({"--model", "MYD", "--port", "COM1", "--trace", "/dev/full", "get", "--lang", "en"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray("Hi\n\n\n\n\n"));
+        QVERIFY2(r.err.contains("warning: the trace could not be written to /dev/full: No space "
+                                "left on device"),
+                 r.err.constData());
+        QCOMPARE(r.err.count("trace could not be written"), 1);
+    }
+
     void verboseTracesToStandardError() {
         Sim sim({"--model", "MYD"});
         m_ports = sim.ports;
