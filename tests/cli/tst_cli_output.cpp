@@ -272,8 +272,8 @@ private slots:
     void traceThatCannotBeWrittenIsSaid() {
         Sim sim({"--model", "MYD", "--header", "Hi"});
         m_ports = sim.ports;
-        const Result r =
-            RunCli({"--model", "MYD", "--port", "COM1", "--trace", "/dev/full", "get", "--lang", "en"});
+        const Result r = RunCli(
+            {"--model", "MYD", "--port", "COM1", "--trace", "/dev/full", "get", "--lang", "en"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, QByteArray("Hi\n\n\n\n\n"));
         QVERIFY2(r.err.contains("warning: the trace could not be written to /dev/full: No space "

@@ -116,8 +116,8 @@ private slots:
             << QStringList{"--model", "ol"} << QStringList{"OLDN", "OLPN", "OLYN"};
         QTest::newRow("models in mixed case after =")
             << QStringList{"--model", "=", "sY"} << QStringList{"SYD", "SYP", "SYY"};
-        QTest::newRow("one model completes whole") << QStringList{"--model", "oly"}
-                                                   << QStringList{"OLYN"};
+        QTest::newRow("one model completes whole")
+            << QStringList{"--model", "oly"} << QStringList{"OLYN"};
         QTest::newRow("COM names from --list-ports")
             << QStringList{"--port", "COM4"} << QStringList{"COM47"};
         QTest::newRow("parity") << QStringList{"--parity", "e"} << QStringList{"even"};

@@ -203,8 +203,8 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
     // The transfer's outcome stands; a trace that did not reach its file must not pass for one
     // that was empty.
     if (const auto reason = trace.Finish(); reason && o.trace) {
-        WriteLine(stderr, "ardevo-cli: " + Problem{kTextTraceNotWritten, {*o.trace, *reason}}.Text(),
-                  true);
+        WriteLine(stderr,
+                  "ardevo-cli: " + Problem{kTextTraceNotWritten, {*o.trace, *reason}}.Text(), true);
     }
 }
 
