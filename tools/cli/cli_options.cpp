@@ -169,8 +169,8 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (o.verify && o.command != Command::Set && !batchSet) {
-        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
+    if (o.verify && o.command != Command::Set && !batchSet && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
     }
     if (o.noBackup && !batchSet) {
         return Problem{kTextGoesWith, {"--no-backup", "batch set"}};

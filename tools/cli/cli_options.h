@@ -29,7 +29,7 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
-    bool verify = false;             // set, batch set: read back and compare
+    bool verify = false;             // set, batch set: read back and compare; log: the chain
     std::vector<std::string> lines;  // UTF-8, as given
     // batch: which way, the manifest, and how many balances at once (none: all)
     std::optional<Command> batchDirection;  // Get or Set

@@ -8,6 +8,7 @@
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "batch_report.h"
+#include "log_verify.h"
 #include "terminal_text.h"
 
 namespace ardevo::cli {
@@ -37,8 +38,8 @@ std::string Joined(const HeaderLines& lines) {
 
 void PrintEntry(const audit::Entry& e) {
     std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
-                       ResultText(e.ok, e.code, e.verified) + "  " + e.program + " " + e.version +
-                       "  " + e.user + "@" + e.host;
+                       ResultText(e.ok, e.code, e.verified, e.verifyError.has_value()) + "  " +
+                       e.program + " " + e.version + "  " + e.user + "@" + e.host;
     if (e.identity) {
         head += "  " + *e.identity;
     }
@@ -90,6 +91,9 @@ int RunLog(const Options& o) {
         return kExitUsage;
     }
     const std::string path = audit::DefaultTrailPath();
+    if (o.verify) {
+        return RunLogVerify(path);
+    }
     const auto trail = audit::ReadTrail(path);
     if (!trail) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
