@@ -31,10 +31,12 @@ class TstCliMachineDefaults : public cli_test::CliFixture {
         }
         QProcessEnvironment env = Environment();
         env.remove("XDG_CONFIG_DIRS");  // the machine's folder is the default, /etc/xdg
-        const QStringList wrapped = QStringList{"--mount", "--propagation", "private", "sh", "-c",
-                                                "mount --bind \"$0\" /etc/xdg && exec \"$@\"",
-                                                xdg, cli_test::kCli} +
-                                    args;
+        const QStringList wrapped =
+            QStringList{"--mount", "--propagation",
+                        "private", "sh",
+                        "-c",      "mount --bind \"$0\" /etc/xdg && exec \"$@\"",
+                        xdg,       cli_test::kCli} +
+            args;
         return cli_test::Run("unshare", wrapped, env);
     }
 

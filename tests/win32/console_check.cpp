@@ -20,8 +20,9 @@ BOOL WINAPI KeepRunning(DWORD) {
 }
 
 std::wstring ScreenText() {
-    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     std::wstring text;
     if (GetConsoleScreenBufferInfo(out, &info)) {
@@ -49,8 +50,9 @@ std::string Shown(const std::wstring& screen) {
 }
 
 void ClearScreen() {
-    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE out =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(out, &info)) {
         DWORD written = 0;
@@ -70,8 +72,8 @@ HANDLE OpenConsole(const wchar_t* name) {
 // Starts the program in this console with the given arguments, its standard handles the
 // console's, as a command prompt starts it (this program's own go to the test's log).
 PROCESS_INFORMATION Start(const std::wstring& arguments) {
-    std::wstring command = L"\"" + ardevo::win32::WideFromUtf8(check::Option("cli")) + L"\" " +
-                           arguments;
+    std::wstring command =
+        L"\"" + ardevo::win32::WideFromUtf8(check::Option("cli")) + L"\" " + arguments;
     HANDLE in = OpenConsole(L"CONIN$");
     HANDLE out = OpenConsole(L"CONOUT$");
     HANDLE err = OpenConsole(L"CONOUT$");
@@ -122,9 +124,8 @@ bool Setup() {
 CHECK_CASE("console: the lines read show their umlauts, the code pages stay as found") {
     EXPECT(Setup());
     ClearScreen();
-    PROCESS_INFORMATION process = Start(L"--model MYD --port " +
-                                        ardevo::win32::WideFromUtf8(check::Option("port")) +
-                                        L" get");
+    PROCESS_INFORMATION process = Start(
+        L"--model MYD --port " + ardevo::win32::WideFromUtf8(check::Option("port")) + L" get");
     EXPECT(process.hProcess != nullptr);
     EXPECT_EQ(Finish(process, 60000), DWORD{0});
     const std::wstring screen = ScreenText();
@@ -153,12 +154,12 @@ CHECK_CASE("console: a message on standard error shows its umlauts") {
 
 // Ctrl+Break, not Ctrl+C: Wine ends a console program on Ctrl+C with a signal of the host,
 // before any of the program's handlers runs, which Windows does not.
-CHECK_CASE("console: Ctrl+Break while the program reads typed lines leaves the code pages as found") {
+CHECK_CASE(
+    "console: Ctrl+Break while the program reads typed lines leaves the code pages as found") {
     ClearScreen();
     // Header lines from standard input, which is the console: the program waits for them.
-    PROCESS_INFORMATION process = Start(L"--model MYD --port " +
-                                        ardevo::win32::WideFromUtf8(check::Option("port")) +
-                                        L" set -");
+    PROCESS_INFORMATION process = Start(
+        L"--model MYD --port " + ardevo::win32::WideFromUtf8(check::Option("port")) + L" set -");
     EXPECT(process.hProcess != nullptr);
     ROW("typed lines come as UTF-8 while it reads them");
     bool reading = false;

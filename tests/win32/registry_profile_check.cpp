@@ -39,8 +39,8 @@ public:
     void Put(const std::string& section, const std::string& entry, DWORD type, const void* data,
              DWORD size, HKEY root = HKEY_CURRENT_USER) {
         HKEY key = nullptr;
-        RegCreateKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
-                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+        RegCreateKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr);
         RegSetValueExW(key, WideFromUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
                        size);
         RegCloseKey(key);
@@ -50,8 +50,8 @@ public:
     bool Get(const std::string& section, const std::string& entry, DWORD& type,
              std::vector<BYTE>& data, HKEY root = HKEY_CURRENT_USER) const {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
-                          KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0, KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS) {
             return false;
         }
         DWORD size = 0;

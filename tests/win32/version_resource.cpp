@@ -27,8 +27,7 @@ void ExpectVersionResource(const std::wstring& exe) {
     unsigned major = 0, minor = 0, patch = 0;
     char rest = 0;
     ROW(std::string("the project's version ") + ardevo::ProgramVersion());
-    EXPECT(std::sscanf(ardevo::ProgramVersion(), "%u.%u.%u%c", &major, &minor, &patch, &rest) ==
-           3);
+    EXPECT(std::sscanf(ardevo::ProgramVersion(), "%u.%u.%u%c", &major, &minor, &patch, &rest) == 3);
     DWORD ignored = 0;
     std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
     VS_FIXEDFILEINFO* fixed = nullptr;

@@ -71,8 +71,8 @@ long StoredInt(const wchar_t* section, const wchar_t* entry, HKEY root = HKEY_CU
     const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValueW(root, key.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(root, key.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS) {
         return -1;
     }
     return static_cast<long>(value);
