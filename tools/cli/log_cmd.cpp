@@ -103,7 +103,8 @@ int RunLog(const Options& o) {
     std::vector<const audit::Entry*> shown;
     for (const audit::Entry& e : trail->entries) {
         // Times in the trail are all of one form, so they compare as text.
-        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since)) {
+        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since) &&
+            (!o.runId || e.runId == *o.runId)) {
             shown.push_back(&e);
         }
     }
