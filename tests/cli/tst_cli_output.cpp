@@ -244,7 +244,7 @@ private slots:
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
-        QVERIFY(lines.value(0).startsWith("# ardevo-cli 1.0.0.1"));
+        QVERIFY(lines.value(0).startsWith("# ardevo-cli 1.1.0"));
         QCOMPARE(lines.value(1), "# COM1 = " + sim.Device().toUtf8());
         QCOMPARE(lines.value(2).trimmed(), QByteArray("0 ms  open COM1: ok"));
         QVERIFY(
