@@ -231,7 +231,10 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (o.since && o.command != Command::Log) {
         return Problem{kTextGoesWith, {"--since", "log"}};
     }
-    if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
+    if (batch && o.trace) {
+        return Problem{kTextTraceNotForBatch, {}};
+    }
+    if (batch && (o.model || o.port || o.file || o.baudrate || o.databits || o.parity ||
                   o.stopbits || o.handshake)) {
         return Problem{kTextBatchTakesManifest, {}};
     }

@@ -14,7 +14,13 @@ _ardevo_cli() {
     local words=""
     case $prev in
         --model)
-            words=$("$cli" --lang en --list-models 2>/dev/null | cut -d ' ' -f 1) ;;
+            # --model takes a name in any letter case, so "my" completes to MYD.
+            local model
+            COMPREPLY=()
+            while read -r model; do
+                [[ ${model,,} == "${cur,,}"* ]] && COMPREPLY+=("$model")
+            done < <("$cli" --lang en --list-models 2>/dev/null | cut -d ' ' -f 1)
+            return ;;
         --port)
             if [[ $cur == /* ]]; then
                 compopt -o filenames 2>/dev/null
