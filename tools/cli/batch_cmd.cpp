@@ -115,7 +115,7 @@ int RunBatch(const Options& o, Profile& profile) {
     }
     batch::RunSettings run;
     run.direction = d;
-    run.verify = o.verify;
+    run.verify = !o.noVerify;
     run.backup = !o.noBackup;
     run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
     run.ports = ports.get();

@@ -79,7 +79,9 @@ const OptionRule kOptionRules[] = {
     {"--quiet", 'q', false, [](Arg, Arg, Options& o) { return SetFlag(o.quiet); }},
     {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
     {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
+    {"--no-verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noVerify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
+    {"--clear", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.clear); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
@@ -163,17 +165,38 @@ Outcome Positional(const std::string& arg, Options& o) {
     return std::nullopt;
 }
 
+// The checks of a write: on by default, each may be opted out of, never both ways at once.
+Outcome CheckWriteOptions(const Options& o, bool anySet) {
+    const char* sets = "set, batch set";
+    if (o.verify && !anySet) {
+        return Problem{kTextGoesWith, {"--verify", sets}};
+    }
+    if (o.noVerify && !anySet) {
+        return Problem{kTextGoesWith, {"--no-verify", sets}};
+    }
+    if (o.noBackup && !anySet) {
+        return Problem{kTextGoesWith, {"--no-backup", sets}};
+    }
+    if (o.verify && o.noVerify) {
+        return Problem{kTextCannotGoTogether, {"--verify", "--no-verify"}};
+    }
+    if (o.clear && o.command != Command::Set) {
+        return Problem{kTextGoesWith, {"--clear", "set"}};
+    }
+    if (o.clear && (!o.lines.empty() || o.file)) {
+        return Problem{kTextCannotGoTogether, {"--clear", o.file ? "--file" : "header lines"}};
+    }
+    return std::nullopt;
+}
+
 Outcome CheckBatchAndLog(const Options& o) {
     const bool batch = o.command == Command::Batch;
     const bool batchSet = batch && o.batchDirection == Command::Set;
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (o.verify && o.command != Command::Set && !batchSet) {
-        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
-    }
-    if (o.noBackup && !batchSet) {
-        return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
+    if (auto problem = CheckWriteOptions(o, o.command == Command::Set || batchSet)) {
+        return problem;
     }
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};

@@ -29,13 +29,15 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
-    bool verify = false;             // set, batch set: read back and compare
+    bool verify = false;             // set, batch set: asked for the read-back (it is made anyway)
+    bool noVerify = false;           // set, batch set: no read-back
+    bool clear = false;              // set: five empty lines are meant, not forgotten
     std::vector<std::string> lines;  // UTF-8, as given
     // batch: which way, the manifest, and how many balances at once (none: all)
     std::optional<Command> batchDirection;  // Get or Set
     std::optional<std::string> manifest;
     std::optional<std::int32_t> jobs;
-    bool noBackup = false;
+    bool noBackup = false;             // set, batch set: no backup read before writing
     std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
 };
 
