@@ -6,11 +6,11 @@
 #include <map>
 #include <optional>
 
+#include "app/option_names.h"
 #include "app/text_ids.h"
 #include "balance/line_check.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
-#include "settings/option_names.h"
 
 namespace ardevo::batch {
 

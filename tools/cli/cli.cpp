@@ -5,6 +5,7 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "app/text_format.h"
 #include "app/text_ids.h"
 #include "audit/trail_recorder.h"
 #include "balance/transfer.h"
@@ -17,7 +18,6 @@
 #include "cli_report.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
-#include "diagnostics/text_format.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
 #include "read_only_profile.h"

@@ -1,7 +1,7 @@
 #include "cli_options.h"
 
+#include "app/option_names.h"
 #include "app/text_ids.h"
-#include "settings/option_names.h"
 
 namespace ardevo::cli {
 
