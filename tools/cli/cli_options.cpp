@@ -168,8 +168,8 @@ Outcome Positional(const std::string& arg, Options& o) {
 // The checks of a write: on by default, each may be opted out of, never both ways at once.
 Outcome CheckWriteOptions(const Options& o, bool anySet) {
     const char* sets = "set, batch set";
-    if (o.verify && !anySet) {
-        return Problem{kTextGoesWith, {"--verify", sets}};
+    if (o.verify && !anySet && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
     }
     if (o.noVerify && !anySet) {
         return Problem{kTextGoesWith, {"--no-verify", sets}};

@@ -29,9 +29,9 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
-    bool verify = false;             // set, batch set: asked for the read-back (it is made anyway)
-    bool noVerify = false;           // set, batch set: no read-back
-    bool clear = false;              // set: five empty lines are meant, not forgotten
+    bool verify = false;    // set, batch set: asked for the read-back (made anyway); log: the chain
+    bool noVerify = false;  // set, batch set: no read-back
+    bool clear = false;     // set: five empty lines are meant, not forgotten
     std::vector<std::string> lines;  // UTF-8, as given
     // batch: which way, the manifest, and how many balances at once (none: all)
     std::optional<Command> batchDirection;  // Get or Set

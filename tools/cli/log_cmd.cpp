@@ -8,6 +8,7 @@
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "batch_report.h"
+#include "log_verify.h"
 #include "terminal_text.h"
 
 namespace ardevo::cli {
@@ -90,6 +91,9 @@ int RunLog(const Options& o) {
         return kExitUsage;
     }
     const std::string path = audit::DefaultTrailPath();
+    if (o.verify) {
+        return RunLogVerify(path);
+    }
     const auto trail = audit::ReadTrail(path);
     if (!trail) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
