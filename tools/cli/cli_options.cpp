@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <algorithm>
+
 #include "app/option_names.h"
 #include "app/text_ids.h"
 
@@ -37,6 +39,14 @@ Outcome Jobs(const std::string& option, const std::string& value,
     if (*out < 1) {
         return Problem{kTextJobsFromOne, {option, value}};
     }
+    return std::nullopt;
+}
+
+Outcome PrintKey(const std::string& option, const std::string& value, Options& o) {
+    if (value != "write" && value != "skip") {
+        return Problem{kTextTakesChoice, {option, "write|skip", value}};
+    }
+    o.printKey = value;
     return std::nullopt;
 }
 
@@ -82,6 +92,8 @@ const OptionRule kOptionRules[] = {
     {"--no-verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noVerify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
     {"--clear", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.clear); }},
+    {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
+    {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
@@ -121,10 +133,12 @@ bool LooksLikeOption(const std::string& arg) {
     return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// batch get|set MANIFEST
+// batch get|set|apply MANIFEST
 Outcome BatchPositional(const std::string& arg, Options& o) {
-    if (!o.batchDirection && (arg == "get" || arg == "set")) {
-        o.batchDirection = arg == "get" ? Command::Get : Command::Set;
+    if (!o.batchDirection && (arg == "get" || arg == "set" || arg == "apply")) {
+        o.batchDirection = arg == "get"   ? Command::Get
+                           : arg == "set" ? Command::Set
+                                          : Command::Apply;
         return std::nullopt;
     }
     if (o.batchDirection && !o.manifest) {
@@ -189,13 +203,29 @@ Outcome CheckWriteOptions(const Options& o, bool anySet) {
     return std::nullopt;
 }
 
+// apply reads before it writes, since the read is its compare, and always verifies.
+Outcome CheckApply(const Options& o) {
+    const bool apply = o.command == Command::Batch && o.batchDirection == Command::Apply;
+    if (apply && (o.noBackup || o.noVerify)) {
+        return Problem{kTextApplyAlwaysChecks, {o.noBackup ? "--no-backup" : "--no-verify"}};
+    }
+    if ((o.check || o.printKey) && !apply) {
+        return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
+    }
+    return std::nullopt;
+}
+
 Outcome CheckBatchAndLog(const Options& o) {
     const bool batch = o.command == Command::Batch;
     const bool batchSet = batch && o.batchDirection == Command::Set;
+    const bool apply = batch && o.batchDirection == Command::Apply;  // which always verifies
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (auto problem = CheckWriteOptions(o, o.command == Command::Set || batchSet)) {
+    if (auto problem = CheckApply(o)) {
+        return problem;
+    }
+    if (auto problem = CheckWriteOptions(o, o.command == Command::Set || batchSet || apply)) {
         return problem;
     }
     if (o.jobs && !batch) {
