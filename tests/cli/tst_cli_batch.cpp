@@ -162,6 +162,40 @@ private slots:
         QVERIFY(!QFile::exists(TrailPath()));
     }
 
+    // A cell quoted in a message reaches a person's terminal: escaped, never obeyed, and a NUL
+    // does not cut the message short.
+    void cellTextInMessagesIsEscaped_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("title-setting OSC in a model cell")
+            << QByteArray("COM3,\x1b]0;PWNED\x07,x")
+            << QByteArray("\"\\x1b]0;PWNED\\x07\" is no model");
+        QTest::newRow("screen-clearing CSI in a model cell")
+            << QByteArray("COM3,\x1b[2J,x") << QByteArray("\"\\x1b[2J\" is no model");
+        QTest::newRow("C1 CSI in a model cell") << QByteArray(
+                                                       "COM3,\xc2\x9b"
+                                                       "2J,x")
+                                                << QByteArray(
+                                                       "\"\\x9b"
+                                                       "2J\" is no model");
+        QTest::newRow("DEL in a model cell")
+            << QByteArray("COM3,M\x7f,x") << QByteArray("\"M\\x7f\" is no model");
+        QTest::newRow("NUL in a port cell")
+            << QByteArray("CO\0M3,MYD,x", 11) << QByteArray("\"CO\\x00M3\" is no port name");
+    }
+    void cellTextInMessagesIsEscaped() {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, shown);
+        const QString m = Manifest("port,model,line1\n" + row + "\n");
+        Result r = RunCli({"batch", "set", m, "--lang", "en"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(shown), r.err.constData());
+        for (const char raw : {'\x1b', '\x07', '\x7f', '\0'}) {
+            QVERIFY2(!r.err.contains(raw), r.err.toHex().constData());
+        }
+        QVERIFY(!r.err.contains("\xc2\x9b"));
+    }
+
     void manifestThatIsNoListIsRefused_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("complaint");
@@ -316,6 +350,36 @@ private slots:
         // A new write after the torn line is whole and read.
         QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "third"}).status, 0);
         QCOMPARE(DoneEntries(JsonArray(RunCli({"log", "--json"}).out)).size(), 3);
+    }
+
+    // A German spreadsheet's plain "CSV" is Windows-1252: read as such, said once, and its
+    // umlauts reach the balance as the sheet showed them.
+    void windows1252ManifestIsReadAndSaidOnce() {
+        auto sim = Start(3, "MYD");
+        const QString m = Manifest(
+            "port;model;name;line1\r\nCOM3;MYD;Waage S\xFC"
+            "d;Gr\xF6\xDF"
+            "e\r\n");
+        Result r = RunCli({"batch", "set", m, "--force", "--lang", "en", "--json"});
+        QVERIFY2(r.status == 0, r.err.constData());
+        QCOMPARE(r.err.count("was read as Windows-1252"), 1);
+        const QJsonArray rows = JsonArray(r.out);
+        QCOMPARE(rows[0].toObject()["name"].toString(), QString::fromUtf8("Waage Süd"));
+        QCOMPARE(Stored("sim3.txt"), QByteArray("Gr\\xF6\\xDFe"));  // the store escapes bytes
+    }
+
+    void traceIsRefusedForBatchInItsOwnWords_data() {
+        QTest::addColumn<QStringList>("option");
+        QTest::newRow("--trace") << QStringList{"--trace", "t.txt"};
+        QTest::newRow("-v") << QStringList{"-v"};
+    }
+    void traceIsRefusedForBatchInItsOwnWords() {
+        QFETCH(QStringList, option);
+        const QString m = Manifest("port;model;line1\nCOM3;MYD;a\n");
+        Result r = RunCli(QStringList{"batch", "get", m, "--lang", "en"} + option);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("--trace (and -v) is not available for batch"), r.err.constData());
+        QVERIFY2(!r.err.contains("ports, models"), r.err.constData());
     }
 
     void usageNamesBatchLogAndSeven() {

@@ -54,9 +54,11 @@ std::optional<Problem> ReadManifestFile(const std::string& path, std::string& by
     return std::nullopt;
 }
 
+// A message quotes the manifest's cells: escaped, so that no cell drives the terminal and a NUL
+// does not cut the message short.
 int Refuse(const std::string& path, const batch::Manifest& m) {
     for (const batch::ManifestError& e : m.errors) {
-        std::fprintf(stderr, "ardevo-cli: %s: %s\n", path.c_str(), e.Describe().c_str());
+        WriteLine(stderr, "ardevo-cli: " + path + ": " + e.Describe(), true);
     }
     return kExitUsage;
 }
@@ -104,6 +106,9 @@ batch::RunSettings Settings(const Options& o) {
     run.check = o.check;
     run.printKey = o.printKey == "write" ? batch::PrintKeyRows::Write : batch::PrintKeyRows::Skip;
     run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
+    if (run.direction == Direction::Set) {
+        run.runId = o.runId ? *o.runId : audit::NewRunId();
+    }
     return run;
 }
 
@@ -119,6 +124,10 @@ int RunBatch(const Options& o, Profile& profile) {
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
     const bool apply = o.batchDirection == Command::Apply;
     batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
+    if (m.readAsWindows1252) {
+        WriteLine(stderr, "ardevo-cli: " + TextMessage{kTextReadAsWindows1252, {path}}.Text(),
+                  true);
+    }
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
     if (m.ok()) {
@@ -143,7 +152,7 @@ int RunBatch(const Options& o, Profile& profile) {
     run.trail = &trail;
     const auto results = batch::RunManifest(m.rows, run);
 
-    const ReportKind kind{d, apply, o.check};
+    const ReportKind kind{d, apply, o.check, run.runId};
     const std::string report =
         o.json ? BatchJson(m.rows, results, kind) : BatchTable(m.rows, results, kind);
     std::fputs(report.c_str(), stdout);

@@ -213,6 +213,12 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
         trace.Listen(settings.GetSerialPort());
     }
     Exchange(o, settings, *row, lines, out);
+    // The transfer's outcome stands; a trace that did not reach its file must not pass for one
+    // that was empty.
+    if (const auto reason = trace.Finish(); reason && o.trace) {
+        WriteLine(stderr,
+                  "ardevo-cli: " + Problem{kTextTraceNotWritten, {*o.trace, *reason}}.Text(), true);
+    }
 }
 
 int Print(const Options& o, const Outcome& out) {

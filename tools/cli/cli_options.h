@@ -41,6 +41,7 @@ struct Options {
     bool noBackup = false;                // set, batch set: no backup read before writing
     bool check = false;                   // batch apply: read and compare, write nothing
     std::optional<std::string> printKey;  // batch apply: "write" or "skip"
+    std::optional<std::string> runId;     // batch set, apply: the run's id; log: only its entries
     std::optional<std::string> since;     // log: entries from this UTC time on ("2026-12-22")
 };
 
