@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/text_format.h"
 #include "app/text_ids.h"
-#include "diagnostics/text_format.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
 #include "ui/qt/qt_setup_window.h"
