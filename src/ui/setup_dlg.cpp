@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "app/text_format.h"
 #include "balance/models.h"
-#include "diagnostics/text_format.h"
 #include "ui/dialog_templates.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -213,6 +213,7 @@ void CSetupDlg::ApplyLanguage() {
         SetControlText(row.controlId, row.textId, 0);
     }
     TextMenuItems();
+    RepeatStatus();
     m_view.LanguageApplied(g_languageId);
     for (ComboBox* list : {&m_cbModel, &m_cbPort, &m_cbBaud, &m_cbDataBits, &m_cbParity,
                            &m_cbStopBits, &m_cbHandshake}) {

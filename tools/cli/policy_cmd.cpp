@@ -51,8 +51,8 @@ std::optional<int> CheckAgainstPolicy(Options& o, audit::RunTrail& run, bool rea
         Say({kTextReasonRequired, {}});
         return kExitUsage;
     }
-    if (policy.writesVerify && o.noBackup) {
-        Say({kTextPolicyForbids, {"--no-backup"}});
+    if (policy.writesVerify && (o.noBackup || o.noVerify)) {
+        Say({kTextPolicyForbids, {o.noVerify ? "--no-verify" : "--no-backup"}});
         return kExitUsage;
     }
     if (policy.writesVerify) {
