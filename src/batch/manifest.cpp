@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "app/cp1252.h"
+#include "app/option_names.h"
 #include "app/text_ids.h"
 #include "app/utf8.h"
 #include "balance/line_check.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
-#include "settings/option_names.h"
 
 namespace ardevo::batch {
 

@@ -4,8 +4,8 @@
 
 #include "app/cp1252.h"
 #include "app/text_file.h"
+#include "app/text_format.h"
 #include "batch/csv.h"
-#include "diagnostics/text_format.h"
 #include "serial/port_names.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"

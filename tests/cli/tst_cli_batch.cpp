@@ -238,6 +238,18 @@ private slots:
         QVERIFY(table.out.contains("COM2: No data received!"));
     }
 
+    // A batch set reads every command-family balance back unless told not to.
+    void batchSetVerifiesByDefault() {
+        auto forgetting = Start(1, "MYD", {"--forget-line", "1", "--header", "kept"});
+        const QString m = Manifest("port,model,line1\nCOM1,MYD,new\n");
+        Result checked = RunCli({"batch", "set", m, "--json"});
+        QCOMPARE(checked.status, 7);
+        QCOMPARE(JsonArray(checked.out)[0].toObject()["verified"].toBool(true), false);
+        Result unchecked = RunCli({"batch", "set", m, "--json", "--no-verify"});
+        QCOMPARE(unchecked.status, 0);
+        QVERIFY(JsonArray(unchecked.out)[0].toObject()["verified"].isNull());
+    }
+
     void setVerifyNamesTheLinesThatDiffer() {
         auto sim = Start(1, "MYD", {"--forget-line", "2", "--header", "a", "--header", "old"});
         Result r = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new", "--verify",
@@ -246,15 +258,26 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o["verified"].toBool(true), false);
         QVERIFY2(r.err.contains("other text than was sent in line 2."), r.err.constData());
-        Result plain = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new"});
-        QCOMPARE(plain.status, 0);  // without --verify, nothing finds out
+        // The read-back is the default; the message shows each line as sent and as held.
+        Result plain =
+            RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new", "--lang", "en"});
+        QCOMPARE(plain.status, 5);
+        QVERIFY2(plain.err.contains("in line 2.\nLine 2: sent \"new\", the balance holds \"old\"."),
+                 plain.err.constData());
+        Result unchecked = RunCli(
+            {"--model", "MYD", "--port", "COM1", "set", "a", "new", "--no-verify", "--no-backup"});
+        QCOMPARE(unchecked.status, 0);  // without the read-back, nothing finds out
 
         const QJsonArray trail = DoneEntries(JsonArray(RunCli({"log", "--json"}).out));
-        QCOMPARE(trail.size(), 2);
-        QCOMPARE(trail[0].toObject()["code"].toInt(), 5);
-        QCOMPARE(trail[0].toObject()["verified"].toBool(true), false);
-        QCOMPARE(trail[0].toObject()["ok"].toBool(true), false);
-        QVERIFY(trail[1].toObject()["verified"].isNull());
+        QCOMPARE(trail.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(trail[i].toObject()["code"].toInt(), 5);
+            QCOMPARE(trail[i].toObject()["verified"].toBool(true), false);
+            QCOMPARE(trail[i].toObject()["ok"].toBool(true), false);
+            QCOMPARE(Strings(trail[i].toObject()["before"]).value(1), QString("old"));
+        }
+        QVERIFY(trail[2].toObject()["verified"].isNull());
+        QVERIFY(trail[2].toObject()["before"].isNull());
     }
 
     // Every line acknowledged, then silence: set and a batch row are done (status 0), say on

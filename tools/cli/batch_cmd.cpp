@@ -100,7 +100,7 @@ void Warn(const std::vector<batch::RowResult>& results) {
 batch::RunSettings Settings(const Options& o) {
     batch::RunSettings run;
     run.direction = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
-    run.verify = o.verify;
+    run.verify = !o.noVerify;
     run.backup = !o.noBackup;
     run.apply = o.batchDirection == Command::Apply;
     run.check = o.check;

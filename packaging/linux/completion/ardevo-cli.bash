@@ -46,7 +46,7 @@ _ardevo_cli() {
                 words="--file --force --model --port --baud --databits --parity --stopbits
                        --handshake --lang --profile --list-models --list-ports --json -q
                        --quiet --trace -v --verbose -h --help -V --version --verify
-                       --no-backup -j --jobs --since --check --print-key --run-id --"
+                       --no-backup --no-verify --clear -j --jobs --since --check --print-key --run-id --"
             else
                 local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
