@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <utility>
+
 #include "app/text_ids.h"
 #include "settings/option_names.h"
 
@@ -29,7 +31,7 @@ Outcome Numeric(const std::string& option, const std::string& value,
     return std::nullopt;
 }
 
-Outcome Jobs(const std::string& option, const std::string& value,
+Outcome CountFromOne(const std::string& option, const std::string& value,
              std::optional<std::int32_t>& out) {
     if (auto problem = Numeric(option, value, out)) {
         return problem;
@@ -80,8 +82,10 @@ const OptionRule kOptionRules[] = {
     {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
     {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
-    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
+    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
+    {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
+    {"--last", 0, true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.last); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
     {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
     {"--profile", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.profile, v); }},
@@ -178,8 +182,12 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
     }
-    if (o.since && o.command != Command::Log) {
-        return Problem{kTextGoesWith, {"--since", "log"}};
+    for (const auto& [given, name] : {std::pair{o.since.has_value(), "--since"},
+                                      std::pair{o.until.has_value(), "--until"},
+                                      std::pair{o.last.has_value(), "--last"}}) {
+        if (given && o.command != Command::Log) {
+            return Problem{kTextGoesWith, {name, "log"}};
+        }
     }
     if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
                   o.stopbits || o.handshake)) {

@@ -37,6 +37,8 @@ struct Options {
     std::optional<std::int32_t> jobs;
     bool noBackup = false;
     std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
+    std::optional<std::string> until;  // log: entries up to this UTC time, itself included
+    std::optional<std::int32_t> last;  // log: only the newest N entries that pass the others
 };
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...
