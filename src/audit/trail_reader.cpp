@@ -44,9 +44,10 @@ bool TrailForward::Next(TrailLine& line) {
         if (feed != std::string::npos) {
             line.offset = start;
             line.tooLong = tooLong || feed - m_begin > kMaxTrailLine;
-            line.text = line.tooLong ? std::string_view()
-                                     : WithoutReturn(std::string_view(m_buffer).substr(
-                                           m_begin, feed - m_begin));
+            line.text =
+                line.tooLong
+                    ? std::string_view()
+                    : WithoutReturn(std::string_view(m_buffer).substr(m_begin, feed - m_begin));
             m_begin = feed + 1;
             return true;
         }

@@ -60,9 +60,9 @@ private:
     bool SkipLongLine(std::uint64_t& start);
 
     TrailSource& m_source;
-    std::string m_buffer;          // the bytes [m_bufferStart, m_pos)
+    std::string m_buffer;  // the bytes [m_bufferStart, m_pos)
     std::uint64_t m_bufferStart;
-    std::uint64_t m_pos;           // the end of the next line to return, its line feed included
+    std::uint64_t m_pos;  // the end of the next line to return, its line feed included
     bool m_failed = false;
 };
 

@@ -67,12 +67,12 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("all") << QStringList{} << QStringList{"a", "b", "c", "d"};
         QTest::newRow("port") << QStringList{"--port", "COM3"} << QStringList{"a", "c", "d"};
-        QTest::newRow("since a day") << QStringList{"--since", "2026-12-21"}
-                                     << QStringList{"b", "c", "d"};
+        QTest::newRow("since a day")
+            << QStringList{"--since", "2026-12-21"} << QStringList{"b", "c", "d"};
         QTest::newRow("until a day, all of it")
             << QStringList{"--until", "2026-12-21"} << QStringList{"a", "b", "c"};
-        QTest::newRow("until a minute") << QStringList{"--until", "2026-12-21T09:30"}
-                                        << QStringList{"a", "b"};
+        QTest::newRow("until a minute")
+            << QStringList{"--until", "2026-12-21T09:30"} << QStringList{"a", "b"};
         QTest::newRow("until before the milliseconds")
             << QStringList{"--until", "2026-12-21T09:30:00.499Z"} << QStringList{"a"};
         QTest::newRow("one day") << QStringList{"--since", "2026-12-21", "--until", "2026-12-21"}
@@ -80,12 +80,12 @@ private slots:
         QTest::newRow("last two") << QStringList{"--last", "2"} << QStringList{"c", "d"};
         QTest::newRow("last more than there are")
             << QStringList{"--last", "10"} << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("last of a port") << QStringList{"--last", "1", "--port", "COM1"}
-                                        << QStringList{"b"};
+        QTest::newRow("last of a port")
+            << QStringList{"--last", "1", "--port", "COM1"} << QStringList{"b"};
         QTest::newRow("last before a time")
             << QStringList{"--last", "2", "--until", "2026-12-21"} << QStringList{"b", "c"};
-        QTest::newRow("nothing passes") << QStringList{"--since", "2999-01-01", "--last", "3"}
-                                        << QStringList{};
+        QTest::newRow("nothing passes")
+            << QStringList{"--since", "2999-01-01", "--last", "3"} << QStringList{};
     }
     void filters() {
         QFETCH(QStringList, args);

@@ -32,7 +32,7 @@ Outcome Numeric(const std::string& option, const std::string& value,
 }
 
 Outcome CountFromOne(const std::string& option, const std::string& value,
-             std::optional<std::int32_t>& out) {
+                     std::optional<std::int32_t>& out) {
     if (auto problem = Numeric(option, value, out)) {
         return problem;
     }
@@ -182,9 +182,9 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
     }
-    for (const auto& [given, name] : {std::pair{o.since.has_value(), "--since"},
-                                      std::pair{o.until.has_value(), "--until"},
-                                      std::pair{o.last.has_value(), "--last"}}) {
+    for (const auto& [given, name] :
+         {std::pair{o.since.has_value(), "--since"}, std::pair{o.until.has_value(), "--until"},
+          std::pair{o.last.has_value(), "--last"}}) {
         if (given && o.command != Command::Log) {
             return Problem{kTextGoesWith, {name, "log"}};
         }

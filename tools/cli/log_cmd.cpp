@@ -220,9 +220,9 @@ int RunLog(const Options& o) {
     }
     Printer out(o.json);
     std::size_t skipped = 0;
-    const bool read = absent || (o.last ? PrintLast(*source, filter, std::size_t(*o.last), out,
-                                                    skipped)
-                                        : PrintAll(*source, filter, out, skipped));
+    const bool read =
+        absent || (o.last ? PrintLast(*source, filter, std::size_t(*o.last), out, skipped)
+                          : PrintAll(*source, filter, out, skipped));
     out.Finish(o.quiet);
     if (!read) {
         return Complain(Problem{kTextTrailUnreadableWhy, {path, std::strerror(EIO)}});

@@ -46,7 +46,7 @@ std::unique_ptr<TrailSource> OpenTrailSource(const std::string& path, TrailOpen&
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        result = error == ENOENT ? TrailOpen::Absent
+        result = error == ENOENT  ? TrailOpen::Absent
                  : error == ELOOP ? TrailOpen::NotRegular
                                   : TrailOpen::Failed;
         why = std::strerror(error);
