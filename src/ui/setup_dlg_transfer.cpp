@@ -4,6 +4,7 @@
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"
+#include "serial/platform.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -27,6 +28,7 @@ std::string ToBalanceBytes(const std::string& utf8, bool& marked) {
 }  // namespace
 
 void CSetupDlg::OnGetHeader() {
+    const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
     try {
         // Nothing was read when there is no operation to read with: the fields keep what
@@ -49,6 +51,8 @@ void CSetupDlg::OnGetHeader() {
 // read back after, so that a write that did not take is never confirmed. A print-key balance
 // cannot be read without a hand at its key; it is written as it always was.
 void CSetupDlg::OnSetHeader() {
+    // One look for other holders serves the press: read before, write and read back.
+    const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
     bool marked = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
