@@ -146,16 +146,15 @@ void Stamp(Entry& entry) {
     entry.host = platform::HostName();
 }
 
-Entry WriteEntry(const std::string& program, const std::string& port, const std::string& device,
-                 const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
-                 int code) {
+Entry WriteEntry(const WriteOrigin& origin, const BalanceModel& model, const HeaderLines& sent,
+                 const WriteOutcome& outcome, int code) {
     Entry e;
     Stamp(e);
-    e.program = program;
+    e.program = origin.program;
     e.version = ProgramVersion();
-    e.port = port;
-    if (!device.empty()) {
-        e.device = device;
+    e.port = origin.port;
+    if (!origin.device.empty()) {
+        e.device = origin.device;
     }
     e.model = model.Name;
     e.identity = outcome.identity;

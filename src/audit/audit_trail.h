@@ -46,12 +46,17 @@ std::string UtcTimestamp(std::chrono::system_clock::time_point when);
 // Fills time, user and host for an entry made now.
 void Stamp(Entry& entry);
 
-// The entry for one write made now by `program` (its version is this build's): what was sent
-// to `model` on `port`, what the write found on the way, and the exit status it ended with.
-// `device` is the stable device path the COM name means, "" when not known.
-Entry WriteEntry(const std::string& program, const std::string& port, const std::string& device,
-                 const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
-                 int code);
+// Who made a write and where it went.
+struct WriteOrigin {
+    std::string program;  // "ardevo", "ardevo-cli"
+    std::string port;     // the COM name
+    std::string device;   // the stable device path the COM name means; "" when not known
+};
+
+// The entry for one write made now by `origin.program` (its version is this build's): what was
+// sent to `model`, what the write found on the way, and the exit status it ended with.
+Entry WriteEntry(const WriteOrigin& origin, const BalanceModel& model, const HeaderLines& sent,
+                 const WriteOutcome& outcome, int code);
 
 struct Contents {
     std::vector<Entry> entries;  // in the order they were appended

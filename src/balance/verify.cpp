@@ -1,5 +1,9 @@
 #include "balance/verify.h"
 
+#include <exception>
+
+#include "app/failures.h"
+
 namespace ardevo {
 
 namespace {
@@ -15,6 +19,49 @@ bool ReadHeader(const BalanceModel& model, const Transfer& transfer, HeaderLines
     }
     outcome.identity = identity;
     return true;
+}
+
+// The steps of one write, throwing what the protocols throw; the end when nothing was thrown.
+WriteEnd RunSteps(const BalanceModel& model, const Transfer& transfer, const HeaderLines& lines,
+                  const WriteOptions& options, WriteRecorder& recorder, WriteOutcome& outcome) {
+    RefuseUnsendable(lines);
+    if (options.backup && CanReadBack(model)) {
+        HeaderLines before{};
+        if (!ReadHeader(model, transfer, before, outcome)) {
+            return WriteEnd::NoOperation;
+        }
+        outcome.before = before;
+    }
+    if (!recorder.Begun(WriteRecord{model, transfer, lines, outcome})) {
+        return WriteEnd::Refused;
+    }
+    outcome.attempted = true;
+    if (!SetHeader(model, transfer, lines)) {
+        return WriteEnd::NoOperation;
+    }
+    HeaderLines back{};
+    if (options.verify && CanReadBack(model) && ReadHeader(model, transfer, back, outcome)) {
+        outcome.readBack = back;
+        outcome.differing = DifferingLines(lines, back);
+        outcome.verified = outcome.differing.empty();
+    }
+    return outcome.verified == false ? WriteEnd::Mismatch : WriteEnd::Written;
+}
+
+int StatusOf(const WriteResult& r) {
+    switch (r.end) {
+        case WriteEnd::Written:
+            return kExitOk;
+        case WriteEnd::Mismatch:
+            return kExitNoData;
+        case WriteEnd::Failed:
+            return r.failure ? ExitStatusOf(*r.failure) : kExitFailure;
+        case WriteEnd::NoOperation:
+            return kExitNoOperation;
+        case WriteEnd::Refused:
+            break;
+    }
+    return kExitFailure;
 }
 
 }  // namespace
@@ -33,30 +80,29 @@ std::vector<int> DifferingLines(const HeaderLines& sent, const HeaderLines& read
     return differing;
 }
 
-bool WriteHeader(const BalanceModel& model, const Transfer& transfer, const HeaderLines& lines,
-                 const WriteOptions& options, WriteOutcome& outcome) {
+WriteResult WriteAndRecord(const BalanceModel& model, const Transfer& transfer,
+                           const HeaderLines& lines, const WriteOptions& options,
+                           WriteRecorder& recorder) {
+    WriteResult r;
     if (model.SetHeader == nullptr) {
-        return false;
+        r.code = StatusOf(r);
+        return r;
     }
-    RefuseUnsendable(lines);
-    if (options.backup && CanReadBack(model)) {
-        HeaderLines before{};
-        if (!ReadHeader(model, transfer, before, outcome)) {
-            return false;
-        }
-        outcome.before = before;
+    try {
+        r.end = RunSteps(model, transfer, lines, options, recorder, r.outcome);
+    } catch (TextId id) {
+        r.end = WriteEnd::Failed;
+        r.failure = id;
+    } catch (const std::exception& e) {
+        // A row of a batch runs on a thread of its own: nothing may leave it unrecorded.
+        r.end = WriteEnd::Failed;
+        r.error = e.what();
     }
-    outcome.attempted = true;
-    if (!SetHeader(model, transfer, lines)) {
-        return false;
+    r.code = StatusOf(r);
+    if (r.outcome.attempted) {
+        recorder.Done(WriteRecord{model, transfer, lines, r.outcome, r.code});
     }
-    HeaderLines back{};
-    if (options.verify && CanReadBack(model) && ReadHeader(model, transfer, back, outcome)) {
-        outcome.readBack = back;
-        outcome.differing = DifferingLines(lines, back);
-        outcome.verified = outcome.differing.empty();
-    }
-    return true;
+    return r;
 }
 
 }  // namespace ardevo

@@ -3,11 +3,15 @@
 // held are read first (the backup), and after writing it is read back and compared byte for
 // byte (verify). Only the command family can be read without a hand at the balance; a
 // print-key balance is written as it always was, and its verify stays "not possible".
+//
+// Every front end writes through WriteAndRecord, so a write is judged and recorded the same
+// way whoever asks for it: the window, the command line and each row of a batch.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/texts.h"
 #include "balance/models.h"
 #include "balance/transfer.h"
 
@@ -35,11 +39,47 @@ struct WriteOutcome {
     std::optional<HeaderLines> readBack;  // what the balance held after the write, when read
 };
 
-// Backs up, writes and verifies as `options` ask and the model allows; false, with nothing
-// sent, when the model has no operation for it. A failure of any step throws its TextId
-// (app/failures.h) as the protocols do; a backup that fails stops the write before anything
-// is sent. A verify that finds other lines does not throw: `verified` is false.
-bool WriteHeader(const BalanceModel& model, const Transfer& transfer, const HeaderLines& lines,
-                 const WriteOptions& options, WriteOutcome& outcome);
+// One write as whoever keeps its record sees it.
+struct WriteRecord {
+    const BalanceModel& model;
+    const Transfer& transfer;     // where the lines go: its port name, its port map
+    const HeaderLines& sent;      // as meant (Begun) and as sent (Done)
+    const WriteOutcome& outcome;  // what the steps have found so far
+    int code = 0;                 // Done: the exit status the write ends with; Begun: 0
+};
+
+// Keeps the record of writes. Begun comes after the backup was read and before the first byte
+// of the new lines is sent; Done comes once the write ended, however it ended, for every write
+// that began. Neither may throw.
+class WriteRecorder {
+public:
+    virtual ~WriteRecorder() = default;
+    // False refuses the write: nothing is sent and Done does not follow.
+    virtual bool Begun(const WriteRecord& record) = 0;
+    virtual void Done(const WriteRecord& record) = 0;
+};
+
+enum class WriteEnd {
+    Written,      // every line was acknowledged; `verified` says what a read-back found
+    Mismatch,     // written, but the read-back found other lines (`differing`)
+    Failed,       // a step failed: `failure`, or `error` for anything that is not a TextId
+    NoOperation,  // the model has no operation for it: nothing was sent, nothing recorded
+    Refused,      // the recorder refused it before anything was sent
+};
+
+struct WriteResult {
+    WriteEnd end = WriteEnd::NoOperation;
+    int code = 0;                   // the command line's exit status for this write
+    std::optional<TextId> failure;  // Failed: what the step threw (app/failures.h)
+    std::string error;              // Failed without a TextId: what stopped it, in words
+    WriteOutcome outcome;           // how far the write got
+};
+
+// Backs up, writes and verifies as `options` ask and the model allows, telling `recorder` when
+// the write begins and when it is done. Throws nothing: every end, with the exit status it
+// stands for, is in the result. A backup that fails stops the write before anything is sent.
+WriteResult WriteAndRecord(const BalanceModel& model, const Transfer& transfer,
+                           const HeaderLines& lines, const WriteOptions& options,
+                           WriteRecorder& recorder);
 
 }  // namespace ardevo

@@ -9,6 +9,7 @@
 #include "app/failures.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
+#include "audit/trail_recorder.h"
 #include "diagnostics/port_diagnosis.h"
 
 namespace ardevo::batch {
@@ -44,29 +45,27 @@ void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
     r.lines = lines;
 }
 
+// The row's write goes the one way every write goes, and is recorded on the way.
 void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
     r.lines = row.lines;
-    const WriteOptions options{run.backup, run.verify};
-    if (!WriteHeader(*row.model, t, row.lines, options, r.write)) {
-        return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+    audit::TrailRecorder recorder(run.trail, run.program);
+    const WriteResult w =
+        WriteAndRecord(*row.model, t, row.lines, WriteOptions{run.backup, run.verify}, recorder);
+    r.write = w.outcome;
+    r.verified = w.outcome.verified;
+    r.auditProblem = recorder.Problem();
+    switch (w.end) {
+        case WriteEnd::Written:
+            return;
+        case WriteEnd::Mismatch:
+            return Fail(r, w.code, MismatchMessage(w.outcome.differing));
+        case WriteEnd::Failed:
+            return Fail(r, w.code, w.failure ? TransferFailureMessage(*w.failure, t) : w.error);
+        case WriteEnd::NoOperation:
+        case WriteEnd::Refused:
+            break;
     }
-    r.verified = r.write.verified;
-    if (r.verified == false) {
-        Fail(r, kExitNoData, MismatchMessage(r.write.differing));
-    }
-}
-
-void Record(const ManifestRow& row, const RunSettings& run, RowResult& r) {
-    if (run.trail == nullptr || run.direction != Direction::Set || !r.write.attempted) {
-        return;
-    }
-    const std::string device = run.ports->ResolvePortDevice(row.port);
-    std::string why;
-    if (!run.trail->Append(audit::WriteEntry(run.program, row.port, device, *row.model, row.lines,
-                                             r.write, r.code),
-                           &why)) {
-        r.auditProblem = why;
-    }
+    Fail(r, w.code, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
 }
 
 }  // namespace
@@ -97,12 +96,8 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
             Set(row, run, t, r);
         }
     } catch (TextId id) {
-        Fail(
-            r, ExitStatusOf(id),
-            id == kFailPortOpen ? OpenFailureMessage(*run.ports, port, row.port) : GetTextUtf8(id));
-        if (run.direction == Direction::Get) {
-            r.lines.reset();
-        }
+        Fail(r, ExitStatusOf(id), TransferFailureMessage(id, t));
+        r.lines.reset();  // only a get throws: a set's outcome comes back whole
     } catch (const std::exception& e) {
         Fail(r, kExitFailure, e.what());
     } catch (...) {
@@ -113,7 +108,6 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
         r.code = kExitOk;
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Record(row, run, r);
     if (run.observer) {
         run.observer->Finished(index, r);
     }

@@ -1,8 +1,6 @@
 #include "settings/settings.h"
 
-#include "app/failures.h"
 #include "app/texts.h"
-#include "audit/audit_trail.h"
 #include "balance/protocols.h"
 
 namespace {
@@ -137,42 +135,7 @@ bool CSettings::SetHeader(const HeaderLines& lines) {
     if (row == nullptr || row->SetHeader == nullptr) {
         return false;
     }
-    if (m_trail != nullptr) {
-        ardevo::WriteOutcome outcome;
-        return WriteHeader(lines, {}, outcome);
-    }
     return row->SetHeader(*this, lines);
-}
-
-bool CSettings::WriteHeader(const HeaderLines& lines, const ardevo::WriteOptions& options,
-                            ardevo::WriteOutcome& outcome) {
-    const BalanceModel* row = CurrentModel();
-    if (row == nullptr) {
-        return false;
-    }
-    m_auditProblem.clear();
-    try {
-        const bool done = ardevo::WriteHeader(*row, MakeTransfer(), lines, options, outcome);
-        const int code = !done                       ? ardevo::kExitNoOperation
-                         : outcome.verified == false ? ardevo::ExitStatusOf(ardevo::kFailNoData)
-                                                     : ardevo::kExitOk;
-        RecordWrite(*row, lines, outcome, code);
-        return done;
-    } catch (TextId id) {
-        RecordWrite(*row, lines, outcome, ardevo::ExitStatusOf(id));
-        throw;
-    }
-}
-
-void CSettings::RecordWrite(const BalanceModel& model, const HeaderLines& lines,
-                            const ardevo::WriteOutcome& outcome, int code) {
-    if (m_trail == nullptr || !outcome.attempted) {
-        return;
-    }
-    const std::string device = m_ports->ResolvePortDevice(COMPort);
-    m_trail->Append(
-        ardevo::audit::WriteEntry(m_program, COMPort, device, model, lines, outcome, code),
-        &m_auditProblem);
 }
 
 void CSettings::OpenWithSettings() {

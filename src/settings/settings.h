@@ -11,15 +11,10 @@
 #include "app/message_box.h"
 #include "balance/models.h"
 #include "balance/transfer.h"
-#include "balance/verify.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
 #include "settings/port_assignments.h"
 #include "settings/profile.h"
-
-namespace ardevo::audit {
-class AuditTrail;
-}
 
 inline constexpr const char* kSectionBalance = "Balance";
 inline constexpr const char* kSectionCom = "COMSettings";
@@ -52,20 +47,9 @@ public:
 
     const BalanceModel* CurrentModel() const;
     bool GetHeader(HeaderLines& lines);
+    // The model's plain write, unchecked and unrecorded. Front ends write through
+    // ardevo::WriteAndRecord (balance/verify.h), which backs up, verifies and records.
     bool SetHeader(const HeaderLines& lines);
-    // SetHeader with a backup read first and a read-back after, as `options` ask and the model
-    // allows (balance/verify.h). With an audit trail set, SetHeader and this record every
-    // write they begin, whatever its end.
-    bool WriteHeader(const HeaderLines& lines, const ardevo::WriteOptions& options,
-                     ardevo::WriteOutcome& outcome);
-    // Where writes are recorded, in the name of `program` ("ardevo", "ardevo-cli"); none
-    // records nothing. Not owned.
-    void SetAuditTrail(ardevo::audit::AuditTrail* trail, std::string program) {
-        m_trail = trail;
-        m_program = std::move(program);
-    }
-    // Why the last write's audit entry could not be kept; "" when it was (or none was due).
-    const std::string& AuditProblem() const { return m_auditProblem; }
     // Opens SerialPort as COMPort with Line; throws TextId 105, 106 or 107, port closed.
     void OpenWithSettings();
     // The model name with every " (Label)" removed, for the label template list.
@@ -104,8 +88,6 @@ private:
     void WriteString(const char* section, const char* entry, const std::string& value);
     void WriteInt(const char* section, const char* entry, std::int32_t value);
     void NoteWrite(bool written);
-    void RecordWrite(const BalanceModel& model, const HeaderLines& lines,
-                     const ardevo::WriteOutcome& outcome, int code);
 
     CSerialPort SerialPort;
     IProgressSink* ProgressSink = nullptr;
@@ -120,8 +102,5 @@ private:
     std::unique_ptr<ardevo::PortMap> m_ownPorts;
     ardevo::PortMap* m_ports = nullptr;
     bool m_writeFailed = false;
-    ardevo::audit::AuditTrail* m_trail = nullptr;
-    std::string m_program;
-    std::string m_auditProblem;
     std::function<void()> m_onWriteFailed;
 };

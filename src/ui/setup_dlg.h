@@ -13,7 +13,7 @@
 
 #include "app/message_box.h"
 #include "app/texts.h"
-#include "audit/audit_trail.h"
+#include "audit/trail_recorder.h"
 #include "balance/header_set.h"
 #include "balance/verify.h"
 #include "diagnostics/traffic_trace_file.h"
@@ -168,8 +168,8 @@ private:
     void FitSelectionTips();
     void ShowModelHint();
     void RememberTransferred(const HeaderLines& lines);
-    void Record(const BalanceModel& model, const HeaderLines& sent, const WriteOutcome& outcome,
-                int code);
+    void SayIfNotRecorded(const audit::TrailRecorder& recorder);
+    void ShowWriteEnd(const HeaderLines& sent, const WriteResult& result);
     void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
     std::string HeaderSetFolder() const;
     void RememberHeaderSetFolder(const std::string& path);

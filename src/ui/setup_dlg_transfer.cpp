@@ -62,27 +62,37 @@ void CSetupDlg::OnSetHeader() {
         return;
     }
     const BalanceModel* model = m_settings.CurrentModel();
-    WriteOutcome outcome;
-    try {
-        // Nothing was programmed when there is no operation to program with: no confirmation.
-        if (model == nullptr || !WriteHeader(*model, m_settings.MakeTransfer(), lines,
-                                             WriteOptions{true, true}, outcome)) {
+    if (model == nullptr) {
+        return;
+    }
+    audit::TrailRecorder recorder(m_services.trail, "ardevo");
+    const WriteResult result = WriteAndRecord(*model, m_settings.MakeTransfer(), lines,
+                                              WriteOptions{true, true}, recorder);
+    SayIfNotRecorded(recorder);
+    ShowWriteEnd(lines, result);
+}
+
+void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result) {
+    switch (result.end) {
+        case WriteEnd::Written:
+            RememberTransferred(sent);
+            Ask(108, BoxIcon::Information, BoxButtons::Ok);
             return;
-        }
-    } catch (TextId failure) {
-        Record(*model, lines, outcome, ExitStatusOf(failure));
-        ShowTransferFailure(failure);
-        return;
+        case WriteEnd::Mismatch:
+            RememberTransferred(*result.outcome.readBack);
+            ShowMismatch(sent, result.outcome);
+            return;
+        case WriteEnd::Failed:
+            if (result.failure) {
+                ShowTransferFailure(*result.failure);
+            } else {
+                AskText(result.error, BoxIcon::None, BoxButtons::Ok);
+            }
+            return;
+        case WriteEnd::NoOperation:  // nothing was programmed: no confirmation
+        case WriteEnd::Refused:
+            return;
     }
-    if (outcome.verified == false) {
-        Record(*model, lines, outcome, ExitStatusOf(kFailNoData));
-        RememberTransferred(*outcome.readBack);
-        ShowMismatch(lines, outcome);
-        return;
-    }
-    Record(*model, lines, outcome, 0);
-    RememberTransferred(lines);
-    Ask(108, BoxIcon::Information, BoxButtons::Ok);
 }
 
 // What was sent beside what the balance holds, line by line.
@@ -99,17 +109,10 @@ void CSetupDlg::ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcom
 
 // A write that began is recorded, whether it ended well or not; the window says when the
 // record could not be kept, since the history would then be silently short.
-void CSetupDlg::Record(const BalanceModel& model, const HeaderLines& sent,
-                       const WriteOutcome& outcome, int code) {
-    if (!outcome.attempted || !m_services.trail->Enabled()) {
-        return;
-    }
-    const std::string port = m_settings.GetPort();
-    const std::string device = m_settings.GetPortMap().ResolvePortDevice(port);
-    std::string why;
-    if (!m_services.trail->Append(
-            audit::WriteEntry("ardevo", port, device, model, sent, outcome, code), &why)) {
-        AskText(FormatText(UiText(kTextNotRecorded), {why}), BoxIcon::Warning, BoxButtons::Ok);
+void CSetupDlg::SayIfNotRecorded(const audit::TrailRecorder& recorder) {
+    if (recorder.Problem()) {
+        AskText(FormatText(UiText(kTextNotRecorded), {*recorder.Problem()}), BoxIcon::Warning,
+                BoxButtons::Ok);
     }
 }
 

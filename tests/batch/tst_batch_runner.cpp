@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "app/texts.h"
-#include "audit/audit_trail.h"
+#include "audit/trail_recorder.h"
 #include "batch/batch_runner.h"
 #include "scaled_clock.h"
 #include "serial/posix/port_map.h"
@@ -64,6 +64,23 @@ private:
         events.push_back(std::move(e));
     }
     std::mutex m_mutex;
+};
+
+// What a recorder heard, in order: whether the backup was there at Begun, the code at Done.
+class Listener : public WriteRecorder {
+public:
+    explicit Listener(bool refuse) : m_refuse(refuse) {}
+    bool Begun(const WriteRecord& record) override {
+        heard << (record.outcome.before ? "begun after backup" : "begun");
+        return !m_refuse;
+    }
+    void Done(const WriteRecord& record) override {
+        heard << "done " + QString::number(record.code);
+    }
+    QStringList heard;
+
+private:
+    bool m_refuse;
 };
 
 QStringList Sim(const char* model, int com, QStringList more = {}) {
@@ -277,8 +294,8 @@ private slots:
         QCOMPARE(m_watch.events.back(), std::string("-0"));
     }
 
-    // The window's road: CSettings records what SetHeader writes once a trail is set.
-    void settingsRecordTheirWrites() {
+    // The window's road: a transfer the settings build, written and recorded the one way.
+    void settingsTransfersAreRecorded() {
         SimProcess good(Sim("MYD", 1, {"--header", "was"}));
         SimProcess refusing(Sim("MYD", 2, {"--refuse"}));
         UseSims({&good, &refusing});
@@ -287,23 +304,24 @@ private slots:
         settings.SetPortMap(m_ports.get());
         settings.StoreModel("MYD", true);
         settings.StorePort("COM1");
+        const BalanceModel& model = *settings.CurrentModel();
         const HeaderLines lines{"from", "the", "window", "", ""};
+        audit::TrailRecorder none(nullptr, "ardevo");
+        QCOMPARE(WriteAndRecord(model, settings.MakeTransfer(), lines, {}, none).code, 0);
+        QVERIFY(Trail().empty());  // no trail, nothing recorded
         QVERIFY(settings.SetHeader(lines));
-        QVERIFY(Trail().empty());  // no trail set, nothing recorded
+        QVERIFY(Trail().empty());  // the plain write records nothing either
 
-        settings.SetAuditTrail(m_trail.get(), "ardevo");
-        QVERIFY(settings.SetHeader(lines));
-        WriteOutcome outcome;
-        QVERIFY(settings.WriteHeader(lines, WriteOptions{true, true}, outcome));
-        QCOMPARE(outcome.verified, std::optional<bool>(true));
+        audit::TrailRecorder recorder(m_trail.get(), "ardevo");
+        QCOMPARE(WriteAndRecord(model, settings.MakeTransfer(), lines, {}, recorder).code, 0);
+        const WriteResult checked = WriteAndRecord(model, settings.MakeTransfer(), lines,
+                                                   WriteOptions{true, true}, recorder);
+        QCOMPARE(checked.outcome.verified, std::optional<bool>(true));
         settings.StorePort("COM2");
-        bool threw = false;
-        try {
-            settings.SetHeader(lines);
-        } catch (TextId id) {
-            threw = id == 110;
-        }
-        QVERIFY(threw);
+        const WriteResult failed =
+            WriteAndRecord(model, settings.MakeTransfer(), lines, {}, recorder);
+        QCOMPARE(failed.end, WriteEnd::Failed);
+        QCOMPARE(failed.failure, std::optional<TextId>(110));
 
         const auto trail = Trail();
         QCOMPARE(trail.size(), std::size_t(3));
@@ -315,9 +333,66 @@ private slots:
         QCOMPARE(trail[1].verified, std::optional<bool>(true));
         QCOMPARE(trail[1].identity, std::optional<std::string>("1234567890"));
         QCOMPARE(trail[2].port, std::string("COM2"));
+        QVERIFY(trail[2].device.has_value());
         QVERIFY(!trail[2].ok);
         QCOMPARE(trail[2].code, 5);
-        QVERIFY(settings.AuditProblem().empty());
+        QVERIFY(!recorder.Problem().has_value());
+    }
+
+    // Every end of a write, with the status it stands for and what the recorder heard when.
+    void everyEndIsJudgedAndRecordedOnce_data() {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("heard");
+        const QStringList forgets{"--forget-line", "2"};
+        QTest::newRow("verified") << Sim("MYD", 1, {"--header", "old"}) << "COM1" << true << false
+                                  << int(WriteEnd::Written) << 0
+                                  << QStringList{"begun after backup", "done 0"};
+        QTest::newRow("mismatch") << Sim("MYR", 1, forgets) << "COM1" << true << false
+                                  << int(WriteEnd::Mismatch) << 5
+                                  << QStringList{"begun after backup", "done 5"};
+        QTest::newRow("print-key, no read-back")
+            << Sim("317", 1) << "COM1" << true << false << int(WriteEnd::Written) << 0
+            << QStringList{"begun", "done 0"};
+        QTest::newRow("backup fails: never begun")
+            << Sim("MYD", 1, {"--refuse"}) << "COM1" << true << false << int(WriteEnd::Failed) << 5
+            << QStringList{};
+        QTest::newRow("port absent after begun")
+            << Sim("MYD", 1) << "COM4" << false << false << int(WriteEnd::Failed) << 3
+            << QStringList{"begun", "done 3"};
+        QTest::newRow("refused by the record")
+            << Sim("MYD", 1, {"--header", "old"}) << "COM1" << true << true
+            << int(WriteEnd::Refused) << 1 << QStringList{"begun after backup"};
+    }
+
+    void everyEndIsJudgedAndRecordedOnce() {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, port);
+        QFETCH(bool, backup);
+        QFETCH(bool, refuse);
+        QFETCH(int, end);
+        QFETCH(int, code);
+        QFETCH(QStringList, heard);
+        SimProcess balance(sim);
+        UseSims({&balance}, "COM4=/dev/ardevo-no-such-device");
+        ManifestRow row = Row(port.toStdString(), sim[1].toUtf8().constData(), "new");
+        CSerialPort serial;
+        const Transfer t{serial, row.port, row.line, nullptr, nullptr, &m_clock, m_ports.get()};
+        Listener listener(refuse);
+        const WriteResult r =
+            WriteAndRecord(*row.model, t, row.lines, WriteOptions{backup, true}, listener);
+        QCOMPARE(int(r.end), end);
+        QCOMPARE(r.code, code);
+        QCOMPARE(listener.heard, heard);
+        if (refuse) {  // nothing was sent: the balance holds what it held
+            HeaderLines held{};
+            QVERIFY(GetHeader(*row.model, t, held));
+            QCOMPARE(held[0], std::string("old"));
+        }
     }
 
     void failedGetHasNoLines() {

@@ -2,10 +2,15 @@
 #include <QSysInfo>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 
+#include <chrono>
+
+#include "settings/ini/leftovers.h"
 #include "settings/ini/qt_profile.h"
 #include "settings/settings.h"
 
@@ -23,6 +28,13 @@ class QtProfileTest : public QObject {
         }
         waitpid(child, nullptr, 0);
         return child;
+    }
+
+    static void SetAge(const QString& path, std::chrono::seconds age) {
+        const auto then = std::chrono::system_clock::now() - age;
+        const struct timespec times[2] = {{std::chrono::system_clock::to_time_t(then), 0},
+                                          {std::chrono::system_clock::to_time_t(then), 0}};
+        QCOMPARE(utimensat(AT_FDCWD, path.toUtf8().constData(), times, 0), 0);
     }
 
     static void WriteFile(const QString& path, const QByteArray& content) {
@@ -146,32 +158,92 @@ private slots:
     }
 
     // Killing a writer at any moment leaves the old file or the new one, never a broken one.
-    // A run killed while saving leaves its lock (empty, or naming a process that is gone) and
-    // its temporary file; the next start takes them for what they are at once.
-    void staleLockAndOrphansAreClearedAtOnce_data() {
+    // A run killed while saving leaves its lock (empty, or naming a process that is gone); the
+    // next start takes it for what it is at once. Files beside the settings file are the user's
+    // however they are named: the store's temporaries cannot be told from a person's copies.
+    void staleLockIsClearedAndNeighboursKept_data() {
         QTest::addColumn<QByteArray>("lock");
-        QTest::newRow("empty lock") << QByteArray();
+        QTest::newRow("empty lock of a killed writer") << QByteArray();
         QTest::newRow("lock of an ended process") << QByteArray::number(EndedPid()) + "\nardevo\n" +
                                                          QSysInfo::machineHostName().toUtf8() +
                                                          "\n";
     }
-    void staleLockAndOrphansAreClearedAtOnce() {
+    void staleLockIsClearedAndNeighboursKept() {
         QFETCH(QByteArray, lock);
-        const QString path = Path("stale/ardevo.conf");
+        const QString path = Path(QString("stale-%1/ardevo.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
         WriteFile(path + ".lock", lock);
-        WriteFile(path + ".XyzAbQ", "[Balance]\nBalanceModel=half");
-        WriteFile(path + ".backup", "the user's own copy");
-        WriteFile(path + ".Backup", "the user's own copy");
+        SetAge(path + ".lock", std::chrono::minutes(1));
+        const QStringList neighbours = {"XyzAbQ", "OldSet", "myCopy", "labOne", "backup", "Backup"};
+        for (const QString& n : neighbours) {
+            WriteFile(path + "." + n, "[Balance]\nBalanceModel=kept");
+        }
         auto profile = QtProfile::AtPath(path.toStdString());
         QVERIFY(!QFileInfo::exists(path + ".lock"));
-        QVERIFY(!QFileInfo::exists(path + ".XyzAbQ"));
-        QVERIFY(QFileInfo::exists(path + ".backup"));
-        QVERIFY(QFileInfo::exists(path + ".Backup"));
+        for (const QString& n : neighbours) {
+            QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
+        }
         QVERIFY(profile->WriteProfileString("Balance", "BalanceModel", "OLYN"));
         QCOMPARE(
             QtProfile::AtPath(path.toStdString())->GetProfileString("Balance", "BalanceModel", ""),
             std::string("OLYN"));
+        for (const QString& n : neighbours) {
+            QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
+        }
+    }
+
+    // QLockFile creates its lock, then flocks it, then fills it: an empty unlocked lock may be a
+    // live writer's in that instant, and only an old one is a killed writer's.
+    void emptyLockIsStaleOnlyWhenOld_data() {
+        QTest::addColumn<int>("secondsLater");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("just created") << 0 << false;
+        QTest::newRow("within the grace") << 9 << false;
+        QTest::newRow("past the grace") << 11 << true;
+    }
+    void emptyLockIsStaleOnlyWhenOld() {
+        QFETCH(int, secondsLater);
+        const QString path = Path(QString("young-%1/ardevo.conf").arg(QTest::currentDataTag()));
+        WriteFile(path + ".lock", QByteArray());
+        const auto created = std::chrono::system_clock::time_point(
+            std::chrono::seconds(QFileInfo(path + ".lock").lastModified().toSecsSinceEpoch()));
+        const bool removed = ardevo::settings::ClearStaleLeftovers(
+            path.toStdString(), created + std::chrono::seconds(secondsLater));
+        QTEST(removed, "removed");
+        QCOMPARE(QFileInfo::exists(path + ".lock"), !removed);
+    }
+
+    // Something other than a regular file at the lock's path is left alone, and neither the
+    // start nor a save may block on it: the save fails and says so.
+    void lockThatIsNoFileNeitherBlocksNorGoes_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "dir";
+    }
+    void lockThatIsNoFileNeitherBlocksNorGoes() {
+        QFETCH(QString, kind);
+        const QString path = Path(QString("odd-%1/ardevo.conf").arg(kind));
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        const QByteArray lock = (path + ".lock").toUtf8();
+        QCOMPARE(kind == "fifo" ? mkfifo(lock.constData(), 0600) : mkdir(lock.constData(), 0700),
+                 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            alarm(10);  // a blocking open ends the child, and the check below fails
+            auto profile = QtProfile::AtPath(path.toStdString());
+            const bool wrote = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
+            const bool read = profile->GetProfileString("Balance", "BalanceModel", "") == "MYD";
+            profile.reset();
+            _exit(!wrote && read ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "blocked on the lock's path");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        struct stat st {};
+        QCOMPARE(lstat(lock.constData(), &st), 0);
+        QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
     }
 
     // A lock whose owner is alive, and that owner's temporary file, are left alone.

@@ -6,7 +6,7 @@
 #include "app/cp1252.h"
 #include "app/failures.h"
 #include "app/text_ids.h"
-#include "audit/audit_trail.h"
+#include "audit/trail_recorder.h"
 #include "balance/transfer.h"
 #include "balance/verify.h"
 #include "batch/batch_runner.h"
@@ -59,6 +59,7 @@ struct Outcome {
     TransferReport report;
     std::string hint;    // a second line to standard error after the message
     WriteOutcome write;  // set: how far the write got, what a read-back found
+    audit::TrailRecorder recorder{nullptr, "ardevo-cli"};  // set: where the write is recorded
 };
 
 void Fail(Outcome& out, int status, std::string message) {
@@ -75,46 +76,76 @@ std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
     return utf8;
 }
 
-// set --verify: a read-back that differs is a failure naming the lines; a print-key balance
-// cannot be read back, which is said rather than passed over.
-void JudgeReadBack(const Options& o, const BalanceModel& row, Outcome& out) {
-    out.report.verified = out.write.verified;
-    if (out.write.verified == false) {
-        Fail(out, kExitNoData, batch::MismatchMessage(out.write.differing));
-    } else if (!CanReadBack(row) && !o.quiet) {
+// set --verify: a print-key balance cannot be read back, which is said rather than passed
+// over.
+void SayIfNotVerifiable(const Options& o, const BalanceModel& row) {
+    if (o.verify && !CanReadBack(row) && !o.quiet) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextVerifyNotPossible).c_str());
     }
 }
 
-void Exchange(const Options& o, CSettings& settings, const BalanceModel& row, HeaderLines& lines,
-              Outcome& out) {
+void FailTransfer(TextId id, const ardevo::Transfer& transfer, const BalanceModel& row,
+                  Outcome& out) {
+    Fail(out, ExitStatusOf(id), TransferFailureMessage(id, transfer));
+    if (id == kFailNoData) {
+        const bool printKey = row.Family == ProtocolFamily::PrintKey;
+        const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
+        out.hint = Problem{hint, {row.Name}}.Text();
+    }
+}
+
+void Get(CSettings& settings, const BalanceModel& row, Outcome& out) {
+    HeaderLines lines{};
+    try {
+        if (!settings.GetHeader(lines)) {
+            return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
+        }
+    } catch (TextId id) {
+        return FailTransfer(id, settings.MakeTransfer(), row, out);
+    }
+    out.report.ok = true;
+    out.report.lines = Utf8Lines(lines);
+}
+
+void Set(const Options& o, CSettings& settings, const BalanceModel& row, const HeaderLines& lines,
+         Outcome& out) {
+    const ardevo::Transfer transfer = settings.MakeTransfer();
+    const WriteResult w =
+        WriteAndRecord(row, transfer, lines, WriteOptions{false, o.verify}, out.recorder);
+    out.write = w.outcome;
+    out.report.verified = w.outcome.verified;
+    switch (w.end) {
+        case WriteEnd::Written:
+            out.report.ok = true;
+            out.report.lines = Utf8Lines(lines);
+            return SayIfNotVerifiable(o, row);
+        case WriteEnd::Mismatch:
+            out.report.lines = Utf8Lines(lines);
+            return Fail(out, w.code, batch::MismatchMessage(w.outcome.differing));
+        case WriteEnd::Failed:
+            if (w.failure) {
+                return FailTransfer(*w.failure, transfer, row, out);
+            }
+            return Fail(out, w.code, w.error);
+        case WriteEnd::NoOperation:
+        case WriteEnd::Refused:
+            break;
+    }
+    Fail(out, w.code, Problem{kTextNoOperation, {row.Name}}.Text());
+}
+
+void Exchange(const Options& o, CSettings& settings, const BalanceModel& row,
+              const HeaderLines& lines, Outcome& out) {
     ConsoleBoxes boxes(o.quiet);
     ConsoleProgress progress(o.quiet);
     settings.SetMessageBoxes(&boxes);
     settings.SetProgressSink(&progress);
-    try {
-        const bool done =
-            o.command == Command::Get
-                ? settings.GetHeader(lines)
-                : settings.WriteHeader(lines, WriteOptions{false, o.verify}, out.write);
-        progress.Finish();
-        if (!done) {
-            return Fail(out, kExitNoOperation, Problem{kTextNoOperation, {row.Name}}.Text());
-        }
-        out.report.ok = true;
-        out.report.lines = Utf8Lines(lines);
-        if (o.command == Command::Set && o.verify) {
-            JudgeReadBack(o, row, out);
-        }
-    } catch (TextId id) {
-        progress.Finish();
-        Fail(out, ExitStatusOf(id), TransferFailureMessage(id, settings));
-        if (id == kFailNoData) {
-            const bool printKey = row.Family == ProtocolFamily::PrintKey;
-            const TextId hint = printKey ? kTextNoDataPrintKeyHint : kTextNoDataCommandHint;
-            out.hint = Problem{hint, {row.Name}}.Text();
-        }
+    if (o.command == Command::Get) {
+        Get(settings, row, out);
+    } else {
+        Set(o, settings, row, lines, out);
     }
+    progress.Finish();
 }
 
 // Without --port the stored port (or COM1) is tried; with no serial port at all, say so.
@@ -124,7 +155,8 @@ bool NoPortAtAll(const Options& o, CSettings& settings) {
            !AnyPortExists(ports);
 }
 
-void Transfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outcome& out) {
+// Checks everything that can be checked before the wire, then reads or writes.
+void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports, Outcome& out) {
     const BalanceModel* row = settings.CurrentModel();
     out.report.model = row != nullptr ? row->Name : settings.GetModel();
     if (o.port) {
@@ -197,11 +229,11 @@ int HeaderCommand(const Options& o, Profile& profile) {
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
     audit::AuditTrail trail(audit::TrailPathFor(profile));
-    settings.SetAuditTrail(&trail, "ardevo-cli");
-    Transfer(o, settings, ports, out);
-    if (!settings.AuditProblem().empty()) {
+    out.recorder = audit::TrailRecorder(&trail, "ardevo-cli");
+    HeaderTransfer(o, settings, ports, out);
+    if (const auto& problem = out.recorder.Problem()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
-                     Problem{kTextAuditNotWritten, {settings.AuditProblem()}}.Text().c_str());
+                     Problem{kTextAuditNotWritten, {*problem}}.Text().c_str());
     }
     if (settings.ProfileWriteFailed()) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());

@@ -3,12 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <climits>
@@ -53,52 +49,54 @@ bool OwnerIsGone(const std::string& content) {
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-bool RemoveStaleLock(const std::string& lockPath) {
-    const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+bool OlderThanGrace(const struct stat& st, std::chrono::system_clock::time_point now) {
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+    return now - changed > kEmptyLockGrace;
+}
+
+bool IsStale(int fd, const struct stat& st, std::chrono::system_clock::time_point now) {
+    const std::string content = ReadSmallFile(fd);
+    return content.empty() ? OlderThanGrace(st, now) : OwnerIsGone(content);
+}
+
+// The path must still name the file that was judged, or a lock created meanwhile would go.
+bool StillTheSameFile(const std::string& path, const struct stat& opened) {
+    struct stat now {};
+    return lstat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+           now.st_ino == opened.st_ino;
+}
+
+bool RemoveStaleLock(const std::string& lockPath, std::chrono::system_clock::time_point now) {
+    // Non-blocking, so a FIFO planted at the path cannot stall the start.
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
     bool removed = false;
+    struct stat st {};
     // Holding the flock while unlinking keeps a live owner's lock safe from us.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        const std::string content = ReadSmallFile(fd);
-        if (content.empty() || OwnerIsGone(content)) {
-            removed = unlink(lockPath.c_str()) == 0;
-        }
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        IsStale(fd, st, now) && StillTheSameFile(lockPath, st)) {
+        removed = unlink(lockPath.c_str()) == 0;
     }
     close(fd);
     return removed;
 }
 
-// While this process holds the lock nobody is saving, so every temporary file is an orphan.
-void RemoveOrphanedTemporaries(const QString& file) {
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(0)) {
-        return;
-    }
-    const QFileInfo info(file);
-    // QSaveFile's names end in six random letters; a name that reads as a word ("backup",
-    // "Backup", "BACKUP") is more likely the user's own copy and stays.
-    const QRegularExpression temporary(
-        QStringLiteral("^%1\\.(?![A-Z]?[a-z]+$)(?![A-Z]+$)[A-Za-z]{6}$")
-            .arg(QRegularExpression::escape(info.fileName())));
-    const QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (temporary.match(name).hasMatch()) {
-            QFile::remove(dir.filePath(name));
-        }
-    }
-}
-
 }  // namespace
 
-bool ClearStaleLeftovers(const std::string& filePath) {
-    const QString file = QString::fromStdString(filePath);
-    const bool removed = RemoveStaleLock(filePath + ".lock");
-    if (QFileInfo::exists(file) || removed) {
-        RemoveOrphanedTemporaries(file);
+bool ClearStaleLeftovers(const std::string& filePath, std::chrono::system_clock::time_point now) {
+    return RemoveStaleLock(filePath + ".lock", now);
+}
+
+bool LockPathIsUsable(const std::string& filePath) {
+    struct stat st {};
+    const std::string lockPath = filePath + ".lock";
+    if (lstat(lockPath.c_str(), &st) != 0) {
+        return errno == ENOENT;
     }
-    return removed;
+    return S_ISREG(st.st_mode);
 }
 
 }  // namespace ardevo::settings

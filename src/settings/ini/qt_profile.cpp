@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 #include "settings/ini/leftovers.h"
@@ -22,7 +23,8 @@ QtProfile::QtProfile(const std::string& applicationName)
 
 // Before the first write, so a killed run's lock cannot stall this one.
 QtProfile::QtProfile(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {
-    ardevo::settings::ClearStaleLeftovers(m_settings->fileName().toStdString());
+    ardevo::settings::ClearStaleLeftovers(m_settings->fileName().toStdString(),
+                                          std::chrono::system_clock::now());
 }
 
 std::unique_ptr<QtProfile> QtProfile::AtPath(const std::string& filePath) {
@@ -60,6 +62,10 @@ bool QtProfile::Store(const QString& key, const QString& text) {
     const QVariant current = m_settings->value(key);
     if (current.isValid() && current.typeId() == QMetaType::QString && current.toString() == text) {
         return m_settings->status() == QSettings::NoError;
+    }
+    // Checked before the value is set: a pending value would make the destructor sync too.
+    if (!ardevo::settings::LockPathIsUsable(m_settings->fileName().toStdString())) {
+        return false;
     }
     m_settings->setValue(key, text);
     return Commit();
