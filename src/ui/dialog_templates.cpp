@@ -76,13 +76,14 @@ constexpr ControlTemplate kHistoryControls[] = {
     {2002, K::ListView, 7, 25, 446, 150, kBorder | kTabStop, nullptr, 0},
     {2003, K::PushButton, 7, 181, 150, 16, kTabStop, "<Copy before>", 0},
     {2004, K::PushButton, 163, 181, 90, 16, kTabStop, "<Export>", 0},
+    {2005, K::StaticText, 259, 185, 108, 8, kNoPrefix, nullptr, 0},
     {2, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
 };
 
 constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 274, kMainControls};
 constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
 constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
-constexpr DialogTemplate kHistory{140, "ZOLM PLQ-07", 8, 460, 204, kHistoryControls};
+constexpr DialogTemplate kHistory{140, "Header history", 8, 460, 204, kHistoryControls};
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "balance/header_set.h"
@@ -188,19 +188,32 @@ private slots:
         rig.Start();
         rig.dialog->show();
         QStringList cells;
-        QTimer::singleShot(0, [&cells] {
+        QString caption;
+        QStringList cut;  // headings or cells their column cuts off
+        QTimer::singleShot(0, [&] {
             auto* history = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(history != nullptr);
-            auto* rows = history->findChild<QTreeWidget*>(QString::number(ui::kHistoryListId));
+            QCoreApplication::processEvents();  // the columns fit once the view has its size
+            caption = history->windowTitle();
+            auto* rows = history->findChild<QTreeView*>(QString::number(ui::kHistoryListId));
             QVERIFY(rows != nullptr);
-            for (int c = 0; c < rows->columnCount(); ++c) {
-                cells << rows->topLevelItem(0)->text(c);
+            const QAbstractItemModel& model = *rows->model();
+            for (int c = 0; c < model.columnCount(); ++c) {
+                cells << model.index(0, c).data().toString();
+                const QString heading = model.headerData(c, Qt::Horizontal).toString();
+                for (const QString& text : {cells.back(), heading}) {
+                    if (rows->fontMetrics().horizontalAdvance(text) > rows->columnWidth(c)) {
+                        cut << text;
+                    }
+                }
             }
             history->reject();
         });
         rig.dialog->Dlg().OnSysCommand(ui::kHistoryCommandId);
         QCOMPARE(cells, (QStringList{"2026-12-22 07:00:00 UTC", "COM3", "MYD", "",
                                      QString::fromUtf8("? → Lab"), "yes"}));
+        QCOMPARE(caption, QString("Header history"));
+        QCOMPARE(cut, QStringList{});
     }
 
     // Measured, not judged by eye: a text that does not fit its box must show whole in the

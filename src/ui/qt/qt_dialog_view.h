@@ -78,8 +78,11 @@ public:
     void SetTimer(int timerId, int ms) override;
     void SetColumns(int viewId, const std::vector<std::string>& titles,
                     const std::vector<int>& widths) override;
-    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    void SetRowSource(int viewId, RowSource* source) override;
+    void RowsChanged(int viewId) override;
+    void FitColumns(int viewId) override;
     int GetCurSel(int listId) const override;
+    void SetCaption(const std::string& text) override;
 
     // The width a control's text takes as the control draws it, and the room it has.
     int TextWidth(int controlId, const QString& text) const;

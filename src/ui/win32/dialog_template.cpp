@@ -66,7 +66,8 @@ DWORD KindStyle(const ControlTemplate& t) {
         case ControlKind::ProgressBar:
             return 0;
         case ControlKind::ListView:
-            return LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+            // Owner data: the view holds no rows, it asks for those it draws.
+            return LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA;
     }
     return 0;
 }
