@@ -295,7 +295,7 @@ void CHistoryDlg::OnExport() {
 void CHistoryDlg::ExportSlice() {
     Export& x = *m_export;
     audit::TrailLine line;
-    for (std::size_t lines = 0; lines < kHistorySlice; ++lines) {
+    for (std::size_t lines = 0; lines < kHistoryExportSlice; ++lines) {
         if (!x.reader.Next(line)) {
             EndExport(true);
             return;

@@ -30,8 +30,10 @@ inline constexpr int kHistoryExportStateId = 2005;
 inline constexpr int kHistoryTimerId = 1;
 // Rows found at a time: more than a screen holds.
 inline constexpr std::size_t kHistoryPage = 100;
-// Lines read in one slice of the timer, so that one slice stays well under a frame's time.
-inline constexpr std::size_t kHistorySlice = 5000;
+// Lines read in one slice of the timer: a few milliseconds, so that the window answers and
+// paints while the ports are gathered. An export, which the user waits for, takes more.
+inline constexpr std::size_t kHistorySlice = 1000;
+inline constexpr std::size_t kHistoryExportSlice = 4000;
 
 class CHistoryDlg : public DialogHandler, private RowSource {
 public:

@@ -340,7 +340,7 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.filePath("history.csv").toStdString();
         DialogRig rig;
-        WriteMany(rig.trail.Path(), 0, 3 * ui::kHistorySlice);
+        WriteMany(rig.trail.Path(), 0, 3 * ui::kHistoryExportSlice);
         rig.Start();
         rig.files.answers = {path, path};
         rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
@@ -368,7 +368,7 @@ private slots:
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
         QFile file(QString::fromStdString(path));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().count('\n'), qsizetype(3 * ui::kHistorySlice + 1));
+        QCOMPARE(file.readAll().count('\n'), qsizetype(3 * ui::kHistoryExportSlice + 1));
         QVERIFY(rig.boxes.requests.empty());
     }
 

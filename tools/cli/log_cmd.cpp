@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/cp1252.h"
@@ -99,13 +100,37 @@ struct Filter {
         return (!port || e.port == *port) && (!since || e.time >= *since) &&
                (!until || e.time.compare(0, until->size(), *until) <= 0);
     }
+    // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
+    // without parsing it: the port's name is nowhere in it, or the time it begins with, in
+    // the writer's own form, is out of range. Most lines of a long trail fail a filter, and
+    // parsing is what reading costs. A line this passes over is not counted among the
+    // skipped ones; a torn line never looks whole and is parsed as before.
+    bool RulesOut(std::string_view line) const {
+        if (line.empty() || line.back() != '}') {
+            return false;
+        }
+        if (port && line.find(*port) == std::string_view::npos) {
+            return true;
+        }
+        constexpr std::string_view kTimeKey = "{\"time\":\"";
+        if ((!since && !until) || line.substr(0, kTimeKey.size()) != kTimeKey) {
+            return false;
+        }
+        const std::string_view time = line.substr(kTimeKey.size(), 25);
+        if (time.size() != 25 || time[10] != 'T' || time[23] != 'Z' || time[24] != '"') {
+            return false;  // not the writer's own form: the parse decides
+        }
+        return (since && time < *since) ||
+               (until && time.substr(0, until->size()) > std::string_view(*until));
+    }
 };
 
 // What a line holds: an entry, nothing (an empty line) or something that is no entry.
 enum class LineKind { Entry, Blank, Skipped };
 
-LineKind Read(const audit::TrailLine& line, std::optional<audit::Entry>& entry) {
-    if (!line.tooLong && line.text.empty()) {
+LineKind Read(const audit::TrailLine& line, const Filter& filter,
+              std::optional<audit::Entry>& entry) {
+    if (!line.tooLong && (line.text.empty() || filter.RulesOut(line.text))) {
         return LineKind::Blank;
     }
     entry = line.tooLong ? std::nullopt : audit::FromJsonLine(line.text);
@@ -119,7 +144,7 @@ bool PrintAll(audit::TrailSource& source, const Filter& filter, Printer& out,
     audit::TrailLine line;
     std::optional<audit::Entry> entry;
     while (reader.Next(line)) {
-        const LineKind kind = Read(line, entry);
+        const LineKind kind = Read(line, filter, entry);
         skipped += kind == LineKind::Skipped;
         if (kind == LineKind::Entry && filter.Passes(*entry)) {
             out.Print(*entry);
@@ -137,7 +162,7 @@ bool PrintLast(audit::TrailSource& source, const Filter& filter, std::size_t cou
     std::optional<audit::Entry> entry;
     std::vector<std::uint64_t> found;
     while (found.size() < count && reader.Next(line)) {
-        const LineKind kind = Read(line, entry);
+        const LineKind kind = Read(line, filter, entry);
         skipped += kind == LineKind::Skipped;
         if (kind == LineKind::Entry && filter.Passes(*entry)) {
             found.push_back(line.offset);
