@@ -97,6 +97,7 @@ std::string ToJsonLine(const Entry& e) {
     w.Key("after");
     WriteLines(w, e.after);
     w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
+    w.Key("verify_error").StringOrNull(e.verifyError);
     w.EndObject();
     return w.Take() + "\n";
 }
@@ -121,6 +122,10 @@ std::optional<Entry> FromJsonLine(std::string_view line) {
         }
     }
     if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadOutcome(*v, e)) {
+        return std::nullopt;
+    }
+    // Entries written before the key existed have none.
+    if (v->Find("verify_error") && !ReadOptionalString(*v, "verify_error", e.verifyError)) {
         return std::nullopt;
     }
     return e;
@@ -163,6 +168,10 @@ Entry WriteEntry(const WriteOrigin& origin, const BalanceModel& model, const Hea
     e.ok = code == 0;
     e.code = code;
     e.verified = outcome.verified;
+    if (outcome.verifyFailure) {
+        // The trail is read by people of any language and by tools: one language for all.
+        e.verifyError = GetTextUtf8(*outcome.verifyFailure, kLanguageEnglish);
+    }
     return e;
 }
 

@@ -32,7 +32,9 @@ struct Entry {
     HeaderLines after{};                  // Windows-1252, as sent
     bool ok = false;
     int code = 0;                  // the command line's exit status for this write
-    std::optional<bool> verified;  // none: not asked, or not possible
+    std::optional<bool> verified;  // none: not asked, not possible, or could not be read back
+    // Why the read-back failed after every line was acknowledged, in English; none otherwise.
+    std::optional<std::string> verifyError;
 };
 
 // The entry as one line of JSON, ending in a line feed. Header lines are written as UTF-8.

@@ -21,6 +21,25 @@ bool ReadHeader(const BalanceModel& model, const Transfer& transfer, HeaderLines
     return true;
 }
 
+// Every line was acknowledged: a read-back that fails leaves the write done but unconfirmed,
+// never failed, since the balance was programmed all the same.
+WriteEnd ReadBack(const BalanceModel& model, const Transfer& transfer, const HeaderLines& lines,
+                  WriteOutcome& outcome) {
+    HeaderLines back{};
+    try {
+        if (!ReadHeader(model, transfer, back, outcome)) {
+            return WriteEnd::Written;
+        }
+    } catch (TextId id) {
+        outcome.verifyFailure = id;
+        return WriteEnd::Unconfirmed;
+    }
+    outcome.readBack = back;
+    outcome.differing = DifferingLines(lines, back);
+    outcome.verified = outcome.differing.empty();
+    return *outcome.verified ? WriteEnd::Written : WriteEnd::Mismatch;
+}
+
 // The steps of one write, throwing what the protocols throw; the end when nothing was thrown.
 WriteEnd RunSteps(const BalanceModel& model, const Transfer& transfer, const HeaderLines& lines,
                   const WriteOptions& options, WriteRecorder& recorder, WriteOutcome& outcome) {
@@ -39,18 +58,16 @@ WriteEnd RunSteps(const BalanceModel& model, const Transfer& transfer, const Hea
     if (!SetHeader(model, transfer, lines)) {
         return WriteEnd::NoOperation;
     }
-    HeaderLines back{};
-    if (options.verify && CanReadBack(model) && ReadHeader(model, transfer, back, outcome)) {
-        outcome.readBack = back;
-        outcome.differing = DifferingLines(lines, back);
-        outcome.verified = outcome.differing.empty();
+    if (options.verify && CanReadBack(model)) {
+        return ReadBack(model, transfer, lines, outcome);
     }
-    return outcome.verified == false ? WriteEnd::Mismatch : WriteEnd::Written;
+    return WriteEnd::Written;
 }
 
 int StatusOf(const WriteResult& r) {
     switch (r.end) {
         case WriteEnd::Written:
+        case WriteEnd::Unconfirmed:
             return kExitOk;
         case WriteEnd::Mismatch:
             return kExitNoData;

@@ -37,6 +37,7 @@ struct WriteOutcome {
     std::optional<bool> verified;         // none: not asked, not possible, or not reached
     std::vector<int> differing;           // lines that read back otherwise
     std::optional<HeaderLines> readBack;  // what the balance held after the write, when read
+    std::optional<TextId> verifyFailure;  // why the read-back failed after a write that took
 };
 
 // One write as whoever keeps its record sees it.
@@ -61,6 +62,7 @@ public:
 
 enum class WriteEnd {
     Written,      // every line was acknowledged; `verified` says what a read-back found
+    Unconfirmed,  // every line was acknowledged, but the read-back failed (`verifyFailure`)
     Mismatch,     // written, but the read-back found other lines (`differing`)
     Failed,       // a step failed: `failure`, or `error` for anything that is not a TextId
     NoOperation,  // the model has no operation for it: nothing was sent, nothing recorded

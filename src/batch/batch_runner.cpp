@@ -54,8 +54,12 @@ void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowR
     r.write = w.outcome;
     r.verified = w.outcome.verified;
     r.auditProblem = recorder.Problem();
+    if (w.outcome.verifyFailure) {
+        r.verifyError = GetTextUtf8(*w.outcome.verifyFailure);
+    }
     switch (w.end) {
         case WriteEnd::Written:
+        case WriteEnd::Unconfirmed:
             return;
         case WriteEnd::Mismatch:
             return Fail(r, w.code, MismatchMessage(w.outcome.differing));

@@ -19,11 +19,12 @@ namespace ardevo::batch {
 
 struct RowResult {
     bool ok = false;
-    int code = 0;                        // what a single run of the row would exit with
-    std::optional<std::string> message;  // UTF-8, in the current language; none on success
-    std::optional<HeaderLines> lines;    // read (get) or sent (set); none after a failed get
-    std::optional<bool> verified;        // none: not asked, or not possible (print-key)
-    WriteOutcome write;                  // set: backup, identity, what verify found
+    int code = 0;                            // what a single run of the row would exit with
+    std::optional<std::string> message;      // UTF-8, in the current language; none on success
+    std::optional<HeaderLines> lines;        // read (get) or sent (set); none after a failed get
+    std::optional<bool> verified;            // none: not asked, not possible, or not read back
+    std::optional<std::string> verifyError;  // set: why the read-back failed; none otherwise
+    WriteOutcome write;                      // set: backup, identity, what verify found
     double seconds = 0;
     std::optional<std::string> auditProblem;  // why the write's audit entry was not kept
 };

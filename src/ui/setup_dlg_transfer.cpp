@@ -78,6 +78,12 @@ void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result)
             RememberTransferred(sent);
             Ask(108, BoxIcon::Information, BoxButtons::Ok);
             return;
+        case WriteEnd::Unconfirmed:  // programmed all the same: never called a failure
+            RememberTransferred(sent);
+            AskText(FormatText(UiText(kTextWrittenNotConfirmed),
+                               {UiText(*result.outcome.verifyFailure)}),
+                    BoxIcon::Warning, BoxButtons::Ok);
+            return;
         case WriteEnd::Mismatch:
             RememberTransferred(*result.outcome.readBack);
             ShowMismatch(sent, result.outcome);

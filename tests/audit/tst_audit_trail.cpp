@@ -57,6 +57,7 @@ void CompareEntries(const Entry& a, const Entry& b) {
     QCOMPARE(a.ok, b.ok);
     QCOMPARE(a.code, b.code);
     QCOMPARE(a.verified, b.verified);
+    QCOMPARE(a.verifyError, b.verifyError);
 }
 
 std::string Slurp(const std::string& path) {
@@ -101,14 +102,47 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
         QStringList keys = o.keys();
         keys.sort();
-        QCOMPARE(keys,
-                 QStringList({"after", "before", "code", "device", "host", "identity", "model",
-                              "ok", "port", "program", "time", "user", "verified", "version"}));
+        QCOMPARE(keys, QStringList({"after", "before", "code", "device", "host", "identity",
+                                    "model", "ok", "port", "program", "time", "user", "verified",
+                                    "verify_error", "version"}));
         // Windows-1252 on the wire, UTF-8 in the trail.
         QCOMPARE(o["before"].toArray().at(2).toString(), QString("Größe"));
         QCOMPARE(o["after"].toArray().at(1).toString(), QString("Room \"4\""));
         QCOMPARE(o["code"].toInt(), 0);
         QCOMPARE(o["verified"].toBool(), true);
+    }
+
+    // The read-back's failure comes last, so readers of older entries keep working, and an
+    // entry written before the key existed still reads.
+    void verifyErrorIsLastAndMayBeAbsent_data() {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<QString>("verifyError");
+        QTest::newRow("absent: an older entry") << QByteArray("}") << true << QString();
+        QTest::newRow("null") << QByteArray(",\"verify_error\":null}") << true << QString();
+        QTest::newRow("words") << QByteArray(",\"verify_error\":\"No data received!\"}") << true
+                               << "No data received!";
+        QTest::newRow("not a text") << QByteArray(",\"verify_error\":5}") << false << QString();
+    }
+
+    void verifyErrorIsLastAndMayBeAbsent() {
+        QFETCH(QByteArray, ending);
+        QFETCH(bool, entry);
+        QFETCH(QString, verifyError);
+        Entry e = Sample();
+        e.verified.reset();
+        e.verifyError = "No data received!";
+        const std::string written = ToJsonLine(e);
+        const std::string last = ",\"verify_error\":\"No data received!\"}\n";
+        QCOMPARE(written.substr(written.size() - last.size()), last);
+        const std::string line = written.substr(0, written.size() - last.size()) + ending.data();
+        const auto back = FromJsonLine(line);
+        QCOMPARE(back.has_value(), entry);
+        if (back) {
+            QCOMPARE(back->verifyError.has_value(), !verifyError.isNull());
+            QCOMPARE(QString::fromStdString(back->verifyError.value_or("")),
+                     verifyError.isNull() ? QString("") : verifyError);
+        }
     }
 
     void timestamps_data() {

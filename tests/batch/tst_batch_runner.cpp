@@ -223,6 +223,30 @@ private slots:
         }
     }
 
+    // Every line was acknowledged, then the balance fell silent: the row is done, not failed,
+    // and says why it could not be confirmed.
+    void writeThatTookButWasNotReadBackIsDone() {
+        g_languageId = kLanguageGerman;  // the row speaks the run's language, the trail English
+        SimProcess silent(Sim("MYD", 1, {"--silent-after-write", "--header", "old"}));
+        UseSims({&silent});
+        RunSettings run = Settings(Direction::Set);
+        run.verify = true;
+        const auto r = RunManifest({Row("COM1", "MYD", "New")}, run);
+        g_languageId = kLanguageEnglish;
+        QVERIFY(r[0].ok);
+        QCOMPARE(r[0].code, 0);
+        QVERIFY(!r[0].message.has_value());
+        QCOMPARE(r[0].verified, std::optional<bool>());
+        QCOMPARE(r[0].verifyError, std::optional<std::string>(GetTextUtf8(110, kLanguageGerman)));
+        const auto trail = Trail();
+        QCOMPARE(trail.size(), std::size_t(1));
+        QVERIFY(trail[0].ok);
+        QCOMPARE(trail[0].code, 0);
+        QCOMPARE(trail[0].verified, std::optional<bool>());
+        QCOMPARE(trail[0].verifyError, std::optional<std::string>("No data received!"));
+        QCOMPARE(trail[0].before->at(0), std::string("old"));
+    }
+
     void printKeyCannotBeReadBack() {
         SimProcess pk(Sim("317", 1, {"--header", "Before"}));
         UseSims({&pk});
@@ -355,6 +379,9 @@ private slots:
         QTest::newRow("mismatch") << Sim("MYR", 1, forgets) << "COM1" << true << false
                                   << int(WriteEnd::Mismatch) << 5
                                   << QStringList{"begun after backup", "done 5"};
+        QTest::newRow("acknowledged, read-back silent")
+            << Sim("MYD", 1, {"--silent-after-write"}) << "COM1" << true << false
+            << int(WriteEnd::Unconfirmed) << 0 << QStringList{"begun after backup", "done 0"};
         QTest::newRow("print-key, no read-back")
             << Sim("317", 1) << "COM1" << true << false << int(WriteEnd::Written) << 0
             << QStringList{"begun", "done 0"};
@@ -388,6 +415,12 @@ private slots:
         QCOMPARE(int(r.end), end);
         QCOMPARE(r.code, code);
         QCOMPARE(listener.heard, heard);
+        // Only a read-back that failed after the write leaves a reason without a verdict.
+        const bool unconfirmed = end == int(WriteEnd::Unconfirmed);
+        QCOMPARE(r.outcome.verifyFailure, unconfirmed ? std::optional<TextId>(110) : std::nullopt);
+        if (unconfirmed) {
+            QCOMPARE(r.outcome.verified, std::optional<bool>());
+        }
         if (refuse) {  // nothing was sent: the balance holds what it held
             HeaderLines held{};
             QVERIFY(GetHeader(*row.model, t, held));

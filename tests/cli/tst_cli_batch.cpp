@@ -209,6 +209,39 @@ private slots:
         QVERIFY(trail[1].toObject()["verified"].isNull());
     }
 
+    // Every line acknowledged, then silence: set and a batch row are done (status 0), say on
+    // standard error that the write is not confirmed, and the trail keeps why.
+    void writeThatTookButWasNotReadBackIsDone() {
+        auto sim = Start(1, "MYD", {"--silent-after-write"});
+        Result set = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "--verify", "--json",
+                             "--lang", "en", "--quiet"});
+        QCOMPARE(set.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(set.out).object();
+        QVERIFY(o["ok"].toBool());
+        QVERIFY(o["verified"].isNull());
+        QCOMPARE(o["verify_error"].toString(), QString("No data received!"));
+        QVERIFY2(set.err.contains("The header lines were written, but could not be read back to "
+                                  "confirm them: No data received!"),
+                 set.err.constData());
+
+        auto fresh = Start(2, "MYD", {"--silent-after-write"});  // the first one is silent now
+        const QString m = Manifest(Spreadsheet({"port;model;line1", "COM2;MYD;b"}));
+        Result table = RunCli({"batch", "set", m, "--verify", "--lang", "en"});
+        QCOMPARE(table.status, 0);
+        QVERIFY2(table.out.contains("ok, not confirmed"), table.out.constData());
+        QVERIFY(table.out.contains("1 of 1 balances done."));
+        QVERIFY(table.out.contains("COM2: The header lines were written, but could not be read"));
+
+        const QJsonArray trail = JsonArray(RunCli({"log", "--json"}).out);
+        QCOMPARE(trail.size(), 2);
+        for (const QJsonValue e : trail) {
+            QVERIFY(e["ok"].toBool());
+            QCOMPARE(e["code"].toInt(-1), 0);
+            QVERIFY(e["verified"].isNull());
+            QCOMPARE(e["verify_error"].toString(), QString("No data received!"));
+        }
+    }
+
     void auditTrailCanBeTurnedOff() {
         auto sim = Start(1, "MYD");
         QDir().mkpath(Path("ZOLM"));

@@ -92,6 +92,7 @@ private slots:
     void quitDuringPumpingIsKept();
     void discoveryListsExistingPorts();
     void writeThatDidNotTakeIsNotConfirmed();
+    void writeThatTookButCannotBeReadBackIsNoFailure();
     void writesAreRecorded_data();
     void writesAreRecorded();
     void linesAsTheBalanceHoldsThemEndWithoutAQuestion();
@@ -415,6 +416,31 @@ void TestTransfer::writeThatDidNotTakeIsNotConfirmed() {
     rig.boxes.answers.push_back(BoxAnswer::No);
     rig.dialog->Dlg().OnCancel();
     QCOMPARE(BoxTexts(rig.boxes), std::vector<std::string>{GetTextUtf8(3150)});
+}
+
+// Every line was acknowledged, then the balance answered nothing: the window says the lines
+// were written but not confirmed, with a warning, and the trail records a write that took.
+void TestTransfer::writeThatTookButCannotBeReadBackIsNoFailure() {
+    QVERIFY(StartOn("MYD", {"--silent-after-write", "--header", "old"}));
+    WindowRig& rig = *m_rig;
+    SetFields(rig, {"new one", "", "", "", ""});
+    rig.Get<QPushButton>(1024)->click();
+    QCOMPARE(BoxTexts(rig.boxes),
+             std::vector<std::string>{
+                 "The header lines were written, but could not be read back to confirm them: " +
+                 GetTextUtf8(110)});
+    QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
+    const auto trail = audit::ReadTrail(rig.trail.Path());
+    QVERIFY(trail.has_value());
+    QCOMPARE(trail->entries.size(), std::size_t(1));
+    const audit::Entry& entry = trail->entries[0];
+    QVERIFY(entry.ok);
+    QCOMPARE(entry.code, 0);
+    QCOMPARE(entry.verified, std::optional<bool>());
+    QCOMPARE(entry.verifyError, std::optional<std::string>("No data received!"));
+    QCOMPARE((*entry.before)[0], std::string("old"));
+    // What was written is what the balance was told to hold: ending asks nothing.
+    QVERIFY(!rig.dialog->Dlg().HeaderLinesChanged());
 }
 
 void TestTransfer::writesAreRecorded_data() {

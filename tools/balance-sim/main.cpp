@@ -45,6 +45,8 @@ Faults, for tests:
   --no-line-feed      end lines with CR alone
   --refuse            answer "I31 L" to every I31 and "ES" to everything else
   --forget-line K     accept programming line K but keep what it held
+  --silent-after-write
+                      command family: once a line was programmed, answer no reads
 
 The line check: the balance reads the speed and the flow control (RTS/CTS,
 XON/XOFF) that the program set on its end of the pseudo-terminal and stays
@@ -106,6 +108,8 @@ bool Flag(const std::string& a, Arguments& args) {
         args.balance.noLineFeed = true;
     } else if (a == "--refuse") {
         args.balance.refuse = true;
+    } else if (a == "--silent-after-write") {
+        args.balance.silentAfterWrite = true;
     } else if (a == "--no-stdin") {
         args.server.readStdin = false;
     } else {

@@ -80,7 +80,13 @@ void VirtualBalance::ReceiveByte(char byte) {
 }
 
 void VirtualBalance::CommandLine(std::string line) {
+    const bool programming = line.find('"') != std::string::npos;
+    if (m_options.silentAfterWrite && m_written && !programming) {
+        Note(line + " -> (no answer)");
+        return;
+    }
     const std::string answer = CommandAnswer(line);
+    m_written = m_written || answer == "I31 A";
     Note(line + " -> " + answer);
     Answer(answer);
 }

@@ -23,13 +23,14 @@ struct BalanceOptions {
     std::string serialNumber = "1234567890";
     HeaderLines header{};  // Windows-1252 bytes
     std::string weightLine = "    0.000 g";
-    bool remote = true;         // print-key: "H" is answered only in remote mode
-    int noEchoForLine = 0;      // print-key: the k-th request of a session gets no echo
-    bool noise = false;         // bytes before every echo and every answer
-    std::uint32_t delayMs = 0;  // before every echo and answer
-    bool noLineFeed = false;    // lines end in CR alone
-    bool refuse = false;        // refuse every command
-    int forgetLine = 0;         // line K is accepted when programmed but keeps what it held
+    bool remote = true;             // print-key: "H" is answered only in remote mode
+    int noEchoForLine = 0;          // print-key: the k-th request of a session gets no echo
+    bool noise = false;             // bytes before every echo and every answer
+    std::uint32_t delayMs = 0;      // before every echo and answer
+    bool noLineFeed = false;        // lines end in CR alone
+    bool refuse = false;            // refuse every command
+    int forgetLine = 0;             // line K is accepted when programmed but keeps what it held
+    bool silentAfterWrite = false;  // command: once a line was programmed, answer no reads
     std::optional<std::uint32_t> printAfterMs;  // press the print key this long after a connect
 };
 
@@ -84,6 +85,7 @@ private:
     BalanceOptions m_options;
     Clock& m_clock;
     bool m_connected = false;
+    bool m_written = false;  // a line was programmed since the start
     std::string m_input;
     bool m_awaitingRecord = false;
     int m_requests = 0;

@@ -41,7 +41,7 @@ void BatchProgress::Progress(std::size_t row, std::int32_t position) {
 
 void BatchProgress::Finished(std::size_t row, const batch::RowResult& r) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_final[row] = ResultText(r.ok, r.code, r.verified);
+    m_final[row] = ResultText(r.ok, r.code, r.verified, r.verifyError.has_value());
     Draw();
 }
 

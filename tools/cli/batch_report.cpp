@@ -24,9 +24,12 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-std::string ResultText(bool ok, int code, std::optional<bool> verified) {
+std::string ResultText(bool ok, int code, std::optional<bool> verified, bool unconfirmed) {
     if (!ok) {
         return TextMessage{kTextResultFailed, {std::to_string(code)}}.Text();
+    }
+    if (unconfirmed) {
+        return GetTextUtf8(kTextResultNotConfirmed);
     }
     return GetTextUtf8(verified == true ? kTextResultVerified : kTextResultOk);
 }
@@ -50,6 +53,7 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
             w.Null();
         }
         w.Key("verified").BoolOrNull(r.verified).Key("seconds").Number(r.seconds, 3);
+        w.Key("verify_error").StringOrNull(r.verifyError);
         w.EndObject();
     }
     w.EndArray();
@@ -66,10 +70,14 @@ std::string BatchTable(const std::vector<ManifestRow>& rows,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowResult& r = results[i];
         table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name,
-                         ResultText(r.ok, r.code, r.verified), Seconds(r.seconds)});
+                         ResultText(r.ok, r.code, r.verified, r.verifyError.has_value()),
+                         Seconds(r.seconds)});
         done += r.ok ? 1 : 0;
         if (r.message) {
             failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";
+        } else if (r.verifyError) {
+            const TextMessage said{kTextWrittenNotConfirmed, {*r.verifyError}};
+            failures += rows[i].port + ": " + ForTerminal(said.Text()) + "\n";
         }
     }
     std::vector<std::size_t> widths(5, 0);

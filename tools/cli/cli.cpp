@@ -119,6 +119,11 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
             out.report.ok = true;
             out.report.lines = Utf8Lines(lines);
             return SayIfNotVerifiable(o, row);
+        case WriteEnd::Unconfirmed:
+            out.report.ok = true;
+            out.report.lines = Utf8Lines(lines);
+            out.report.verifyError = GetTextUtf8(*w.outcome.verifyFailure);
+            return;
         case WriteEnd::Mismatch:
             out.report.lines = Utf8Lines(lines);
             return Fail(out, w.code, batch::MismatchMessage(w.outcome.differing));
@@ -205,8 +210,13 @@ int Print(const Options& o, const Outcome& out) {
         for (const std::string& line : *r.lines) {
             WriteLine(stdout, line, terminal);
         }
-    } else if (r.ok && !o.quiet) {
+    } else if (r.ok && !r.verifyError && !o.quiet) {
         std::printf("%s\n", GetTextUtf8(108).c_str());
+    }
+    if (r.ok && r.verifyError) {
+        // Programmed, but not confirmed: said even with --quiet, as a failure would be.
+        std::fprintf(stderr, "ardevo-cli: %s\n",
+                     Problem{kTextWrittenNotConfirmed, {*r.verifyError}}.Text().c_str());
     }
     if (!r.ok) {
         // The message may quote a setting or a balance's bytes.

@@ -26,6 +26,7 @@ std::string ReportJson(const TransferReport& r) {
     }
     w.Key("verified").BoolOrNull(r.verified);
     w.Key("seconds").Number(r.seconds, 3);
+    w.Key("verify_error").StringOrNull(r.verifyError);
     w.EndObject();
     return w.Take() + "\n";
 }

@@ -44,8 +44,8 @@ std::string Joined(const HeaderLines& lines) {
 
 void PrintEntry(const audit::Entry& e) {
     std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
-                       ResultText(e.ok, e.code, e.verified) + "  " + e.program + " " + e.version +
-                       "  " + e.user + "@" + e.host;
+                       ResultText(e.ok, e.code, e.verified, e.verifyError.has_value()) + "  " +
+                       e.program + " " + e.version + "  " + e.user + "@" + e.host;
     if (e.identity) {
         head += "  " + *e.identity;
     }

@@ -114,12 +114,23 @@ bool Started() {
     return true;
 }
 
-// The width a control's text takes in the control's own font, measured here, apart from the
+// The dialog font as the dialog manager makes it from the template. The font a control
+// reports (WM_GETFONT) is a handle of the program's process, which a DC of this process
+// cannot select: measured in the DC's default font instead, a text seems wider than it is.
+HFONT CreateDialogFont(HDC dc) {
+    const int height =
+        -MulDiv(ardevo::ui::MainDialogTemplate().pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                       L"MS Shell Dlg");
+}
+
+// The width a control's text takes in the dialog font, measured here, apart from the
 // program's own judgement; "&" marks a mnemonic as the control draws it.
 int DrawnWidth(HWND control, const std::string& text) {
     HDC dc = GetDC(control);
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    HFONT font = CreateDialogFont(dc);
+    HGDIOBJ old = SelectObject(dc, font);
+    EXPECT(font != nullptr && old != nullptr);
     int widest = 0;
     const std::wstring wide = Wide(text);
     std::size_t start = 0;
@@ -132,6 +143,7 @@ int DrawnWidth(HWND control, const std::string& text) {
         start = end + 1;
     }
     SelectObject(dc, old);
+    DeleteObject(font);
     ReleaseDC(control, dc);
     return widest;
 }
@@ -154,7 +166,13 @@ void ExpectTextsFitOrShowWhole() {
         GetClientRect(control, &client);
         // A list's arrow takes a scroll bar's width from its box.
         const int room = client.right - (list ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-        if (text.empty() || DrawnWidth(control, text) <= room) {
+        if (text.empty()) {
+            continue;
+        }
+        const int width = DrawnWidth(control, text);
+        // The measure itself: a text twice over is wider than once.
+        EXPECT(width > 0 && DrawnWidth(control, text + text) > width);
+        if (width <= room) {
             continue;
         }
         ROW(std::to_string(id) + " \"" + text + "\" is wider than its box");
@@ -235,10 +253,7 @@ struct BaseUnits {
 
 BaseUnits DialogFontUnits(HWND dialog) {
     HDC dc = GetDC(dialog);
-    const int height =
-        -MulDiv(ardevo::ui::MainDialogTemplate().pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
-                             0, 0, L"MS Shell Dlg");
+    HFONT font = CreateDialogFont(dc);
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
