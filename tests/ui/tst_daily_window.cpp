@@ -190,6 +190,7 @@ private slots:
         QStringList cells;
         QString caption;
         QStringList cut;  // headings or cells their column cuts off
+        QList<int> grownBy;
         QTimer::singleShot(0, [&] {
             auto* history = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(history != nullptr);
@@ -207,9 +208,21 @@ private slots:
                     }
                 }
             }
+            // The list takes what the window grows by; the buttons stay at the bottom, Close
+            // at the right.
+            QWidget* close = history->findChild<QWidget*>("2");
+            QWidget* copy = history->findChild<QWidget*>(QString::number(ui::kHistoryCopyBeforeId));
+            const QRect list0 = rows->geometry(), close0 = close->geometry();
+            const QRect copy0 = copy->geometry();
+            history->resize(history->size() + QSize(120, 90));
+            QCoreApplication::processEvents();
+            grownBy = {rows->width() - list0.width(), rows->height() - list0.height(),
+                       close->x() - close0.x(),       close->y() - close0.y(),
+                       copy->x() - copy0.x(),         copy->y() - copy0.y()};
             history->reject();
         });
         rig.dialog->Dlg().OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(grownBy, (QList<int>{120, 90, 120, 90, 0, 90}));
         QCOMPARE(cells, (QStringList{"2026-12-22 07:00:00 UTC", "COM3", "MYD", "",
                                      QString::fromUtf8("? → Lab"), "yes"}));
         QCOMPARE(caption, QString("Header history"));

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -16,6 +17,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "ui/dialog_growth.h"
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
 #include "ui/qt/qt_pump.h"
@@ -52,11 +54,41 @@ QIcon ApplicationIcon() {
 QtDialogView::QtDialogView(const DialogTemplate& dialogTemplate, Qt::WindowType kind,
                            QWidget* parent)
     : QDialog(parent) {
-    // A caption and a close box but no minimise or maximise box, and not resizable.
+    // A caption and a close box but no minimise or maximise box; only a dialog with a control
+    // that grows can be resized, and never below the size it was built at.
+    const ControlTemplate* growing = GrowingControl(dialogTemplate);
     setWindowFlags(kind | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint |
+                   (growing ? Qt::WindowFlags() : Qt::MSWindowsFixedSizeDialogHint));
     m_built = BuildDialog(*this, dialogTemplate);
-    setFixedSize(size());
+    if (growing == nullptr) {
+        setFixedSize(size());
+        return;
+    }
+    setMinimumSize(size());
+    setSizeGripEnabled(true);
+    m_builtSize = size();
+    for (QWidget* control : m_built.controls) {
+        m_placed.push_back({control, control->geometry(), control == Control(growing->id)});
+    }
+}
+
+void QtDialogView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const auto growing =
+        std::find_if(m_placed.begin(), m_placed.end(), [](const Placed& p) { return p.grows; });
+    if (growing == m_placed.end()) {
+        return;
+    }
+    const auto rect = [](const QRect& r) {
+        return ControlRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    const int dx = width() - m_builtSize.width();
+    const int dy = height() - m_builtSize.height();
+    for (const Placed& p : m_placed) {
+        const ControlRect r = Grown(rect(p.built), rect(growing->built), p.grows, dx, dy);
+        p.control->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 }
 
 // Hiding the window on its way out moves the focus, and the lists would report that to a

@@ -92,6 +92,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override;
     DialogHandler* Handler() const { return m_handler; }
     // No notice reaches the handler after this; a view whose handler is a member calls it
@@ -110,6 +111,14 @@ private:
     void NotifySysCommand(int commandId);
 
     BuiltDialog m_built;
+    // A dialog that grows with its window: each control's place as built, the growing one's.
+    struct Placed {
+        QWidget* control;
+        QRect built;
+        bool grows;
+    };
+    std::vector<Placed> m_placed;
+    QSize m_builtSize;
     DialogHandler* m_handler = nullptr;
     std::unique_ptr<ToolTipSet> m_toolTip;
     std::vector<MenuItem> m_menuItems;

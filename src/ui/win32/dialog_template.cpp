@@ -29,6 +29,10 @@ WindowStyles DialogStyles(int dialogId) {
         // Its own taskbar button, and shown once its initialisation has run.
         return {kCommon | WS_VISIBLE, WS_EX_APPWINDOW};
     }
+    // The header history grows with its window.
+    if (dialogId == HistoryDialogTemplate().id) {
+        return {kCommon | WS_THICKFRAME, 0};
+    }
     return {kCommon, 0};
 }
 

@@ -103,6 +103,10 @@ private:
     // source is asked for more, which kMoreRows then shows.
     void RowDisplay(NMLVDISPINFOW& info);
     void ShowMoreRows(int viewId);
+    // A dialog with a growing control follows its window's size (DialogGrowth), never
+    // smaller than the template; false when this dialog does not grow.
+    bool Grow(int width, int height);
+    bool LimitSize(MINMAXINFO& limits) const;
 
     HINSTANCE m_module;
     const DialogTemplate& m_dialog;
@@ -127,6 +131,12 @@ private:
     int m_cellsRow = -1;                     // the row m_cells holds, of m_cellsView
     int m_cellsView = 0;
     std::vector<std::wstring> m_cells;
+    struct Placed {
+        int id;
+        ControlRect built;
+        bool grows;
+    };
+    std::vector<Placed> m_placed;  // each control's place as the template made it
 };
 
 // Views whose dialog runs now, innermost last: the shortcut hook finds its window among them.

@@ -108,6 +108,10 @@ bool Win32View::OnDailyMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_P
             DrawEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             result = TRUE;
             return true;
+        case WM_SIZE:
+            return Grow(LOWORD(lParam), HIWORD(lParam));
+        case WM_GETMINMAXINFO:
+            return LimitSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         case kMoreRows:
             ShowMoreRows(static_cast<int>(wParam));
             return true;

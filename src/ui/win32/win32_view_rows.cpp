@@ -3,7 +3,10 @@
 
 #include "ui/win32/common_controls.h"
 
+#include <algorithm>
+
 #include "app/win32/utf16.h"
+#include "ui/dialog_growth.h"
 #include "ui/win32/win32_view.h"
 
 namespace ardevo::ui::win32 {
@@ -70,6 +73,52 @@ void Win32View::ShowMoreRows(int viewId) {
     }
     SendMessageW(Item(viewId), LVM_SETITEMCOUNT, source->RowCount(),
                  LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+// The client size the template gives, in pixels.
+static SIZE BuiltSize(HWND dialog, const DialogTemplate& t) {
+    RECT r{0, 0, t.cx, t.cy};
+    MapDialogRect(dialog, &r);
+    return {r.right, r.bottom};
+}
+
+bool Win32View::Grow(int width, int height) {
+    const ControlTemplate* growing = GrowingControl(m_dialog);
+    if (growing == nullptr || Item(growing->id) == nullptr) {
+        return false;  // no growing control, or its controls are not made yet
+    }
+    if (m_placed.empty()) {
+        // The first size after the controls exist: they still stand where the template put
+        // them.
+        for (const ControlTemplate& t : m_dialog.controls) {
+            if (t.id != kNoControlId && Item(t.id) != nullptr) {
+                m_placed.push_back({t.id, GetWindowRect(t.id), t.id == growing->id});
+            }
+        }
+    }
+    const SIZE built = BuiltSize(m_hwnd, m_dialog);
+    const auto grows =
+        std::find_if(m_placed.begin(), m_placed.end(), [](const Placed& p) { return p.grows; });
+    for (const Placed& p : m_placed) {
+        const ControlRect r =
+            Grown(p.built, grows->built, p.grows, width - built.cx, height - built.cy);
+        SetWindowPos(Item(p.id), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+    return true;
+}
+
+bool Win32View::LimitSize(MINMAXINFO& limits) const {
+    if (GrowingControl(m_dialog) == nullptr || m_hwnd == nullptr) {
+        return false;
+    }
+    const SIZE built = BuiltSize(m_hwnd, m_dialog);
+    RECT frame{0, 0, built.cx, built.cy};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE)));
+    limits.ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+    return true;
 }
 
 }  // namespace ardevo::ui::win32
