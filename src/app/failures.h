@@ -29,6 +29,8 @@ inline constexpr int kExitLineSettings = 4;
 inline constexpr int kExitNoData = 5;
 inline constexpr int kExitNoOperation = 6;
 inline constexpr int kExitBatchRowFailed = 7;  // batch: a row failed, the others were done
+inline constexpr int kExitChainBroken = 8;     // log --verify: the trail's chain is broken
+inline constexpr int kExitNotRecorded = 9;     // the change could not be recorded: not made
 
 // The exit status a command-line run ends with after each failure; 1 for any other.
 inline constexpr int ExitStatusOf(TextId failure) {

@@ -1,19 +1,42 @@
 #pragma once
 // Files a person keeps (header sets, exported lists): read whole, and written whole through a
-// temporary file beside the target, so that a failure leaves an older file as it was. Paths are
+// new file beside the target, so that a failure leaves an older file as it was. Paths are
 // UTF-8 on every platform; each platform turns them into its own form.
 
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ardevo {
 
-// False when the file (or its folder) cannot be written.
+enum class FileWrite {
+    Written,
+    ReadOnly,  // the target exists and may not be written: it was left as it is
+    Failed,    // the file (or its folder) cannot be written, or the target is no regular file
+};
+
+// Writes through a new file of a name nobody can have planted, then puts it in the target's
+// place. A target that is a symlink stays one: the file it names is replaced, as editors do. An
+// existing target keeps its permissions (and, where allowed, its owner).
+FileWrite WriteTextFile(const std::string& utf8Path, std::string_view content);
+// WriteTextFile() == Written.
 bool WriteWholeFile(const std::string& utf8Path, std::string_view content);
 
-// The file's bytes, or nothing when it cannot be read or is a folder (a folder opens like a file
-// on Linux and reads as nothing, which would pass for an empty file).
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path);
+enum class FileRead {
+    Read,
+    Unreadable,  // missing, not permitted, a folder, or a read error
+    NotAFile,    // a FIFO, a device or a socket: refused at once rather than read like `cat`
+    TooLarge,    // more than the limit given
+};
+
+struct ReadResult {
+    FileRead outcome = FileRead::Unreadable;
+    int error = 0;  // for Unreadable: why, as an errno value
+    std::string content;
+};
+
+// The file's bytes, at most `limit` of them. Only a regular file is read: a FIFO would block
+// and a device never end.
+ReadResult ReadTextFile(const std::string& utf8Path, std::size_t limit);
 
 }  // namespace ardevo

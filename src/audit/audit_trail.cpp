@@ -1,18 +1,26 @@
 #include "audit/audit_trail.h"
 
 #include <cstdio>
+#include <random>
+#include <set>
 
 #include "app/cp1252.h"
 #include "app/json_reader.h"
 #include "app/json_writer.h"
 #include "app/version.h"
+#include "audit/chain.h"
 #include "audit/platform.h"
+#include "audit/system_log.h"
 #include "audit/trail_reader.h"
 #include "settings/profile.h"
 
 namespace ardevo::audit {
 
 namespace {
+
+// How far back from the end the writer looks for the last whole line; an entry is a few
+// hundred bytes, so only a file that is no trail has none there.
+constexpr std::size_t kLongestLook = 4 * 1024 * 1024;
 
 void WriteLines(json::Writer& w, const HeaderLines& lines) {
     w.BeginArray();
@@ -79,6 +87,65 @@ bool ReadOutcome(const json::Value& v, Entry& e) {
     return verified->AsBool() || verified->IsNull();
 }
 
+void IntOrNull(json::Writer& w, const std::optional<long long>& value) {
+    if (value) {
+        w.Int(*value);
+    } else {
+        w.Null();
+    }
+}
+
+// The keys that came with the chain, after the older ones so that old readers keep working.
+void WriteChainKeys(json::Writer& w, const Entry& e) {
+    w.Key("seq");
+    IntOrNull(w, e.seq);
+    w.Key("event").String(e.event).Key("begun");
+    IntOrNull(w, e.begun);
+    w.Key("prev").StringOrNull(e.prev).Key("reason").StringOrNull(e.reason);
+    w.Key("run_id").StringOrNull(e.runId).Key("verify_error").StringOrNull(e.verifyError);
+}
+
+std::optional<long long> WholeNumber(const json::Value* v) {
+    if (!v || !v->AsNumber() || *v->AsNumber() < 1 || *v->AsNumber() > 9.0e15) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(*v->AsNumber());
+}
+
+// The chain's keys, where the entry has them: all or none.
+bool ReadChainKeys(const json::Value& v, Entry& e) {
+    const json::Value* seq = v.Find("seq");
+    if (!seq) {
+        return true;
+    }
+    e.seq = WholeNumber(seq);
+    const json::Value* begun = v.Find("begun");
+    if (begun && !begun->IsNull()) {
+        e.begun = WholeNumber(begun);
+        if (!e.begun) {
+            return false;
+        }
+    }
+    return e.seq && ReadString(v, "event", e.event) && ReadOptionalString(v, "prev", e.prev) &&
+           ReadOptionalString(v, "reason", e.reason) && ReadOptionalString(v, "run_id", e.runId);
+}
+
+bool IsBegunLine(const json::Value& v) {
+    const std::string* event = StringAt(v, "event");
+    return event && *event == kEventBegun;
+}
+
+// A begun entry has no outcome yet: its ok, code and verified are null.
+bool BegunOutcome(const json::Value& v) {
+    for (const char* key : {"ok", "code", "verified"}) {
+        const json::Value* m = v.Find(key);
+        if (!m || !m->IsNull()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ToJsonLine(const Entry& e) {
@@ -96,8 +163,16 @@ std::string ToJsonLine(const Entry& e) {
     }
     w.Key("after");
     WriteLines(w, e.after);
-    w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
-    w.Key("verify_error").StringOrNull(e.verifyError);
+    if (e.IsBegun()) {
+        w.Key("ok").Null().Key("code").Null().Key("verified").Null();
+    } else {
+        w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
+    }
+    if (e.seq) {
+        WriteChainKeys(w, e);
+    } else {
+        w.Key("verify_error").StringOrNull(e.verifyError);
+    }
     w.EndObject();
     return w.Take() + "\n";
 }
@@ -121,7 +196,10 @@ std::optional<Entry> FromJsonLine(std::string_view line) {
             return std::nullopt;
         }
     }
-    if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadOutcome(*v, e)) {
+    if (!texts || !before || !ReadLines(v->Find("after"), e.after) || !ReadChainKeys(*v, e)) {
+        return std::nullopt;
+    }
+    if (!(IsBegunLine(*v) ? BegunOutcome(*v) : ReadOutcome(*v, e))) {
         return std::nullopt;
     }
     // Entries written before the key existed have none.
@@ -193,19 +271,108 @@ Contents ParseTrail(std::string_view text) {
     return out;
 }
 
-bool AuditTrail::Append(const Entry& entry, std::string* why) {
-    if (!Enabled()) {
-        return true;
+bool AuditTrail::AppendToFile(Entry& entry, std::string& line, std::string& why) {
+    return platform::AppendLocked(
+        m_path, m_shared,
+        [&](platform::FileTail& tail) {
+            // The last entry is near the end; a longer look only where a huge line stands there.
+            for (std::size_t count = 64 * 1024;; count *= 4) {
+                bool whole = false;
+                const std::string bytes = tail.Last(count, whole);
+                bool needMore = false;
+                const auto last = LastWholeLine(bytes, whole, needMore);
+                if (!needMore || count >= kLongestLook) {
+                    LinkAfter(last, entry);
+                    break;
+                }
+            }
+            line = ToJsonLine(entry);
+            return line;
+        },
+        why);
+}
+
+bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
+    Entry e = entry;
+    if (e.event.empty()) {
+        e.event = kEventDone;  // an outcome recorded without a begun entry before it
     }
-    const std::string line = ToJsonLine(entry);
+    std::string line;
+    bool done = true;
     std::string reason;
-    // Threads of one process take turns, so the torn-line check and the write stay together.
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    const bool done = platform::AppendLine(m_path, line, reason);
+    {
+        // Threads of one process take turns too: the file's lock is per open file.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (Enabled()) {
+            done = AppendToFile(e, line, reason);
+        } else {
+            e.seq.reset();  // no file, no chain
+            e.prev.reset();
+            line = ToJsonLine(e);
+        }
+    }
+    if (m_systemLog) {
+        line.pop_back();  // the line feed
+        m_systemLog->Send(e, line);
+    }
     if (!done && why) {
         *why = reason;
     }
+    if (stored) {
+        *stored = std::move(e);
+    }
     return done;
+}
+
+Entry BegunEntry(Entry entry) {
+    entry.event = kEventBegun;
+    entry.ok = false;
+    entry.code = 0;
+    entry.verified.reset();
+    entry.begun.reset();
+    entry.verifyError.reset();
+    return entry;
+}
+
+Entry DoneEntry(const Entry& begun, bool ok, int code, std::optional<bool> verified) {
+    Entry e = begun;
+    Stamp(e);
+    e.event = kEventDone;
+    e.begun = begun.seq;
+    e.ok = ok;
+    e.code = code;
+    e.verified = verified;
+    return e;
+}
+
+std::vector<bool> Interrupted(const std::vector<Entry>& entries) {
+    std::vector<bool> out(entries.size(), false);
+    std::set<long long> done;
+    // From the end, so every done entry is known before the begun entry it names.
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        if (e.event == kEventDone && e.begun) {
+            done.insert(*e.begun);
+        } else if (e.IsBegun() && e.seq) {
+            out[i] = done.count(*e.seq) == 0;
+        }
+    }
+    return out;
+}
+
+std::string NewRunId() {
+    std::random_device random;
+    std::uniform_int_distribution<int> digit(0, 15);
+    static const char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) {
+            id += '-';
+        }
+        // Version 4 and the RFC 4122 variant, the rest random.
+        id += i == 12 ? '4' : i == 16 ? kHex[8 + digit(random) % 4] : kHex[digit(random)];
+    }
+    return id;
 }
 
 std::optional<Contents> ReadTrail(const std::string& path) {

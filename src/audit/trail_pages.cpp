@@ -29,6 +29,7 @@ void TrailPages::Filter(const std::string& port) {
     m_port = port;
     m_offsets.clear();
     m_recent.clear();
+    m_done.clear();
     m_reader = m_source ? std::make_unique<TrailBackward>(*m_source, m_end) : nullptr;
     m_atStart = m_reader == nullptr || m_end == 0;
 }
@@ -45,7 +46,14 @@ std::size_t TrailPages::ReadOn(std::size_t wanted, std::size_t lineBudget) {
             break;
         }
         const std::optional<Entry> e = EntryOf(line);
-        if (e && (m_port.empty() || e->port == m_port)) {
+        if (!e) {
+            continue;
+        }
+        if (e->event == kEventDone && e->begun) {
+            m_done.insert(*e->begun);  // read before its begun entry, which is older
+        }
+        const bool ended = e->IsBegun() && e->seq && m_done.count(*e->seq) != 0;
+        if (!ended && (m_port.empty() || e->port == m_port)) {
             m_offsets.push_back(line.offset);
         }
     }

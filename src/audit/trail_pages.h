@@ -1,6 +1,7 @@
 #pragma once
 // The trail newest first, as a list shows it: entries are found from the end a page at a
 // time, only their places in the file are kept, and an entry is read again when it is shown.
+// A write that recorded its beginning and its end shows as one row, its done entry.
 // What the list costs grows with how far it was scrolled, never with the trail. Entries
 // appended after the pages were made stay out of them, so rows never shift while shown.
 
@@ -52,6 +53,9 @@ private:
     std::unique_ptr<TrailBackward> m_reader;
     std::vector<std::uint64_t> m_offsets;
     bool m_atStart = true;
+    // The begun entries that a done entry already read names: a write shows once, as its
+    // done entry; a begun entry without one is a write that was interrupted.
+    std::set<long long> m_done;
     std::deque<std::pair<std::size_t, Entry>> m_recent;  // the rows last shown
     std::unique_ptr<TrailBackward> m_portReader;
     std::set<std::string> m_ports;

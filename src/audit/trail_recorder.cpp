@@ -14,19 +14,39 @@ std::string DeviceOf(const Transfer& transfer) {
 
 }  // namespace
 
-bool TrailRecorder::Begun(const WriteRecord& /*record*/) {
+Entry TrailRecorder::MakeEntry(const WriteRecord& record) const {
+    const WriteOrigin origin{m_program, record.transfer.portName, DeviceOf(record.transfer)};
+    Entry e = WriteEntry(origin, record.model, record.sent, record.outcome, record.code);
+    e.reason = m_reason;
+    e.runId = m_runId;
+    return e;
+}
+
+bool TrailRecorder::Begun(const WriteRecord& record) {
+    m_problem.reset();
+    m_begunSeq.reset();
+    if (m_trail == nullptr) {
+        return true;
+    }
+    Entry stored;
+    std::string why;
+    if (!m_trail->Append(BegunEntry(MakeEntry(record)), &why, &stored)) {
+        m_problem = why;
+        return !m_required;  // an unrecorded change is what such a policy forbids
+    }
+    m_begunSeq = stored.seq;
     return true;
 }
 
 void TrailRecorder::Done(const WriteRecord& record) {
-    m_problem.reset();
-    if (m_trail == nullptr || !m_trail->Enabled()) {
+    if (m_trail == nullptr) {
         return;
     }
-    const WriteOrigin origin{m_program, record.transfer.portName, DeviceOf(record.transfer)};
+    Entry e = MakeEntry(record);
+    e.event = kEventDone;
+    e.begun = m_begunSeq;
     std::string why;
-    if (!m_trail->Append(WriteEntry(origin, record.model, record.sent, record.outcome, record.code),
-                         &why)) {
+    if (!m_trail->Append(e, &why) && !m_problem) {
         m_problem = why;
     }
 }

@@ -18,17 +18,32 @@ public:
     TrailRecorder(AuditTrail* trail, std::string program)
         : m_trail(trail), m_program(std::move(program)) {}
 
-    // The trail holds one entry a write, made once the write ended.
+    // What every entry of this write carries: the reason the person gave, the run's id.
+    void SetReason(std::optional<std::string> reason) { m_reason = std::move(reason); }
+    void SetRunId(std::optional<std::string> runId) { m_runId = std::move(runId); }
+    // Under a policy that requires the trail, a write whose begun entry cannot be kept is
+    // refused before anything is sent.
+    void SetRequired(bool required) { m_required = required; }
+
+    // The begun entry, on the disk before the first byte goes to the balance; a write cut
+    // short by a signal or a crash leaves it standing alone.
     bool Begun(const WriteRecord& record) override;
+    // The done entry, naming the begun one, with the outcome.
     void Done(const WriteRecord& record) override;
 
     // Why the last entry could not be kept; none when it was, or none was due.
     const std::optional<std::string>& Problem() const { return m_problem; }
 
 private:
+    Entry MakeEntry(const WriteRecord& record) const;
+
     AuditTrail* m_trail;
     std::string m_program;
     std::optional<std::string> m_problem;
+    std::optional<std::string> m_reason;
+    std::optional<std::string> m_runId;
+    bool m_required = false;
+    std::optional<long long> m_begunSeq;
 };
 
 }  // namespace ardevo::audit

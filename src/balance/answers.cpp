@@ -8,6 +8,25 @@ namespace ardevo::answers {
 namespace {
 constexpr std::size_t kGetAnswerHead = 9;  // I31 A n "
 constexpr std::size_t kGetAnswerTail = 3;  // " CR LF
+constexpr std::size_t kLineDigit = 6;      // I31 A n
+
+// The command's or answer's name: everything before the first blank or line end.
+std::string NameOf(const std::string& text) {
+    return text.substr(0, text.find_first_of(" \r\n"));
+}
+
+// "I" and digits: the name of a command of this family, so surely no answer to another one.
+bool IsCommandName(const std::string& name) {
+    return name.size() >= 2 && name[0] == 'I' &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "I31 A n \"": an answer that carries a line's text.
+bool IsReadingAnswer(const std::string& answer) {
+    return answer.size() > kLineDigit + 2 && answer.compare(0, kLineDigit, "I31 A ") == 0 &&
+           answer[kLineDigit] >= '0' && answer[kLineDigit] <= '9' &&
+           answer[kLineDigit + 1] == ' ' && answer[kLineDigit + 2] == '"';
+}
 }  // namespace
 
 std::string BuildSetCommand(int line, const std::string& text) {
@@ -37,12 +56,33 @@ std::string ParseGetAnswer(const std::string& answer) {
 }
 
 bool AnswerIsForLine(const std::string& answer, int line) {
-    constexpr std::size_t kDigit = 6;  // I31 A n
-    if (answer.size() <= kDigit || answer[kDigit - 1] != ' ') {
+    if (answer.size() <= kLineDigit || answer[kLineDigit - 1] != ' ') {
         return true;
     }
-    const char digit = answer[kDigit];
+    const char digit = answer[kLineDigit];
     return digit < '0' || digit > '9' || digit - '0' == line;
+}
+
+bool AnswerComplete(const std::string& line) {
+    if (line.empty() || line.back() != '\r') {
+        return false;
+    }
+    const std::size_t quotes = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
+    return quotes == 0 || (quotes >= 2 && line.size() >= 2 && line[line.size() - 2] == '"');
+}
+
+AnswerRelation RelateAnswer(const std::string& answer, const std::string& command) {
+    const std::string name = NameOf(answer);
+    const std::string sent = NameOf(command);
+    if (name != sent) {
+        return IsCommandName(name) ? AnswerRelation::Stale : AnswerRelation::Ours;
+    }
+    if (sent != "I31" || !IsReadingAnswer(answer)) {
+        return AnswerRelation::Ours;
+    }
+    const bool writing = command.find('"') != std::string::npos;
+    const int line = command.size() > 4 ? command[4] - '0' : 0;  // "I31 n"
+    return writing || !AnswerIsForLine(answer, line) ? AnswerRelation::Stale : AnswerRelation::Ours;
 }
 
 std::string PrintKeyLine(const std::string& received) {

@@ -27,6 +27,18 @@ std::string ParseGetAnswer(const std::string& answer);
 // digit must name that line; an answer without a line digit ("I31 A" alone) says nothing else.
 bool AnswerIsForLine(const std::string& answer, int line);
 
+// Whether a line read so far, ending in CR, is a whole answer though no line feed follows: one
+// without double quotes (a status such as "I31 A"), or one whose text has its closing quote
+// right before the CR. An opening quote alone means the text may go on.
+bool AnswerComplete(const std::string& line);
+
+// How an answer stands to the command just sent. Stale: it plainly answers another command,
+// one a run before this one sent and did not wait for: another command's name ("I31 A ..." to
+// I4, "I4 A ..." to I31), a reading answer about another line, or a reading answer to a write.
+// Such an answer is skipped; everything else is the answer, to be accepted or refused.
+enum class AnswerRelation { Ours, Stale };
+AnswerRelation RelateAnswer(const std::string& answer, const std::string& command);
+
 // What an accepted I4 answer carries after "I4 A", such as the balance's serial number: without
 // the spaces around it, its line end and a pair of double quotes that enclose it.
 std::string ParseIdentity(const std::string& answer);

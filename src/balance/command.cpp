@@ -12,14 +12,25 @@ constexpr std::uint32_t kIdentifyWaitMs = 1000;
 constexpr std::uint32_t kAnswerWaitMs = 5000;
 
 // Sends one command and reads its answer; whatever arrived within the wait is judged, a line
-// feed or not.
+// feed or not. An answer left over from a run that was stopped while the balance was thinking
+// is skipped, and the wait goes on for this command's own answer.
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
     transfer::DiscardInput(port);
     // By its size: a line is bytes, and the caller has refused NUL in it.
     transfer::CheckWrite(port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
+    Clock& clock = port.GetClock();
+    const std::uint32_t start = clock.TickCount();
     std::string answer;
-    port.ReadLine(answer, waitMs);
-    return answer;
+    for (;;) {
+        const std::uint32_t elapsed = clock.TickCount() - start;
+        if (elapsed > waitMs) {
+            return {};
+        }
+        const bool whole = port.ReadLine(answer, waitMs - elapsed, answers::AnswerComplete);
+        if (!whole || answers::RelateAnswer(answer, command) == answers::AnswerRelation::Ours) {
+            return answer;
+        }
+    }
 }
 
 void Expect(const std::string& answer, const char* prefix) {

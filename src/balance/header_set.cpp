@@ -1,6 +1,5 @@
 #include "balance/header_set.h"
 
-#include <optional>
 #include <vector>
 
 #include "app/cp1252.h"
@@ -39,6 +38,10 @@ HeaderSetRead ParseHeaderSet(std::string_view text, std::int32_t maxLength) {
         rows.pop_back();
     }
     HeaderSetRead read;
+    if (rows.empty()) {
+        read.problem = HeaderSetProblem::Empty;
+        return read;
+    }
     read.rows = static_cast<int>(rows.size());
     if (rows.size() > kHeaderSetLines) {
         read.problem = HeaderSetProblem::TooManyLines;
@@ -59,13 +62,23 @@ HeaderSetRead ParseHeaderSet(std::string_view text, std::int32_t maxLength) {
 }
 
 HeaderSetRead ReadHeaderSet(const std::string& utf8Path, std::int32_t maxLength) {
-    const std::optional<std::string> text = ReadWholeFile(utf8Path);
-    if (!text) {
-        HeaderSetRead read;
-        read.problem = HeaderSetProblem::Unreadable;
-        return read;
+    const ReadResult file = ReadTextFile(utf8Path, kMaxHeaderSetBytes);
+    HeaderSetRead read;
+    switch (file.outcome) {
+        case FileRead::Read:
+            return ParseHeaderSet(file.content, maxLength);
+        case FileRead::NotAFile:
+            read.problem = HeaderSetProblem::NotAFile;
+            break;
+        case FileRead::TooLarge:
+            read.problem = HeaderSetProblem::TooLarge;
+            break;
+        case FileRead::Unreadable:
+            read.problem = HeaderSetProblem::Unreadable;
+            read.error = file.error;
+            break;
     }
-    return ParseHeaderSet(*text, maxLength);
+    return read;
 }
 
 std::string FormatHeaderSet(const HeaderSetLines& lines) {
@@ -78,8 +91,15 @@ std::string FormatHeaderSet(const HeaderSetLines& lines) {
 }
 
 HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines) {
-    return WriteWholeFile(utf8Path, FormatHeaderSet(lines)) ? HeaderSetProblem::None
-                                                            : HeaderSetProblem::NotWritten;
+    switch (WriteTextFile(utf8Path, FormatHeaderSet(lines))) {
+        case FileWrite::Written:
+            return HeaderSetProblem::None;
+        case FileWrite::ReadOnly:
+            return HeaderSetProblem::ReadOnly;
+        case FileWrite::Failed:
+            break;
+    }
+    return HeaderSetProblem::NotWritten;
 }
 
 }  // namespace ardevo

@@ -51,6 +51,12 @@ WriteEnd RunSteps(const BalanceModel& model, const Transfer& transfer, const Hea
         }
         outcome.before = before;
     }
+    if (options.onlyIfDifferent && outcome.before == lines) {
+        return WriteEnd::Unchanged;
+    }
+    if (options.compareOnly) {
+        return WriteEnd::Compared;
+    }
     if (!recorder.Begun(WriteRecord{model, transfer, lines, outcome})) {
         return WriteEnd::Refused;
     }
@@ -67,6 +73,8 @@ WriteEnd RunSteps(const BalanceModel& model, const Transfer& transfer, const Hea
 int StatusOf(const WriteResult& r) {
     switch (r.end) {
         case WriteEnd::Written:
+        case WriteEnd::Unchanged:
+        case WriteEnd::Compared:
         case WriteEnd::Unconfirmed:
             return kExitOk;
         case WriteEnd::Mismatch:

@@ -26,6 +26,10 @@ std::vector<int> DifferingLines(const HeaderLines& sent, const HeaderLines& read
 struct WriteOptions {
     bool backup = false;  // read the header first (command family only)
     bool verify = false;  // read it back afterwards and compare (command family only)
+    // With the backup read: send nothing when the balance already holds the lines.
+    bool onlyIfDifferent = false;
+    // Read and compare as far as the other options go, and end there: nothing is sent.
+    bool compareOnly = false;
 };
 
 // How far a write got and what it found. Filled as the steps go, so that it tells the truth
@@ -67,6 +71,8 @@ enum class WriteEnd {
     Failed,       // a step failed: `failure`, or `error` for anything that is not a TextId
     NoOperation,  // the model has no operation for it: nothing was sent, nothing recorded
     Refused,      // the recorder refused it before anything was sent
+    Unchanged,    // onlyIfDifferent: the balance held the lines; nothing sent, nothing recorded
+    Compared,     // compareOnly: read as asked, nothing sent, nothing recorded
 };
 
 struct WriteResult {

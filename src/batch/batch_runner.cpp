@@ -37,29 +37,57 @@ void Fail(RowResult& r, int code, std::string message) {
     r.message = std::move(message);
 }
 
+void NoOperation(const ManifestRow& row, RowResult& r) {
+    Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+}
+
 void Get(const ManifestRow& row, const Transfer& t, RowResult& r) {
     HeaderLines lines{};
-    if (!GetHeader(*row.model, t, lines)) {
-        return Fail(r, kExitNoOperation, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+    std::string identity;
+    Transfer reading = t;
+    reading.identity = &identity;
+    if (!GetHeader(*row.model, reading, lines)) {
+        return NoOperation(row, r);
     }
     r.lines = lines;
+    if (!identity.empty()) {
+        r.identity = identity;
+    }
+}
+
+// Whether the row needed a write: known from what was read, or from a write that began where
+// nothing could be read; none when neither happened.
+std::optional<bool> Changed(const ManifestRow& row, const WriteOutcome& outcome) {
+    if (outcome.before) {
+        return *outcome.before != row.lines;
+    }
+    if (outcome.attempted) {
+        return true;
+    }
+    return std::nullopt;
 }
 
 // The row's write goes the one way every write goes, and is recorded on the way.
-void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& options,
+         const Transfer& t, RowResult& r) {
     r.lines = row.lines;
     audit::TrailRecorder recorder(run.trail, run.program);
-    const WriteResult w =
-        WriteAndRecord(*row.model, t, row.lines, WriteOptions{run.backup, run.verify}, recorder);
+    const WriteResult w = WriteAndRecord(*row.model, t, row.lines, options, recorder);
     r.write = w.outcome;
+    r.identity = w.outcome.identity;
     r.verified = w.outcome.verified;
     r.auditProblem = recorder.Problem();
     if (w.outcome.verifyFailure) {
         r.verifyError = GetTextUtf8(*w.outcome.verifyFailure);
     }
+    if (run.apply) {
+        r.changed = Changed(row, w.outcome);
+    }
     switch (w.end) {
         case WriteEnd::Written:
         case WriteEnd::Unconfirmed:
+        case WriteEnd::Unchanged:
+        case WriteEnd::Compared:
             return;
         case WriteEnd::Mismatch:
             return Fail(r, w.code, MismatchMessage(w.outcome.differing));
@@ -70,6 +98,35 @@ void Set(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowR
             break;
     }
     Fail(r, w.code, TextMessage{kTextNoOperation, {row.model->Name}}.Text());
+}
+
+// apply: the read is the backup and the compare, and a write is always verified. A print-key
+// header cannot be read without a hand at the balance, so there is nothing to compare: it is
+// left alone, or written every time when the run says so.
+void Apply(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+    const bool readable = CanReadBack(*row.model);
+    if (!readable && (run.printKey == PrintKeyRows::Skip || run.check)) {
+        r.lines = row.lines;
+        r.skipped = run.printKey == PrintKeyRows::Skip;
+        if (r.skipped) {
+            r.changed = false;
+        }
+        return;  // under --check whether it would change stays unknown
+    }
+    WriteOptions options{true, true};
+    options.onlyIfDifferent = true;
+    options.compareOnly = run.check;
+    Set(row, run, options, t, r);
+}
+
+void Serve(const ManifestRow& row, const RunSettings& run, const Transfer& t, RowResult& r) {
+    if (run.direction == Direction::Get) {
+        Get(row, t, r);
+    } else if (run.apply) {
+        Apply(row, run, t, r);
+    } else {
+        Set(row, run, WriteOptions{run.backup, run.verify}, t, r);
+    }
 }
 
 }  // namespace
@@ -94,11 +151,7 @@ RowResult RunRow(const ManifestRow& row, const RunSettings& run, std::size_t ind
     RowProgress progress(run.observer, index);
     const Transfer t{port, row.port, row.line, &progress, nullptr, run.clock, run.ports};
     try {
-        if (run.direction == Direction::Get) {
-            Get(row, t, r);
-        } else {
-            Set(row, run, t, r);
-        }
+        Serve(row, run, t, r);
     } catch (TextId id) {
         Fail(r, ExitStatusOf(id), TransferFailureMessage(id, t));
         r.lines.reset();  // only a get throws: a set's outcome comes back whole

@@ -27,6 +27,11 @@ struct RowResult {
     WriteOutcome write;                      // set: backup, identity, what verify found
     double seconds = 0;
     std::optional<std::string> auditProblem;  // why the write's audit entry was not kept
+    std::optional<std::string> identity;      // what the balance's I4 answer carried, when read
+    // apply: whether the balance needed a write (true also once it got one); none where that
+    // cannot be known without writing (a print-key balance under --check)
+    std::optional<bool> changed;
+    bool skipped = false;  // apply: a print-key row left alone
 };
 
 // What a run tells its front end as it goes. Called from the rows' threads, several at once.
@@ -38,10 +43,18 @@ public:
     virtual void Finished(std::size_t /*row*/, const RowResult& /*result*/) {}
 };
 
+// What apply does with a balance whose header cannot be read without a hand at it.
+enum class PrintKeyRows { Skip, Write };
+
 struct RunSettings {
     Direction direction = Direction::Set;
     bool verify = false;
     bool backup = true;
+    // Set only: read each command-family header first and write only where it differs from
+    // the row (the read is the backup, and a write is always verified).
+    bool apply = false;
+    bool check = false;  // apply: read and compare, but send no write
+    PrintKeyRows printKey = PrintKeyRows::Skip;
     std::size_t jobs = 0;                // at most this many balances at once; 0: all of them
     PortMap* ports = nullptr;            // shared by every row; must be set
     Clock* clock = nullptr;              // none: the system's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -275,6 +276,15 @@ private:
     std::map<std::string, int> m_portRows;  // the first row of every port seen
 };
 
+// Two paths name one device when they lead to the same file: a symlink (a by-id name beside
+// /dev/ttyUSB0) or a detour through ".." is no second balance. Paths the system cannot look at
+// (a Windows device name) are compared as they stand.
+bool SameDevice(const std::string& a, const std::string& b) {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(a, b, error);
+    return error ? a == b : same;
+}
+
 }  // namespace
 
 std::string ManifestError::Describe() const {
@@ -291,16 +301,20 @@ std::string ManifestError::Describe() const {
 }
 
 void CheckPorts(Manifest& manifest, PortMap& ports) {
-    std::map<std::string, const ManifestRow*> byDevice;
+    std::vector<std::pair<std::string, const ManifestRow*>> devices;
     for (const ManifestRow& row : manifest.rows) {
         const std::string device = ports.ResolvePortDevice(row.port);
         ManifestError e{row.row, manifest.portColumn, manifest.portColumnName, {}};
+        const auto same = std::find_if(devices.begin(), devices.end(), [&](const auto& seen) {
+            return SameDevice(seen.first, device);
+        });
         if (device.empty()) {
             e.message = {kTextNoDevice, {row.port}};
-        } else if (const auto [it, fresh] = byDevice.emplace(device, &row); !fresh) {
+        } else if (same != devices.end()) {
             e.message = {kTextSameDevice,
-                         {row.port, it->second->port, std::to_string(it->second->row)}};
+                         {row.port, same->second->port, std::to_string(same->second->row)}};
         } else {
+            devices.emplace_back(device, &row);
             continue;
         }
         manifest.errors.push_back(std::move(e));

@@ -56,8 +56,9 @@ private:
 std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure,
                        HolderCensus* census = nullptr);
 // Remembers the line's settings as they are, so ClosePort can put them back: a port opened by
-// mistake must leave the device as it found it.
-void SaveLine(Handle handle);
+// mistake must leave the device as it found it. kErrorTooManyOpenFiles when no more lines can be
+// remembered: the port must then not be used.
+std::uint32_t SaveLine(Handle handle);
 // Puts saved settings back, gives up exclusive use and closes.
 void ClosePort(Handle handle);
 // ClosePort for every port this process has open; safe to call from a signal handler.

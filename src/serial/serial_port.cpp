@@ -58,8 +58,11 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
     m_unflushed = 0;
     m_held = false;
     m_readMode = -1;
-    // Before anything is changed, so Close can put it all back.
-    io::SaveLine(Handle);
+    // Before anything is changed, so Close can put it all back; a line that could not be put
+    // back (and, after a signal, not released) is not used.
+    if (const std::uint32_t code = io::SaveLine(Handle); code != 0) {
+        return FailOpen(code);
+    }
     if (receiveQueue != 0 || transmitQueue != 0) {
         if (const std::uint32_t code = io::SetupQueues(Handle, receiveQueue, transmitQueue);
             code != 0) {
@@ -248,6 +251,16 @@ bool CSerialPort::Flush() {
 // Between bytes the wait sleeps in poll() until input comes, the time is up or the idle hook
 // is due; a line longer than MaxLineLength() keeps its start and drops the rest.
 bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
+    return ReadLine(line, timeoutMs, nullptr);
+}
+
+std::uint32_t CSerialPort::CrGraceMs() const {
+    // Ten bits a character; before any SetLine the slowest speed a balance offers.
+    const std::uint32_t baud = m_baudrate > 0 ? static_cast<std::uint32_t>(m_baudrate) : 110u;
+    return std::max(kCrGraceFloorMs, 4u * 10000u / baud);
+}
+
+bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs, LineComplete complete) {
     line.clear();
     ardevo::Clock& clock = *m_clock;
     const std::uint32_t start = clock.TickCount();
@@ -256,6 +269,8 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
         SetReadTimeouts(0);
     }
     bool lineFeed = false;
+    bool crWaiting = false;  // a whole line ended in CR; its line feed may not come
+    std::uint32_t crAt = 0;
     for (;;) {
         unsigned char byte = 0;
         std::uint32_t got = 0;
@@ -265,6 +280,8 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
                 line.push_back(static_cast<char>(byte));
             }
             lineFeed = byte == '\n';
+            crWaiting = byte == '\r' && complete != nullptr && complete(line);
+            crAt = clock.TickCount();
         }
         const std::uint32_t elapsed = clock.TickCount() - start;
         if (elapsed > timeoutMs) {
@@ -273,9 +290,15 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs) {
         if (lineFeed) {
             return true;
         }
+        const std::uint32_t grace = CrGraceMs();
+        const std::uint32_t sinceCr = clock.TickCount() - crAt;
+        if (crWaiting && sinceCr >= grace) {
+            return true;
+        }
         idle.Poll();
         if (!arrived) {
-            WaitForByte(timeoutMs - elapsed, idle);
+            const std::uint32_t left = timeoutMs - elapsed;
+            WaitForByte(crWaiting ? std::min(left, grace - sinceCr) : left, idle);
         }
     }
 }

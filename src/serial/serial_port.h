@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kErrorAlreadyInitialized = 1247;
 inline constexpr std::uint32_t kEInvalidArg = 0x80070057u;
 // ERROR_IO_DEVICE: a device I/O failure (errno EIO), kept apart from 5, "held by another".
 inline constexpr std::uint32_t kErrorIoDevice = 1117;
+// ERROR_TOO_MANY_OPEN_FILES: more ports open at once than this process can put back at close.
+inline constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
 // ERROR_TIMEOUT: a write the line did not take within its bound (held by XOFF or CTS).
 inline constexpr std::uint32_t kErrorTimeout = 1460;
 
@@ -63,6 +65,14 @@ public:
     bool Flush();
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
+    // The same, for a peer that may end its lines with CR alone: a line that ends in CR and
+    // that `complete` calls whole is taken when no line feed follows within CrGraceMs().
+    using LineComplete = bool (*)(const std::string& line);
+    bool ReadLine(std::string& line, std::uint32_t timeoutMs, LineComplete complete);
+    // How long a CR waits for its line feed: a few character times at the line's speed, never
+    // less than kCrGraceFloorMs (a USB adapter hands on what it has in slices of milliseconds).
+    std::uint32_t CrGraceMs() const;
+    static constexpr std::uint32_t kCrGraceFloorMs = 30;
 
     // Without a map the name is resolved on a map of its own, which keeps nothing between runs.
     static int Probe(const std::string& portName);

@@ -22,6 +22,9 @@ std::string Utf8Line(const std::string& bytes) {
 }
 
 std::string VerifiedText(const audit::Entry& entry) {
+    if (entry.IsBegun()) {
+        return UiText(kTextInterrupted);  // begun, and no end was ever recorded
+    }
     if (entry.verified.has_value()) {
         return UiText(*entry.verified ? kTextYes : kTextNo);
     }

@@ -72,9 +72,9 @@ void CSetupDlg::OnSaveHeaderSet() {
     for (std::size_t i = 0; i < m_edHeader.size(); ++i) {
         lines[i] = m_edHeader[i].GetWindowText();
     }
-    if (WriteHeaderSet(path, lines) != HeaderSetProblem::None) {
-        HeaderSetRead failed;
-        failed.problem = HeaderSetProblem::NotWritten;
+    HeaderSetRead failed;
+    failed.problem = WriteHeaderSet(path, lines);
+    if (!failed.ok()) {
         ShowHeaderSetProblem(failed, path);
     }
 }
@@ -94,6 +94,19 @@ void CSetupDlg::ShowHeaderSetProblem(const HeaderSetRead& read, const std::strin
             break;
         case HeaderSetProblem::NotWritten:
             text = FormatText(UiText(kTextNotWritten), {name});
+            break;
+        case HeaderSetProblem::ReadOnly:
+            text = FormatText(UiText(kTextReadOnly), {name});
+            break;
+        case HeaderSetProblem::Empty:
+            text = FormatText(UiText(kTextHeaderSetEmpty), {name});
+            break;
+        case HeaderSetProblem::NotAFile:
+            text = FormatText(UiText(kTextNotAFile), {name});
+            break;
+        case HeaderSetProblem::TooLarge:
+            text = FormatText(UiText(kTextHeaderSetTooLarge),
+                              {name, std::to_string(kMaxHeaderSetBytes)});
             break;
         default:
             text = FormatText(UiText(kTextUnreadable), {name});

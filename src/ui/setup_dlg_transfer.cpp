@@ -97,6 +97,8 @@ void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result)
             return;
         case WriteEnd::NoOperation:  // nothing was programmed: no confirmation
         case WriteEnd::Refused:
+        case WriteEnd::Unchanged:  // the window always writes: never asked for
+        case WriteEnd::Compared:
             return;
     }
 }

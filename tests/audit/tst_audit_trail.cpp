@@ -213,8 +213,12 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.path().toStdString() + "/state/ardevo/header-log.jsonl";
         AuditTrail trail(path);
+        std::string written;
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(trail.Append(Sample(i)));
+            Entry stored;
+            QVERIFY(trail.Append(Sample(i), nullptr, &stored));
+            QCOMPARE(stored.seq, std::optional<long long>(i + 1));
+            written += ToJsonLine(stored);
         }
         const auto c = ReadTrail(path);
         QVERIFY(c.has_value());
@@ -222,8 +226,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             CompareEntries(c->entries[std::size_t(i)], Sample(i));
         }
-        QCOMPARE(Slurp(path),
-                 ToJsonLine(Sample(0)) + ToJsonLine(Sample(1)) + ToJsonLine(Sample(2)));
+        QCOMPARE(Slurp(path), written);
     }
 
     void appendAfterATornLineKeepsTheNewEntryWhole() {

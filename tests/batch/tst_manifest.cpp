@@ -1,3 +1,4 @@
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -222,6 +223,41 @@ private slots:
         CheckPorts(fine, ports);
         QVERIFY(fine.ok());
         QCOMPARE(fine.rows.size(), std::size_t(2));
+    }
+
+    // Two COM names for one device would race for it, and which lines end on the balance
+    // would depend on thread order: the paths are compared by the file they lead to.
+    void oneDeviceUnderTwoPathsIsRefused_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("a symlink to it") << "link" << true;
+        QTest::newRow("a chain of symlinks") << "chain" << true;
+        QTest::newRow("a detour through ..") << "sub/../tty0" << true;
+        QTest::newRow("a doubled slash") << "/tty0" << true;
+        QTest::newRow("another device") << "tty1" << false;
+    }
+    void oneDeviceUnderTwoPathsIsRefused() {
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        for (const char* name : {"tty0", "tty1"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QFile::link(dir.filePath("tty0"), dir.filePath("link")));
+        QVERIFY(QFile::link(dir.filePath("link"), dir.filePath("chain")));
+        NamedPorts ports({{"COM3", dir.filePath("tty0").toStdString()},
+                          {"COM4", (dir.path() + "/" + second).toStdString()}});
+        Manifest m = Read("port;model;line1\nCOM3;MYD;a\nCOM4;MYD;b\n");
+        CheckPorts(m, ports);
+        QCOMPARE(m.ok(), !same);
+        QCOMPARE(m.rows.size(), std::size_t(same ? 0 : 2));
+        if (same) {
+            QCOMPARE(
+                Errors(m),
+                QString("row 3, column A (port): COM4 means the same device as COM3 in row 2"));
+        }
     }
 
     void forceLetsMarkedLinesThrough() {

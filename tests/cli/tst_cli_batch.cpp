@@ -25,6 +25,20 @@ QJsonArray JsonArray(const QByteArray& text) {
     return doc.array();
 }
 
+// The done entries of `log --json`, each after the begun entry it names.
+QJsonArray DoneEntries(const QJsonArray& all) {
+    QJsonArray done;
+    QSet<int> begun;
+    for (const QJsonValue e : all) {
+        if (e["event"].toString() == "write-begun") {
+            begun.insert(e["seq"].toInt());
+        } else if (e["event"].toString() == "write-done" && begun.contains(e["begun"].toInt())) {
+            done.append(e);
+        }
+    }
+    return all.size() == 2 * done.size() ? done : QJsonArray();
+}
+
 QStringList Strings(const QJsonValue& v) {
     QStringList out;
     for (const QJsonValue& s : v.toArray()) {
@@ -109,7 +123,7 @@ private slots:
         // Every write is in the trail, with what the balance held before where it can be read.
         Result log = RunCli({"log", "--json"});
         QCOMPARE(log.status, 0);
-        const QJsonArray trail = JsonArray(log.out);
+        const QJsonArray trail = DoneEntries(JsonArray(log.out));
         QCOMPARE(trail.size(), 3);
         QMap<QString, QJsonObject> byPort;
         for (const QJsonValue e : trail) {
@@ -201,7 +215,7 @@ private slots:
         Result plain = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new"});
         QCOMPARE(plain.status, 0);  // without --verify, nothing finds out
 
-        const QJsonArray trail = JsonArray(RunCli({"log", "--json"}).out);
+        const QJsonArray trail = DoneEntries(JsonArray(RunCli({"log", "--json"}).out));
         QCOMPARE(trail.size(), 2);
         QCOMPARE(trail[0].toObject()["code"].toInt(), 5);
         QCOMPARE(trail[0].toObject()["verified"].toBool(true), false);
@@ -232,7 +246,7 @@ private slots:
         QVERIFY(table.out.contains("1 of 1 balances done."));
         QVERIFY(table.out.contains("COM2: The header lines were written, but could not be read"));
 
-        const QJsonArray trail = JsonArray(RunCli({"log", "--json"}).out);
+        const QJsonArray trail = DoneEntries(JsonArray(RunCli({"log", "--json"}).out));
         QCOMPARE(trail.size(), 2);
         for (const QJsonValue e : trail) {
             QVERIFY(e["ok"].toBool());
@@ -271,14 +285,14 @@ private slots:
         QVERIFY(all.out.contains("\"second\""));
         QVERIFY(all.err.contains("1 lines of the audit trail are no whole entries"));
         Result one = RunCli({"log", "--port", "COM2", "--json"});
-        QCOMPARE(JsonArray(one.out).size(), 1);
-        QCOMPARE(Strings(JsonArray(one.out)[0].toObject()["after"]).value(0), QString("second"));
+        QCOMPARE(JsonArray(one.out).size(), 2);  // the write's begun and done entries
+        QCOMPARE(Strings(JsonArray(one.out)[1].toObject()["after"]).value(0), QString("second"));
         QCOMPARE(JsonArray(RunCli({"log", "--since", "2999-01-01", "--json"}).out).size(), 0);
-        QCOMPARE(JsonArray(RunCli({"log", "--since", "2000-01-01T00:00", "--json"}).out).size(), 2);
+        QCOMPARE(JsonArray(RunCli({"log", "--since", "2000-01-01T00:00", "--json"}).out).size(), 4);
         QCOMPARE(RunCli({"log", "--since", "yesterday"}).status, 2);
         // A new write after the torn line is whole and read.
         QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "third"}).status, 0);
-        QCOMPARE(JsonArray(RunCli({"log", "--json"}).out).size(), 3);
+        QCOMPARE(DoneEntries(JsonArray(RunCli({"log", "--json"}).out)).size(), 3);
     }
 
     void usageNamesBatchLogAndSeven() {

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "app/failures.h"
 #include "app/texts.h"
 #include "cli_support.h"
@@ -149,6 +151,24 @@ private slots:
         const Result r = RunCli({"--model", "MYD", "--port", "COM1", "set", "--file", file});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(file.toUtf8() + ": " + reason), r.err.constData());
+    }
+
+    // A device would be read without end and a FIFO nobody writes to would block: both are
+    // refused at once, by the header-set reader the window uses too.
+    void headerSetThatIsNoFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("device") << QString("/dev/zero");
+        QTest::newRow("FIFO") << QString("fifo");
+    }
+    void headerSetThatIsNoFileIsRefusedAtOnce() {
+        QFETCH(QString, file);
+        if (file == "fifo") {
+            file = Path("lines.fifo");
+            QCOMPARE(mkfifo(file.toUtf8().constData(), 0600), 0);
+        }
+        const Result r = RunCli({"--model", "MYD", "--port", "COM1", "set", "--file", file});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(file.toUtf8() + " is no regular file"), r.err.constData());
     }
 
     // What the command line can refuse, it refuses before the port is even opened.

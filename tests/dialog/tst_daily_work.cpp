@@ -6,6 +6,9 @@
 #include <QTest>
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "balance/header_set.h"
 #include "dialog_rig.h"
 #include "ui/window_texts.h"
@@ -149,6 +152,13 @@ private slots:
             << QByteArray("ok\n" + QByteArray(25, 'x') + "\n")
             << "Line 2 of the file h.txt has 25 characters; the model MYD takes at most 24. "
                "Nothing was taken from it.";
+        // What a failed "ardevo-cli get > h.txt" leaves: taking it would blank every field.
+        QTest::newRow("an empty file")
+            << QByteArray() << "The file h.txt is empty. Nothing was taken from it.";
+        QTest::newRow("more than 64 KiB")
+            << QByteArray(64 * 1024 + 1, '\n')
+            << "The file h.txt is larger than 65536 bytes; a header set is five short lines. "
+               "Nothing was taken from it.";
     }
     void openRefusesWhatTheModelCannotTake() {
         QFETCH(QByteArray, content);
@@ -174,6 +184,53 @@ private slots:
         rig.files.answers = {"/nonexistent/ardevo/header.txt"};
         rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
         QCOMPARE(BoxTexts(rig.boxes), Strings{"The file header.txt cannot be read."});
+    }
+
+    // A device or a FIFO is refused at once: /dev/zero would be read until memory ran out, and a
+    // FIFO nobody writes to would block the window.
+    void openWhatIsNoFileSaysSo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("device") << "device";
+        QTest::newRow("FIFO") << "fifo";
+    }
+    void openWhatIsNoFileSaysSo() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("h.txt");
+        QCOMPARE(mkfifo(fifo.toUtf8().constData(), 0600), 0);
+        const std::string path = kind == "fifo" ? fifo.toStdString() : std::string("/dev/zero");
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1014, "mine");
+        rig.files.answers = {path};
+        alarm(20);  // a blocking read ends the test here
+        rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
+        alarm(0);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        QCOMPARE(BoxTexts(rig.boxes),
+                 Strings{name + " is no ordinary file (a device or a pipe). Nothing was taken "
+                                "from it."});
+        QCOMPARE(Fields(rig), (Strings{"mine", "", "", "", ""}));
+    }
+
+    void saveOverReadOnlyFileSaysSoAndKeepsIt() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther));
+        DialogRig rig;
+        StartReady(rig);
+        rig.view->Type(1014, "new");
+        rig.files.answers = {path.toStdString()};
+        rig.dlg->OnSysCommand(ui::kSaveHeaderSetCommandId);
+        QCOMPARE(BoxTexts(rig.boxes),
+                 Strings{"The file h.txt is read-only. It was left as it was."});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept\n"));
     }
 
     void saveWritesTheFieldsAsTheyStand() {

@@ -263,6 +263,30 @@ private slots:
         QCOMPARE(rig.dialogsRun, 1);
     }
 
+    // A write records its beginning and its end: it shows once, as its end; a beginning
+    // with no end is a write that was interrupted.
+    void writeShowsOnceAndAnInterruptedOneSaysSo() {
+        DialogRig rig;
+        audit::Entry first = audit::BegunEntry(audit::FromJsonLine(LineFor(1)).value());
+        first.seq = 1;
+        audit::Entry done = audit::DoneEntry(first, true, 0, true);
+        done.seq = 2;
+        audit::Entry cut = audit::BegunEntry(audit::FromJsonLine(LineFor(2)).value());
+        cut.seq = 3;
+        {
+            std::ofstream out(rig.trail.Path(), std::ios::binary);
+            out << audit::ToJsonLine(first) << audit::ToJsonLine(done) << audit::ToJsonLine(cut);
+        }
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+            view.ScrollToEnd(kHistoryListId);
+            QCOMPARE(Column(view, 4), (Strings{"? → write 2", "? → write 1"}));
+            QCOMPARE(Column(view, 5), (Strings{"interrupted", "yes"}));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
     // A write cut short leaves a torn last line: the list starts with the last whole entry.
     void tornLastLineIsLeftOut() {
         DialogRig rig;

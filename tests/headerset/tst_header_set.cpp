@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "balance/header_set.h"
 
 using namespace ardevo;
@@ -17,6 +20,17 @@ QStringList Lines(const HeaderSetLines& lines) {
         list << QString::fromStdString(line);
     }
     return list;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 }  // namespace
@@ -37,8 +51,13 @@ private slots:
                                                   << QStringList{"a", "b", "c", "d", "e"};
         QTest::newRow("two rows leave three empty")
             << QByteArray("one\ntwo\n") << 24 << none << 0 << QStringList{"one", "two", "", "", ""};
-        QTest::newRow("empty file gives five empty lines")
-            << QByteArray() << 24 << none << 0 << QStringList{"", "", "", "", ""};
+        // What a failed "ardevo-cli get > file" leaves is no header of five empty lines.
+        QTest::newRow("empty file is refused")
+            << QByteArray() << 24 << HeaderSetProblem::Empty << 0 << QStringList{};
+        QTest::newRow("a byte-order mark alone is empty")
+            << QByteArray("\xEF\xBB\xBF") << 24 << HeaderSetProblem::Empty << 0 << QStringList{};
+        QTest::newRow("five empty rows are five empty lines")
+            << QByteArray("\n\n\n\n\n") << 24 << none << 0 << QStringList{"", "", "", "", ""};
         QTest::newRow("Windows line ends lose their CR")
             << QByteArray("a\r\nb\r\n") << 24 << none << 0 << QStringList{"a", "b", "", "", ""};
         QTest::newRow("byte-order mark goes") << QByteArray("\xEF\xBB\xBFhead\n") << 24 << none << 0
@@ -136,6 +155,101 @@ private slots:
         QCOMPARE(WriteHeaderSet(path, {"a", "", "", "", ""}), HeaderSetProblem::NotWritten);
         QVERIFY(QFileInfo(dir.filePath("taken")).isDir());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    }
+
+    // What a save may meet at the target's path, planted or the user's own.
+    void savingKeepsWhatStandsAroundTheTarget() {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim.txt");
+        WriteBytes(victim, "precious\n");
+        // A fixed temporary name would be written through this link.
+        QVERIFY(QFile::link(victim, dir.filePath("lab.txt.part")));
+        const std::string path = dir.filePath("lab.txt").toStdString();
+        QCOMPARE(WriteHeaderSet(path, {"new", "", "", "", ""}), HeaderSetProblem::None);
+        QCOMPARE(Bytes(victim), QByteArray("precious\n"));
+        QCOMPARE(Bytes(dir.filePath("lab.txt")), QByteArray("new\n\n\n\n\n"));
+        QVERIFY(QFileInfo(dir.filePath("lab.txt.part")).isSymLink());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+    }
+
+    void savingKeepsTheTargetsPermissions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private 0600") << 0600;
+        QTest::newRow("group 0640") << 0640;
+        QTest::newRow("shared 0664") << 0664;
+    }
+    void savingKeepsTheTargetsPermissions() {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.txt");
+        WriteBytes(path, "old\n");
+        QCOMPARE(chmod(path.toUtf8().constData(), static_cast<mode_t>(mode)), 0);
+        QCOMPARE(WriteHeaderSet(path.toStdString(), {"new", "", "", "", ""}),
+                 HeaderSetProblem::None);
+        QCOMPARE(Bytes(path), QByteArray("new\n\n\n\n\n"));
+        struct stat st {};
+        QCOMPARE(stat(path.toUtf8().constData(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+    }
+
+    void savingOverAReadOnlyFileIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("h.txt");
+        WriteBytes(path, "kept\n");
+        QCOMPARE(chmod(path.toUtf8().constData(), 0444), 0);
+        QCOMPARE(WriteHeaderSet(path.toStdString(), {"new", "", "", "", ""}),
+                 HeaderSetProblem::ReadOnly);
+        QCOMPARE(Bytes(path), QByteArray("kept\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // As editors do: the link stays a link and the file it names gets the lines, even when
+    // that file does not exist yet.
+    void savingThroughASymlinkWritesTheFileItNames_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("to an existing file") << true;
+        QTest::newRow("dangling") << false;
+    }
+    void savingThroughASymlinkWritesTheFileItNames() {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sets"));
+        const QString real = dir.filePath("sets/real.txt");
+        if (targetExists) {
+            WriteBytes(real, "old\n");
+        }
+        QCOMPARE(symlink("sets/real.txt", dir.filePath("lab.txt").toUtf8().constData()), 0);
+        QCOMPARE(WriteHeaderSet(dir.filePath("lab.txt").toStdString(), {"new", "", "", "", ""}),
+                 HeaderSetProblem::None);
+        QVERIFY(QFileInfo(dir.filePath("lab.txt")).isSymLink());
+        QCOMPARE(Bytes(real), QByteArray("new\n\n\n\n\n"));
+        QCOMPARE(QDir(dir.filePath("sets")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // The one reader refuses at once what is no regular file, and caps what it reads.
+    void openingWhatCannotBeAHeaderSet_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<HeaderSetProblem>("problem");
+        QTest::newRow("endless device") << "/dev/zero" << HeaderSetProblem::NotAFile;
+        QTest::newRow("FIFO nobody writes to") << "fifo" << HeaderSetProblem::NotAFile;
+        QTest::newRow("one byte over 64 KiB") << "large" << HeaderSetProblem::TooLarge;
+        QTest::newRow("64 KiB of empty rows") << "full" << HeaderSetProblem::None;
+    }
+    void openingWhatCannotBeAHeaderSet() {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QString path = dir.filePath("h.txt");
+        if (what == "fifo") {
+            QCOMPARE(mkfifo(path.toUtf8().constData(), 0600), 0);
+        } else if (what == "large" || what == "full") {
+            WriteBytes(path, QByteArray(64 * 1024 + (what == "large" ? 1 : 0), '\n'));
+        } else {
+            path = what;
+        }
+        alarm(20);  // a blocking open or an endless read ends the test here
+        const HeaderSetRead read = ReadHeaderSet(path.toStdString(), 24);
+        alarm(0);
+        QTEST(read.problem, "problem");
     }
 
     void openingWhatIsNoFileIsUnreadable_data() {

@@ -155,6 +155,22 @@ private slots:
         QFETCH(QByteArray, identity);
         QCOMPARE(QByteArray::fromStdString(ParseIdentity(B(answer))), identity);
     }
+
+    void answerComplete_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("status") << QByteArray("I31 A\r") << true;
+        QTest::newRow("closed text") << QByteArray("I31 A 1 \"ab\"\r") << true;
+        QTest::newRow("quote inside the text") << QByteArray("I31 A 1 \"a\"b\"\r") << true;
+        QTest::newRow("identity") << QByteArray("I4 A \"0815\"\r") << true;
+        QTest::newRow("open text") << QByteArray("I31 A 1 \"ab\r") << false;
+        QTest::newRow("no CR yet") << QByteArray("I31 A 1 \"ab\"") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void answerComplete() {
+        QFETCH(QByteArray, line);
+        QTEST(AnswerComplete(line.toStdString()), "complete");
+    }
 };
 
 QTEST_GUILESS_MAIN(TstAnswers)

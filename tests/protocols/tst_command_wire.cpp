@@ -124,19 +124,104 @@ private slots:
         }
     }
 
-    void answerWithoutLineFeedIsTakenAfterTheWait() {
+    // A balance that ends its answers with CR alone: an answer whole up to its CR (its text
+    // closed by a quote, or a status without text) is taken a few character times later, not
+    // after the full wait for a line feed that never comes.
+    void answerEndedByCrAloneIsTakenSoon_data() {
+        QTest::addColumn<bool>("get");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("get: I4 and five lines") << true << 6;
+        QTest::newRow("set: five acknowledgements") << false << 5;
+    }
+    void answerEndedByCrAloneIsTakenSoon() {
+        QFETCH(bool, get);
+        QFETCH(int, answers);
         WireBench bench("MYD");
         auto options = CommandBalance();
         options.noLineFeed = true;
         options.header = {"A1", "B2", "C3", "D4", "E5"};
-        bench.UseBalance(options);
+        auto& peer = bench.UseBalance(options);
         HeaderLines lines{};
-        QVERIFY(CommandGetHeader(bench.settings, lines));
-        // Each answer waits out its time: 1000 ms for I4, then 5000 ms per line; the text ends
-        // at its closing quote, so the CR alone costs it nothing.
-        QVERIFY(bench.clock.Now() > 1000u + 5 * 5000u);
-        QVERIFY(bench.clock.Now() <= 1001u + 5 * 5001u);
-        QCOMPARE(lines, options.header);
+        const HeaderLines written{"one", "", "say \"hi\"", "", "five"};
+        QVERIFY(get ? CommandGetHeader(bench.settings, lines)
+                    : CommandSetHeader(bench.settings, written));
+        QCOMPARE(get ? lines : peer.balance.Header(), get ? options.header : written);
+        const std::uint32_t grace = bench.settings.GetSerialPort().CrGraceMs();
+        QVERIFY(grace >= CSerialPort::kCrGraceFloorMs && grace < 100);
+        QVERIFY2(bench.clock.Now() <= static_cast<std::uint32_t>(answers) * (grace + 2),
+                 qPrintable(QString::number(bench.clock.Now())));
+    }
+
+    // A CR inside an answer whose text is still open is no end: the wait goes on.
+    void crInsideAnOpenTextWaitsForMore() {
+        WireBench bench("MYD");
+        int asked = 0;
+        bench.UseScript([&asked](const std::string& line) {
+            if (line == "I4\r\n") {
+                return std::string("I4 A \"0815\"\r\n");
+            }
+            return ++asked == 1 ? std::string("I31 A 1 \"two\rlines") : std::string();
+        });
+        HeaderLines lines{};
+        bench.Run([&] { CommandGetHeader(bench.settings, lines); });
+        QVERIFY(bench.clock.Now() > 5000u);
+    }
+
+    // A run stopped while the balance was thinking leaves its answer on the way; the next run
+    // skips it within its wait and takes the answer to its own command.
+    void answerToAnotherCommandIsSkipped_data() {
+        QTest::addColumn<bool>("get");
+        QTest::addColumn<QByteArray>("sent");     // the command the stale answer comes to
+        QTest::addColumn<QByteArray>("stale");    // arrives first
+        QTest::addColumn<bool>("thenTheAnswer");  // then the command's own answer
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("I31 answer to I4")
+            << true << QByteArray("I4\r\n") << QByteArray("I31 A 2 \"old\"\r\n") << true << true;
+        QTest::newRow("answer about another line")
+            << true << QByteArray("I31 1\r\n") << QByteArray("I31 A 3 \"old\"\r\n") << true << true;
+        QTest::newRow("I4 answer to I31")
+            << true << QByteArray("I31 2\r\n") << QByteArray("I4 A \"0815\"\r\n") << true << true;
+        QTest::newRow("reading answer to a write")
+            << false << QByteArray("I31 1 \"one\"\r\n") << QByteArray("I31 A 1 \"old\"\r\n") << true
+            << true;
+        QTest::newRow("only the stale answer comes")
+            << true << QByteArray("I4\r\n") << QByteArray("I31 A 2 \"old\"\r\n") << false << false;
+        QTest::newRow("what matches nothing is still refused")
+            << true << QByteArray("I4\r\n") << QByteArray("XYZ\r\n") << true << false;
+        // Taken for the acknowledgement, the stale answer would hide the balance's refusal.
+        QTest::newRow("reading answer to a write, then a refusal")
+            << false << QByteArray("I31 1 \"one\"\r\n")
+            << QByteArray("I31 A 1 \"old\"\r\nI31 L\r\n") << false << false;
+        QTest::newRow("a refusal of this command is still refused")
+            << false << QByteArray("I31 1 \"one\"\r\n") << QByteArray("I31 L\r\n") << true << false;
+    }
+    void answerToAnotherCommandIsSkipped() {
+        QFETCH(bool, get);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, stale);
+        QFETCH(bool, thenTheAnswer);
+        QFETCH(bool, ok);
+        WireBench bench("MYD");
+        auto balance = std::make_shared<sim::VirtualBalance>(CommandBalance(), bench.clock);
+        balance->Connect();
+        bench.UseScript([&, balance](const std::string& line) {
+            balance->Receive(line);
+            const std::string own = balance->TakeDue();
+            if (line != sent.toStdString()) {
+                return own;
+            }
+            return stale.toStdString() + (thenTheAnswer ? own : std::string());
+        });
+        HeaderLines lines{};
+        const HeaderLines written{"one", "two", "three", "four", "five"};
+        const auto thrown = bench.Run([&] {
+            get ? CommandGetHeader(bench.settings, lines)
+                : CommandSetHeader(bench.settings, written);
+        });
+        QCOMPARE(thrown, ok ? std::optional<TextId>() : std::optional<TextId>(110));
+        if (ok) {
+            QCOMPARE(get ? lines : balance->Header(), get ? CommandBalance().header : written);
+        }
     }
 
     void silentI4FailsBeforeProgressMoves() {

@@ -402,8 +402,10 @@ void TestTransfer::writeThatDidNotTakeIsNotConfirmed() {
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
     const auto trail = audit::ReadTrail(rig.trail.Path());
     QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(1));
-    const audit::Entry& entry = trail->entries[0];
+    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
+    QVERIFY(trail->entries[0].IsBegun());
+    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
+    const audit::Entry& entry = trail->entries[1];
     QCOMPARE(entry.verified, std::optional<bool>(false));
     QVERIFY(!entry.ok);
     QCOMPARE(entry.after[1], std::string("new two"));
@@ -432,8 +434,9 @@ void TestTransfer::writeThatTookButCannotBeReadBackIsNoFailure() {
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
     const auto trail = audit::ReadTrail(rig.trail.Path());
     QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(1));
-    const audit::Entry& entry = trail->entries[0];
+    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
+    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
+    const audit::Entry& entry = trail->entries[1];
     QVERIFY(entry.ok);
     QCOMPARE(entry.code, 0);
     QCOMPARE(entry.verified, std::optional<bool>());
@@ -461,8 +464,10 @@ void TestTransfer::writesAreRecorded() {
     QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(108));
     const auto trail = audit::ReadTrail(rig.trail.Path());
     QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(1));
-    const audit::Entry& entry = trail->entries[0];
+    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
+    QVERIFY(trail->entries[0].IsBegun());
+    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
+    const audit::Entry& entry = trail->entries[1];
     QVERIFY(entry.ok);
     QCOMPARE(entry.model, model.toStdString());
     QCOMPARE(entry.after[0], std::string("Lab 7"));

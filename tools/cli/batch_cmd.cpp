@@ -27,10 +27,17 @@ using batch::ManifestRow;
 // More than this is no list of balances (there are at most 100 COM names), whatever it is.
 constexpr std::size_t kMaxManifestBytes = 4 * 1024 * 1024;
 
+// Standard input stays open: it is the program's, not the manifest's.
+int CloseUnlessStdin(std::FILE* file) {
+    return file == stdin ? 0 : std::fclose(file);
+}
+
+// "-" is standard input, so that a manifest can come down a pipe (from a configuration tool
+// over SSH, say) without a file on the disk.
 std::optional<Problem> ReadManifestFile(const std::string& path, std::string& bytes) {
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        path == "-" ? stdin : std::fopen(path.c_str(), "rb"), CloseUnlessStdin);
     if (!file) {
         return Problem{kTextCannotRead, {path, std::strerror(errno)}};
     }
@@ -88,6 +95,19 @@ void Warn(const std::vector<batch::RowResult>& results) {
     }
 }
 
+// What the options ask of the run; the ports, the observer and the trail come on top.
+batch::RunSettings Settings(const Options& o) {
+    batch::RunSettings run;
+    run.direction = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
+    run.verify = o.verify;
+    run.backup = !o.noBackup;
+    run.apply = o.batchDirection == Command::Apply;
+    run.check = o.check;
+    run.printKey = o.printKey == "write" ? batch::PrintKeyRows::Write : batch::PrintKeyRows::Skip;
+    run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
+    return run;
+}
+
 }  // namespace
 
 int RunBatch(const Options& o, Profile& profile) {
@@ -98,6 +118,7 @@ int RunBatch(const Options& o, Profile& profile) {
         return kExitUsage;
     }
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
+    const bool apply = o.batchDirection == Command::Apply;
     batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
@@ -109,23 +130,24 @@ int RunBatch(const Options& o, Profile& profile) {
         return Refuse(path, m);
     }
 
-    AskForHands(o, m.rows, d);
+    // apply sends nothing to a print-key balance that it skips, nor anything under --check
+    if (!apply || (o.printKey == "write" && !o.check)) {
+        AskForHands(o, m.rows, d);
+    }
     audit::AuditTrail trail(audit::TrailPathFor(profile));
     std::optional<BatchProgress> progress;
     if (!o.quiet && StderrIsTerminal()) {
         progress.emplace(stderr, m.rows);
     }
-    batch::RunSettings run;
-    run.direction = d;
-    run.verify = o.verify;
-    run.backup = !o.noBackup;
-    run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
+    batch::RunSettings run = Settings(o);
     run.ports = ports.get();
     run.observer = progress ? &*progress : nullptr;
     run.trail = &trail;
     const auto results = batch::RunManifest(m.rows, run);
 
-    const std::string report = o.json ? BatchJson(m.rows, results) : BatchTable(m.rows, results);
+    const ReportKind kind{d, apply, o.check};
+    const std::string report =
+        o.json ? BatchJson(m.rows, results, kind) : BatchTable(m.rows, results, kind);
     std::fputs(report.c_str(), stdout);
     Warn(results);
     const bool all =

@@ -134,6 +134,8 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
             return Fail(out, w.code, w.error);
         case WriteEnd::NoOperation:
         case WriteEnd::Refused:
+        case WriteEnd::Unchanged:  // set always writes: never asked for
+        case WriteEnd::Compared:
             break;
     }
     Fail(out, w.code, Problem{kTextNoOperation, {row.Name}}.Text());

@@ -24,8 +24,8 @@ std::optional<Problem> ReadAll(std::FILE* in, const std::string& name, std::stri
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
         content.append(buffer, got);
-        if (content.size() > kMaxLinesFileBytes) {
-            return Problem{kTextFileTooLarge, {name, std::to_string(kMaxLinesFileBytes)}};
+        if (content.size() > kMaxHeaderSetBytes) {
+            return Problem{kTextFileTooLarge, {name, std::to_string(kMaxHeaderSetBytes)}};
         }
         if (got < sizeof buffer) {
             break;
@@ -37,17 +37,28 @@ std::optional<Problem> ReadAll(std::FILE* in, const std::string& name, std::stri
     return std::nullopt;
 }
 
+// A file goes through the one header-set reader the window uses, with its cap and its refusal
+// of FIFOs and devices; standard input is read as a stream.
 std::optional<Problem> ReadFileLines(const std::string& path, std::vector<std::string>& lines) {
     if (path == "-") {
         return ReadLines(stdin, "-", lines);
     }
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               std::fclose);
-    if (!file) {
-        return CannotRead(path, errno);
+    const HeaderSetRead read = ReadHeaderSet(path, 0);
+    switch (read.problem) {
+        case HeaderSetProblem::None:
+        case HeaderSetProblem::Empty:
+            break;
+        case HeaderSetProblem::TooManyLines:
+            return Problem{kTextFileMoreThanFive, {path}};
+        case HeaderSetProblem::TooLarge:
+            return Problem{kTextFileTooLarge, {path, std::to_string(kMaxHeaderSetBytes)}};
+        case HeaderSetProblem::NotAFile:
+            return Problem{kTextFileNotRegular, {path}};
+        default:
+            return CannotRead(path, read.error);
     }
-    return ReadLines(file.get(), path, lines);
+    lines.assign(read.lines.begin(), read.lines.end());
+    return std::nullopt;
 }
 
 // The core's line rules, in this tool's words; lines outside printable ASCII are asked

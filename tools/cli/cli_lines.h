@@ -12,9 +12,6 @@
 
 namespace ardevo::cli {
 
-// More than this is no header file, whatever it is (a device, a log by mistake).
-inline constexpr std::size_t kMaxLinesFileBytes = 64 * 1024;
-
 // Reads a header set from `in` (named `name` in messages): at most five lines, a trailing CR
 // of a line written on Windows and a byte-order mark go, empty lines after the fifth are none.
 std::optional<Problem> ReadLines(std::FILE* in, const std::string& name,

@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/text_ids.h"
@@ -39,6 +40,14 @@ Outcome CountFromOne(const std::string& option, const std::string& value,
     if (*out < 1) {
         return Problem{kTextJobsFromOne, {option, value}};
     }
+    return std::nullopt;
+}
+
+Outcome PrintKey(const std::string& option, const std::string& value, Options& o) {
+    if (value != "write" && value != "skip") {
+        return Problem{kTextTakesChoice, {option, "write|skip", value}};
+    }
+    o.printKey = value;
     return std::nullopt;
 }
 
@@ -82,6 +91,8 @@ const OptionRule kOptionRules[] = {
     {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
     {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
+    {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
+    {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
@@ -123,10 +134,12 @@ bool LooksLikeOption(const std::string& arg) {
     return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// batch get|set MANIFEST
+// batch get|set|apply MANIFEST
 Outcome BatchPositional(const std::string& arg, Options& o) {
-    if (!o.batchDirection && (arg == "get" || arg == "set")) {
-        o.batchDirection = arg == "get" ? Command::Get : Command::Set;
+    if (!o.batchDirection && (arg == "get" || arg == "set" || arg == "apply")) {
+        o.batchDirection = arg == "get"   ? Command::Get
+                           : arg == "set" ? Command::Set
+                                          : Command::Apply;
         return std::nullopt;
     }
     if (o.batchDirection && !o.manifest) {
@@ -167,14 +180,30 @@ Outcome Positional(const std::string& arg, Options& o) {
     return std::nullopt;
 }
 
+// apply reads before it writes, since the read is its compare, and always verifies.
+Outcome CheckApply(const Options& o) {
+    const bool apply = o.command == Command::Batch && o.batchDirection == Command::Apply;
+    if (apply && o.noBackup) {
+        return Problem{kTextApplyAlwaysChecks, {"--no-backup"}};
+    }
+    if ((o.check || o.printKey) && !apply) {
+        return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
+    }
+    return std::nullopt;
+}
+
 Outcome CheckBatchAndLog(const Options& o) {
     const bool batch = o.command == Command::Batch;
     const bool batchSet = batch && o.batchDirection == Command::Set;
+    const bool apply = batch && o.batchDirection == Command::Apply;  // which always verifies
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (o.verify && o.command != Command::Set && !batchSet) {
-        return Problem{kTextGoesWith, {"--verify", "set, batch set"}};
+    if (o.verify && o.command != Command::Set && !batchSet && !apply && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
+    }
+    if (auto problem = CheckApply(o)) {
+        return problem;
     }
     if (o.noBackup && !batchSet) {
         return Problem{kTextGoesWith, {"--no-backup", "batch set"}};

@@ -11,7 +11,8 @@
 
 namespace ardevo::cli {
 
-enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log };
+// Apply names only a batch's verb: read, compare, and write what differs.
+enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log, Apply };
 
 struct Options {
     Command command = Command::None;
@@ -29,16 +30,18 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
-    bool verify = false;             // set, batch set: read back and compare
+    bool verify = false;             // set, batch set: read back and compare; log: the chain
     std::vector<std::string> lines;  // UTF-8, as given
     // batch: which way, the manifest, and how many balances at once (none: all)
-    std::optional<Command> batchDirection;  // Get or Set
+    std::optional<Command> batchDirection;  // Get, Set or Apply
     std::optional<std::string> manifest;
     std::optional<std::int32_t> jobs;
     bool noBackup = false;
-    std::optional<std::string> since;  // log: entries from this UTC time on ("2026-12-22")
-    std::optional<std::string> until;  // log: entries up to this UTC time, itself included
-    std::optional<std::int32_t> last;  // log: only the newest N entries that pass the others
+    bool check = false;                   // batch apply: read and compare, write nothing
+    std::optional<std::string> printKey;  // batch apply: "write" or "skip"
+    std::optional<std::string> since;     // log: entries from this UTC time on ("2026-12-22")
+    std::optional<std::string> until;     // log: entries up to this UTC time, itself included
+    std::optional<std::int32_t> last;     // log: only the newest N entries that pass the others
 };
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...

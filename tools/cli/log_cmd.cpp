@@ -15,6 +15,7 @@
 #include "audit/audit_trail.h"
 #include "audit/trail_reader.h"
 #include "batch_report.h"
+#include "log_verify.h"
 #include "terminal_text.h"
 
 namespace ardevo::cli {
@@ -237,6 +238,9 @@ int RunLog(const Options& o) {
         return Complain(Problem{kTextBadUntil, {*o.until}});
     }
     const std::string path = audit::DefaultTrailPath();
+    if (o.verify) {
+        return RunLogVerify(path);
+    }
     bool absent = false;
     std::optional<Problem> problem;
     const auto source = OpenTrail(path, absent, problem);

@@ -34,18 +34,19 @@ _ardevo_cli() {
         --databits) words="5 6 7 8" ;;
         --baud) words="300 600 1200 2400 4800 9600 19200 38400 57600 115200" ;;
         --profile) return ;;
+        --print-key) words="write skip" ;;
         *)
             if [[ $cur == -* ]]; then
                 words="--file --force --model --port --baud --databits --parity --stopbits
                        --handshake --lang --profile --list-models --list-ports --json -q
                        --quiet --trace -v --verbose -h --help -V --version --verify
-                       --no-backup -j --jobs --since --until --last --"
+                       --no-backup -j --jobs --since --until --last --check --print-key --"
             else
                 local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
                     if [[ $w == batch ]]; then
                         batch=1
-                    elif [[ $w == get || $w == set ]] && [[ $batch == 1 ]]; then
+                    elif [[ $w == get || $w == set || $w == apply ]] && [[ $batch == 1 ]]; then
                         compopt -o filenames 2>/dev/null
                         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                         return
@@ -54,7 +55,7 @@ _ardevo_cli() {
                     fi
                 done
                 words="get set batch log"
-                [[ $batch == 1 ]] && words="get set"
+                [[ $batch == 1 ]] && words="get set apply"
             fi ;;
     esac
     mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,23 +59,96 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+class PosixTail : public platform::FileTail {
+public:
+    explicit PosixTail(int fd) : m_fd(fd) {}
+    std::string Last(std::size_t count, bool& whole) override {
+        struct stat st {};
+        whole = true;
+        if (::fstat(m_fd, &st) != 0) {
+            return {};
+        }
+        const auto size = static_cast<std::size_t>(st.st_size);
+        whole = count >= size;
+        const std::size_t n = whole ? size : count;
+        std::string out(n, '\0');
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(m_fd, out.data() + got, n - got, off_t(size - n + got));
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r <= 0) {
+                break;
+            }
+            got += std::size_t(r);
+        }
+        out.resize(got);
+        return out;
+    }
+
+private:
+    int m_fd;
+};
+
+// The trail opened for appending, as a regular file only: O_NOFOLLOW refuses a symbolic link
+// in its place, and the check after opening a FIFO, a device or a folder. A shared trail is
+// made with O_EXCL, so a file someone else put there first is opened, never replaced.
+int OpenForAppend(const std::string& path, bool shared, std::string& why) {
+    const int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = -1;
+    if (shared) {
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0660);
+        if (fd >= 0) {
+            ::fchmod(fd, 0660);  // whatever the umask took away: the lab's group appends too
+        } else if (errno == EEXIST) {
+            fd = ::open(path.c_str(), flags);
+        }
+    } else {
+        fd = ::open(path.c_str(), flags | O_CREAT, 0600);
+    }
+    if (fd < 0) {
+        why = errno == ELOOP ? path + " is a symbolic link, not the trail's own file"
+                             : Reason("cannot open", path);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = path + " is not a regular file (a FIFO, a device or a folder stands in its place)";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_RDWR | O_APPEND);  // writes wait for the disk again
+    return fd;
+}
+
 }  // namespace
 
 namespace platform {
 
-bool AppendLine(const std::string& path, std::string_view line, std::string& why) {
-    if (!MakeParents(path, why)) {
+bool AppendLocked(const std::string& path, bool shared,
+                  const std::function<std::string(FileTail&)>& makeLine, std::string& why) {
+    if (!shared && !MakeParents(path, why)) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = OpenForAppend(path, shared, why);
     if (fd < 0) {
-        why = Reason("cannot open", path);
         return false;
     }
+    // flock, not fcntl locks: those belong to the process, so its threads would not exclude
+    // each other, and any close of the file would drop them.
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            why = Reason("cannot lock", path);
+            ::close(fd);
+            return false;
+        }
+    }
+    PosixTail tail(fd);
     // One write() keeps the line whole against other writers: O_APPEND moves to the end and
     // writes in one step.
     std::string bytes = EndsWithLineFeed(fd) ? std::string() : std::string("\n");
-    bytes.append(line);
+    bytes.append(makeLine(tail));
     bool done = WriteAll(fd, bytes);
     if (!done) {
         why = Reason("cannot write", path);
@@ -82,7 +156,7 @@ bool AppendLine(const std::string& path, std::string_view line, std::string& why
         why = Reason("cannot flush", path);
         done = false;
     }
-    ::close(fd);
+    ::close(fd);  // drops the lock
     return done;
 }
 

@@ -42,26 +42,83 @@ bool EndsWithLineFeed(HANDLE h) {
     return !::ReadFile(h, &c, 1, &got, &at) || got != 1 || c == '\n';
 }
 
+class Win32Tail : public platform::FileTail {
+public:
+    explicit Win32Tail(HANDLE h) : m_h(h) {}
+    std::string Last(std::size_t count, bool& whole) override {
+        LARGE_INTEGER size{};
+        whole = true;
+        if (!GetFileSizeEx(m_h, &size)) {
+            return {};
+        }
+        const auto total = static_cast<unsigned long long>(size.QuadPart);
+        whole = count >= total;
+        const auto n = static_cast<std::size_t>(whole ? total : count);
+        std::string out(n, '\0');
+        const unsigned long long from = total - n;
+        OVERLAPPED at{};
+        at.Offset = DWORD(from & 0xFFFFFFFF);
+        at.OffsetHigh = DWORD(from >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(m_h, out.data(), DWORD(n), &got, &at)) {
+            got = 0;
+        }
+        out.resize(got);
+        return out;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file in one
+// step, whoever else appends at the same time. Only a regular file is the trail: a link or
+// junction in its place is opened as itself and refused, and so is a device or a pipe.
+// A shared trail's file takes the folder's ACL, which the administrator set.
+HANDLE OpenForAppend(const std::wstring& wide, const std::string& path, std::string& why) {
+    HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        why = Reason("cannot open", path);
+        return h;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular =
+        GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    if (!regular) {
+        why = path + " is not a regular file (a link, a device or a folder stands in its place)";
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
 }  // namespace
 
 namespace platform {
 
-bool AppendLine(const std::string& path, std::string_view line, std::string& why) {
+bool AppendLocked(const std::string& path, bool shared,
+                  const std::function<std::string(FileTail&)>& makeLine, std::string& why) {
     const std::wstring wide = win32::WideFromUtf8(path);
-    if (!MakeParents(wide, why)) {
+    if (!shared && !MakeParents(wide, why)) {
         return false;
     }
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file in one
-    // step, whoever else appends at the same time.
-    HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = OpenForAppend(wide, path, why);
     if (h == INVALID_HANDLE_VALUE) {
-        why = Reason("cannot open", path);
         return false;
     }
+    // The whole file's range, so every process appending to it waits its turn.
+    OVERLAPPED whole{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        why = Reason("cannot lock", path);
+        CloseHandle(h);
+        return false;
+    }
+    Win32Tail tail(h);
     std::string bytes = EndsWithLineFeed(h) ? std::string() : std::string("\n");
-    bytes.append(line);
+    bytes.append(makeLine(tail));
     DWORD written = 0;
     bool done = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
                 written == bytes.size();
@@ -71,6 +128,7 @@ bool AppendLine(const std::string& path, std::string_view line, std::string& why
         why = Reason("cannot flush", path);
         done = false;
     }
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
     CloseHandle(h);
     return done;
 }

@@ -6,13 +6,15 @@
 
 #include <atomic>
 
+#include "serial/port_names.h"
+
 namespace ardevo::serialio {
 namespace {
 
 // A slot is free (-1), being filled (-2) or holds a descriptor whose settings are complete.
 constexpr int kFree = -1;
 constexpr int kFilling = -2;
-constexpr int kSlots = 64;
+constexpr int kSlots = kLastComNumber;
 
 struct Slot {
     std::atomic<int> fd{kFree};

@@ -6,8 +6,9 @@
 
 namespace ardevo::serialio {
 
-// Remembers `saved` for descriptor `fd`; false when the table is full (the line is then not
-// restored, which is no reason to refuse the port).
+// Remembers `saved` for descriptor `fd`; false when the table is full. The table holds one line
+// a COM name, as many as a batch run opens at once; a port whose line could not be remembered
+// would keep its settings and stay exclusive after a signal, so it is not used.
 bool RememberLine(int fd, const termios& saved);
 // Puts the line of `fd` back as remembered and forgets it; nothing when none was remembered.
 void RestoreLine(int fd);

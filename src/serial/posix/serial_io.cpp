@@ -195,11 +195,12 @@ std::uint32_t OpenPort(const std::string& path, Handle& handle, OpenFailure& fai
     return 0;
 }
 
-void SaveLine(Handle handle) {
+std::uint32_t SaveLine(Handle handle) {
     termios t{};
-    if (handle != kNoHandle && GetAttributes(Fd(handle), t) == 0) {
-        RememberLine(Fd(handle), t);
+    if (handle == kNoHandle || GetAttributes(Fd(handle), t) != 0) {
+        return 0;  // nothing to put back
     }
+    return RememberLine(Fd(handle), t) ? 0 : kErrorTooManyOpenFiles;
 }
 
 void ClosePort(Handle handle) {

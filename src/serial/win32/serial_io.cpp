@@ -89,7 +89,8 @@ struct SavedLine {
     DCB state{};
     COMMTIMEOUTS timeouts{};
 };
-constexpr int kSavedLines = 64;
+// As many as a batch run may open at once: one a COM name.
+constexpr int kSavedLines = kLastComNumber;
 SavedLine g_savedLines[kSavedLines];
 // Marks a slot while it is being filled or emptied.
 HANDLE const kBusySlot = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
@@ -148,12 +149,12 @@ std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& f
     return 0;
 }
 
-void SaveLine(Handle handle) {
+std::uint32_t SaveLine(Handle handle) {
     const HANDLE h = AsHandle(handle);
     DCB state;
     COMMTIMEOUTS timeouts{};
     if (handle == kNoHandle || !ReadState(h, state) || !GetCommTimeouts(h, &timeouts)) {
-        return;
+        return 0;  // nothing to put back: not a line whose settings this program could change
     }
     for (SavedLine& slot : g_savedLines) {
         HANDLE expected = INVALID_HANDLE_VALUE;
@@ -161,9 +162,10 @@ void SaveLine(Handle handle) {
             slot.state = state;
             slot.timeouts = timeouts;
             slot.handle.store(h);
-            return;
+            return 0;
         }
     }
+    return kErrorTooManyOpenFiles;
 }
 
 void ClosePort(Handle handle) {
