@@ -217,18 +217,45 @@ def report_get(results, others):
     print("    against pyserial %.2f x (goal <= %.2f: %s)" % (wa / wp, goal, verdict(wa <= goal * wp)))
 
 
+def ptys(count):
+    """`count` pseudo-terminals that nobody holds, as ARDEVO_PORTS names them, and their masters."""
+    masters, names = [], []
+    for n in range(1, count + 1):
+        master, slave = os.openpty()
+        names.append("COM%d=%s" % (n, os.ttyname(slave)))
+        os.close(slave)
+        masters.append(master)
+    return masters, names
+
+
+def bench_startup_ports(b, runs, config_home):
+    print("\n== Window start-up with 100 mapped ports against one (offscreen, median of %d)" % runs)
+    window = find(b, "ardevo")
+    preload = find(b, "ardevo-bench-first-frame", module=True)
+    if window is None or preload is None:
+        print("skipped: not built: ardevo or ardevo-bench-first-frame")
+        return
+    masters, names = ptys(100)
+    env = base_env(config_home)
+    env["LD_PRELOAD"] = preload
+    results = {1: [], 100: []}
+    for _ in range(runs):
+        for count in (1, 100):
+            results[count].append(run([window], dict(env, ARDEVO_PORTS=";".join(names[:count]))))
+    for master in masters:
+        os.close(master)
+    one, hundred = (statistics.median(r.wall for r in results[n]) for n in (1, 100))
+    print("  1 port %s   100 ports %s   ratio %.2f x (reported)   exit %s" % (
+        ms(one), ms(hundred), hundred / one, sorted({r.code for r in results[1] + results[100]})))
+
+
 def bench_list_ports(b, runs, config_home):
     print("\n== --list-ports with 100 mapped ports against one (median of %d)" % runs)
     cli = find(b, "ardevo-cli")
     if cli is None:
         print("skipped: not built: ardevo-cli")
         return
-    masters, names = [], []
-    for n in range(1, 101):
-        master, slave = os.openpty()
-        names.append("COM%d=%s" % (n, os.ttyname(slave)))
-        os.close(slave)  # nobody holds the line, as with an adapter that is plugged in
-        masters.append(master)
+    masters, names = ptys(100)  # nobody holds the lines, as with adapters plugged in
     env = base_env(config_home)
     results = {1: [], 100: []}
     for _ in range(runs):
@@ -292,6 +319,7 @@ def main():
         bench_startup(build, args.runs, config_home)
         bench_cli_get(build, args.runs, config_home)
         bench_list_ports(build, args.runs, config_home)
+        bench_startup_ports(build, args.runs, config_home)
         if not args.skip_wait:
             bench_wait(build, config_home)
         bench_set(build, max(1, min(3, args.runs)), config_home)
