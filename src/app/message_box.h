@@ -16,6 +16,8 @@ struct BoxRequest {
     std::string text;     // UTF-8
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    // Yes/No: No is the default button, where Yes would lose something (Enter must not).
+    bool noByDefault = false;
 };
 
 class MessageBoxes {

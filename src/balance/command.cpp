@@ -17,7 +17,9 @@ constexpr std::uint32_t kAnswerWaitMs = 5000;
 std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_t waitMs) {
     transfer::DiscardInput(port);
     // By its size: a line is bytes, and the caller has refused NUL in it.
-    transfer::CheckWrite(port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
+    transfer::CheckWrite(port,
+                         port.Write(command.data(), static_cast<std::uint32_t>(command.size())));
+    transfer::CheckSent(port);
     Clock& clock = port.GetClock();
     const std::uint32_t start = clock.TickCount();
     std::string answer;
@@ -27,6 +29,7 @@ std::string Exchange(CSerialPort& port, const std::string& command, std::uint32_
             return {};
         }
         const bool whole = port.ReadLine(answer, waitMs - elapsed, answers::AnswerComplete);
+        transfer::CheckPresent(port);
         if (!whole || answers::RelateAnswer(answer, command) == answers::AnswerRelation::Ours) {
             return answer;
         }

@@ -81,17 +81,19 @@ HeaderSetRead ReadHeaderSet(const std::string& utf8Path, std::int32_t maxLength)
     return read;
 }
 
-std::string FormatHeaderSet(const HeaderSetLines& lines) {
-    std::string text;
+std::string FormatHeaderSet(const HeaderSetLines& lines, HeaderSetForm form) {
+    const bool windows = form == HeaderSetForm::CrLfAndBom;
+    std::string text = windows ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : lines) {
         text += line;
-        text += '\n';
+        text += windows ? "\r\n" : "\n";
     }
     return text;
 }
 
-HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines) {
-    switch (WriteTextFile(utf8Path, FormatHeaderSet(lines))) {
+HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines,
+                                HeaderSetForm form) {
+    switch (WriteTextFile(utf8Path, FormatHeaderSet(lines, form))) {
         case FileWrite::Written:
             return HeaderSetProblem::None;
         case FileWrite::ReadOnly:

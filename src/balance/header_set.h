@@ -52,9 +52,17 @@ HeaderSetRead ParseHeaderSet(std::string_view text, std::int32_t maxLength);
 // of at most kMaxHeaderSetBytes.
 HeaderSetRead ReadHeaderSet(const std::string& utf8Path, std::int32_t maxLength);
 
-// Five rows, each ended by LF: what `ardevo-cli get` prints.
-std::string FormatHeaderSet(const HeaderSetLines& lines);
+// How the rows of a written header set end. Windows' older Notepad shows a file right only
+// with CR LF and takes it as UTF-8 only after a byte-order mark; ParseHeaderSet reads both forms.
+enum class HeaderSetForm {
+    Lf,          // rows end at LF, no byte-order mark: what `ardevo-cli get` prints
+    CrLfAndBom,  // a byte-order mark, then rows ended by CR LF
+};
+
+// Five rows, each ended as `form` says.
+std::string FormatHeaderSet(const HeaderSetLines& lines, HeaderSetForm form = HeaderSetForm::Lf);
 // Writes through a new file beside the target, so a failure leaves the old file whole.
-HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines);
+HeaderSetProblem WriteHeaderSet(const std::string& utf8Path, const HeaderSetLines& lines,
+                                HeaderSetForm form = HeaderSetForm::Lf);
 
 }  // namespace ardevo

@@ -1,6 +1,9 @@
 #include "balance/line_check.h"
 
+#include <cstdio>
+
 #include "app/cp1252.h"
+#include "app/utf8.h"
 #include "balance/transfer.h"
 
 namespace ardevo {
@@ -21,6 +24,23 @@ CheckedLine CheckHeaderLine(std::string_view utf8, std::int32_t maxLength) {
         out.at = marked;
     }
     return out;
+}
+
+// A byte that starts no valid sequence is named by its value, so a message can still point
+// at it.
+std::string NamedCharacter(std::string_view utf8, std::size_t at) {
+    if (at >= utf8.size()) {
+        return {};
+    }
+    char32_t code = 0;
+    const std::size_t length = utf8::Decode(utf8, at, code);
+    char number[16];
+    if (length == 0) {
+        std::snprintf(number, sizeof number, "0x%02X", static_cast<unsigned char>(utf8[at]));
+        return number;
+    }
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code));
+    return "'" + std::string(utf8.substr(at, length)) + "' (" + number + ")";
 }
 
 }  // namespace ardevo

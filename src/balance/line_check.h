@@ -27,4 +27,8 @@ struct CheckedLine {
 // sets no limit. Windows-1252 holds one byte a character, so the bytes count what shows.
 CheckedLine CheckHeaderLine(std::string_view utf8, std::int32_t maxLength);
 
+// The character that starts at byte `at` of `utf8`, quoted, with its code point, as a message
+// about a line's rules names it: "'Ω' (U+03A9)". Empty when `at` is past the end.
+std::string NamedCharacter(std::string_view utf8, std::size_t at);
+
 }  // namespace ardevo

@@ -22,6 +22,9 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
     for (int poll = 0; poll < kEchoPolls; ++poll) {
         std::uint32_t count = 0;
         port.Read(&byte, 1, &count);
+        if (port.DeviceGone()) {
+            return false;
+        }
         if (count == 1 && byte == 'H') {
             return true;
         }
@@ -32,10 +35,11 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
 
 void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std::string& text) {
     CSerialPort& port = link.port;
-    transfer::CheckWrite(port.Write("H", 1));
+    transfer::CheckWrite(port, port.Write("H", 1));
     port.Flush();
     link.ReportProgress(20 * (k - 1));
     if (!AwaitEcho(port, pause)) {
+        transfer::CheckPresent(port);
         transfer::NoData();
     }
     // Whatever the balance sends behind its echo is of no use.
@@ -43,8 +47,9 @@ void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std:
     port.Read(drained, kDrainBytes);
     pause.For(kBeforeRecordMs);
     const std::string record = answers::PrintKeyRecord(k, text);
-    transfer::CheckWrite(port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()),
-                                         nullptr, kRecordPaceMs, 1));
+    transfer::CheckWrite(
+        port, port.WritePaced(record.data(), static_cast<std::uint32_t>(record.size()), nullptr,
+                              kRecordPaceMs, 1));
     pause.For(kAfterRecordMs);
 }
 
@@ -71,6 +76,7 @@ bool PrintKeyGetHeader(const Transfer& link, HeaderLines& lines) {
         link.ReportProgress(20 * k);
         std::string received;
         link.port.ReadLine(received, kLineWaitMs);
+        transfer::CheckPresent(link.port);
         // A line cut short by the wait still counts; only silence fails.
         lines[static_cast<std::size_t>(k - 1)] = answers::PrintKeyLine(received);
         if (received.empty()) {

@@ -36,8 +36,22 @@ void NoData() {
     throw kFailNoData;
 }
 
-void CheckWrite(std::uint32_t writeResult) {
+void CheckPresent(const CSerialPort& port) {
+    if (port.DeviceGone()) {
+        throw kFailPortOpen;
+    }
+}
+
+void CheckWrite(const CSerialPort& port, std::uint32_t writeResult) {
+    CheckPresent(port);
     if (writeResult == kErrorTimeout) {
+        throw kFailLineHeld;
+    }
+}
+
+void CheckSent(CSerialPort& port) {
+    if (!port.Flush()) {
+        CheckPresent(port);
         throw kFailLineHeld;
     }
 }

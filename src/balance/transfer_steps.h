@@ -40,9 +40,18 @@ void ShowPrintKeyPrompt(const Transfer& transfer, TextId text);
 
 [[noreturn]] void NoData();
 
-// Fails the transfer with kFailLineHeld when `writeResult` says the line was held; other write
-// failures show as a missing answer, as silence does.
-void CheckWrite(std::uint32_t writeResult);
+// Fails the transfer with kFailPortOpen when the port's device has gone (the port then says
+// why, as after a failed open), with kFailLineHeld when `writeResult` says the line was held;
+// other write failures show as a missing answer, as silence does.
+void CheckWrite(const CSerialPort& port, std::uint32_t writeResult);
+
+// Waits, within the write bound, until the driver has sent what it took: a UART takes a
+// command into its buffer and holds it there while CTS is down or XOFF stands, which no write
+// shows. Fails as CheckWrite does.
+void CheckSent(CSerialPort& port);
+
+// Fails the transfer with kFailPortOpen when the port's device has gone.
+void CheckPresent(const CSerialPort& port);
 
 // Drops what the balance sent before the next command: an unsolicited line, or an answer that
 // came after its wait, must not be taken for that command's answer.

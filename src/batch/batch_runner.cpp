@@ -72,6 +72,7 @@ void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& opt
          const Transfer& t, RowResult& r) {
     r.lines = row.lines;
     audit::TrailRecorder recorder(run.trail, run.program);
+    recorder.SetRunId(run.runId);
     const WriteResult w = WriteAndRecord(*row.model, t, row.lines, options, recorder);
     r.write = w.outcome;
     r.identity = w.outcome.identity;

@@ -55,6 +55,7 @@ struct RunSettings {
     bool apply = false;
     bool check = false;  // apply: read and compare, but send no write
     PrintKeyRows printKey = PrintKeyRows::Skip;
+    std::optional<std::string> runId;    // every audit entry of the run carries it
     std::size_t jobs = 0;                // at most this many balances at once; 0: all of them
     PortMap* ports = nullptr;            // shared by every row; must be set
     Clock* clock = nullptr;              // none: the system's

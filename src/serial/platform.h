@@ -65,6 +65,10 @@ void ClosePort(Handle handle);
 void ReleaseAllPorts();
 // Drops output the driver still holds, so closing a line the other side holds need not wait.
 void DiscardOutput(Handle handle);
+// True when the device behind an open handle has gone (a USB adapter pulled): the driver hung
+// the line up or reports no device. `code` is the failure of the call that raised the
+// question, 0 when there was none.
+bool DeviceVanished(Handle handle, std::uint32_t code);
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue);
 // Applies the system's default configuration of the port; the outcome is ignored by callers.
 void ApplyDefaultConfig(const std::string& portName, Handle handle);

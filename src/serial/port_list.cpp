@@ -71,6 +71,21 @@ bool PortList::Refresh(const PortSurvey& survey, const std::string& keep) {
     return changed;
 }
 
+int PortList::KeepAbsent(const std::string& name) {
+    const int number = ParseComNumber(name);
+    if (number == 0) {
+        return -1;
+    }
+    if (const int listed = IndexOf(name); listed >= 0) {
+        return listed;
+    }
+    const auto at = std::find_if(m_ports.begin(), m_ports.end(), [number](const ListedPort& p) {
+        return ParseComNumber(p.name) > number;
+    });
+    const auto inserted = m_ports.insert(at, ListedPort{name, std::string(), kProbeMissing, false});
+    return static_cast<int>(inserted - m_ports.begin());
+}
+
 int PortList::IndexOf(const std::string& name) const {
     for (std::size_t i = 0; i < m_ports.size(); ++i) {
         if (m_ports[i].name == name) {

@@ -41,6 +41,10 @@ public:
     // dropped, except `keep` (the selection), which stays, marked as gone. True when the list
     // changed.
     bool Refresh(const PortSurvey& survey, const std::string& keep);
+    // Lists a COM name that has no device, marked as gone, at its place by number, so that a
+    // stored port that is absent shows as itself and never as another name. Returns its index,
+    // or -1 for a name that is no COM name. A name already listed keeps its entry.
+    int KeepAbsent(const std::string& name);
 
     const std::vector<ListedPort>& Ports() const { return m_ports; }
     int IndexOf(const std::string& name) const;

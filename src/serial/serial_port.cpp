@@ -57,6 +57,7 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
     Handle = opened;
     m_unflushed = 0;
     m_held = false;
+    m_gone = false;
     m_readMode = -1;
     // Before anything is changed, so Close can put it all back; a line that could not be put
     // back (and, after a signal, not released) is not used.
@@ -84,9 +85,11 @@ std::uint32_t CSerialPort::FailOpen(std::uint32_t code) {
 
 std::uint32_t CSerialPort::Close() {
     if (IsOpen()) {
-        // What a held line did not take would keep close waiting for it; it is of no use now.
-        if (m_held) {
-            io::DiscardOutput(Handle);
+        // What a healthy line has not sent yet goes out first, within the write bound; what a
+        // held line did not take is of no use now, and ClosePort drops it before the old
+        // settings come back.
+        if (!m_held && !m_gone && m_unflushed > 0) {
+            Flush();
         }
         io::ClosePort(Handle);
         Handle = io::kNoHandle;
@@ -192,6 +195,9 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
         return Fail(kErrorInvalidHandle);
     }
     Fail(transfer(Handle, buffer, length, count));
+    if (LastError != 0) {
+        CheckGone(LastError);
+    }
     if (m_tap != nullptr && count > 0) {
         const auto* bytes = static_cast<const unsigned char*>(buffer);
         if constexpr (std::is_const_v<std::remove_pointer_t<Buffer>>) {
@@ -243,8 +249,19 @@ bool CSerialPort::Flush() {
         return false;
     }
     const bool drained = io::Drain(Handle, bound);
+    if (!drained && CheckGone(0)) {
+        return false;
+    }
     m_held = m_held || !drained;
     return drained;
+}
+
+bool CSerialPort::CheckGone(std::uint32_t code) {
+    if (!m_gone && io::DeviceVanished(Handle, code)) {
+        m_gone = true;
+        m_openFailure = io::OpenFailure::NotFound;
+    }
+    return m_gone;
 }
 
 // One byte per read, so the first line feed ends the line and what follows it stays queued.
@@ -275,6 +292,9 @@ bool CSerialPort::ReadLine(std::string& line, std::uint32_t timeoutMs, LineCompl
         unsigned char byte = 0;
         std::uint32_t got = 0;
         const bool arrived = Read(&byte, 1, &got) == 0 && got == 1;
+        if (m_gone) {
+            return false;
+        }
         if (arrived) {
             if (line.size() < m_maxLineLength) {
                 line.push_back(static_cast<char>(byte));

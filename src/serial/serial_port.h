@@ -63,6 +63,9 @@ public:
 
     // False when the driver has not sent everything within the write bound.
     bool Flush();
+    // True once a read, write or flush found the device gone (a USB adapter pulled); the
+    // port's LastOpenFailure() then says NotFound, as an open of the vanished device would.
+    bool DeviceGone() const { return m_gone; }
     // Reads up to and including the first line feed; false when timeoutMs passed first.
     bool ReadLine(std::string& line, std::uint32_t timeoutMs);
     // The same, for a peer that may end its lines with CR alone: a line that ends in CR and
@@ -115,6 +118,8 @@ private:
     // Closes the half-opened port after a failed preparation step.
     std::uint32_t FailOpen(std::uint32_t code);
     void WaitForByte(std::uint32_t untilTimeoutMs, const ardevo::IdleThrottle& idle);
+    // Notes a vanished device after a failed call (`code`, 0 for none); true when it is gone.
+    bool CheckGone(std::uint32_t code);
 
     ardevo::serialio::OpenFailure m_openFailure = ardevo::serialio::OpenFailure::None;
     std::size_t m_maxLineLength = kMaxLineLength;
@@ -123,6 +128,7 @@ private:
     std::int32_t m_baudrate = 0;    // of the last SetLine; 0 before, bounds then assume 110
     std::uint32_t m_unflushed = 0;  // bytes written since the last Flush, for its bound
     bool m_held = false;            // a write or flush gave up: the other side holds the line
+    bool m_gone = false;            // the device vanished while open
     ardevo::Clock* m_clock = &ardevo::SystemClock();
     ardevo::IdleHook m_idle;
     ardevo::PortMap* m_ports = nullptr;

@@ -7,7 +7,6 @@ namespace {
 
 constexpr const char* kEntryModel = "BalanceModel";
 constexpr const char* kEntryMaxHeaderLength = "MaxHeaderLength";
-constexpr const char* kEntryPort = "COMPort";
 constexpr const char* kEntryBaudrate = "Baudrate";
 constexpr const char* kEntryDatabits = "Databits";
 constexpr const char* kEntryParity = "Parity";

@@ -19,6 +19,8 @@
 inline constexpr const char* kSectionBalance = "Balance";
 inline constexpr const char* kSectionCom = "COMSettings";
 inline constexpr const char* kSectionLocale = "Locale";
+// The stored COM name; the window asks whether one is stored at all before loading.
+inline constexpr const char* kEntryPort = "COMPort";
 
 class CSettings {
 public:

@@ -23,13 +23,13 @@ constexpr ControlTemplate kMainControls[] = {
     {1027, K::Edit, 210, 120, 192, 12, kLineEdit, nullptr, 0},
     {1018, K::PushButton, 198, 138, 96, 18, kTabStop, "Get", 0},
     {1024, K::PushButton, 306, 138, 96, 18, kTabStop, "Set", 0},
-    {1019, K::DropDownList, 96, 216, 138, 160, kList, nullptr, 0},
-    {1031, K::RadioButton, 18, 252, 66, 12, kStyleNone, "<No logo>", 0},
-    {1035, K::RadioButton, 96, 252, 66, 12, kStyleNone, "<ZOLM>", 0},
-    {1036, K::RadioButton, 174, 252, 72, 12, kStyleNone, "<OwnPicture>:", 0},
-    {1033, K::Edit, 252, 252, 90, 12, kLineEdit, nullptr, 0},
-    {1034, K::PushButton, 342, 252, 66, 12, kTabStop, "<Browse>", 0},
-    {1038, K::PushButton, 252, 216, 156, 12, kTabStop, "<Write>", 0},
+    {1019, K::DropDownList, 96, 228, 138, 160, kList, nullptr, 0},
+    {1031, K::RadioButton, 18, 264, 66, 12, kStyleNone, "<No logo>", 0},
+    {1035, K::RadioButton, 96, 264, 66, 12, kStyleNone, "<ZOLM>", 0},
+    {1036, K::RadioButton, 174, 264, 72, 12, kStyleNone, "<OwnPicture>:", 0},
+    {1033, K::Edit, 252, 264, 90, 12, kLineEdit, nullptr, 0},
+    {1034, K::PushButton, 342, 264, 66, 12, kTabStop, "<Browse>", 0},
+    {1038, K::PushButton, 252, 228, 156, 12, kTabStop, "<Write>", 0},
     {4, K::PushButton, 198, 6, 84, 42, kMultiLine | kStaticEdge | kTabStop,
      "Sprache ändern\n\nChange Language", 0},
     {1002, K::GroupBox, 6, 30, 180, 132, kStyleNone, "<COM Port Settings>", 0},
@@ -47,14 +47,16 @@ constexpr ControlTemplate kMainControls[] = {
     {kNoControlId, K::Picture, 288, 6, 126, 43, kStyleNone, nullptr, kBitmapLogo},
     {1026, K::StaticText, 18, 84, 72, 12, kGroup, "<Databits>:", 0},
     {1028, K::StaticText, 198, 120, 12, 12, kGroup, "5:", 0},
-    {1030, K::GroupBox, 6, 186, 408, 84, kStyleNone, "<LabelPrinter>", 0},
-    {1029, K::StaticText, 18, 216, 78, 12, kGroup, "<Template>:", 0},
-    {1037, K::StaticText, 18, 240, 90, 8, kGroup, "<Logo>", 0},
-    {1039, K::PushButton, 252, 228, 156, 12, kTabStop, "<Initialise Balance>", 0},
-    {1040, K::PushButton, 18, 198, 390, 12, kTabStop, "<Initialise Printer>", 0},
+    {1030, K::GroupBox, 6, 198, 408, 84, kStyleNone, "<LabelPrinter>", 0},
+    {1029, K::StaticText, 18, 228, 78, 12, kGroup, "<Template>:", 0},
+    {1037, K::StaticText, 18, 252, 90, 8, kGroup, "<Logo>", 0},
+    {1039, K::PushButton, 252, 240, 156, 12, kTabStop, "<Initialise Balance>", 0},
+    {1040, K::PushButton, 18, 210, 390, 12, kTabStop, "<Initialise Printer>", 0},
     {1041, K::ProgressBar, 6, 168, 408, 12, kBorder, nullptr, 0},
     // Says why the header group is disabled, until a model is picked; empty otherwise.
     {1042, K::StaticText, 6, 21, 186, 9, kNoPrefix | kGroup, nullptr, 0},
+    // Which balance answered and how the last transfer ended, until the next one.
+    {1043, K::StaticText, 6, 184, 408, 9, kNoPrefix | kGroup, nullptr, 0},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -80,7 +82,7 @@ constexpr ControlTemplate kHistoryControls[] = {
     {2, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
 };
 
-constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 274, kMainControls};
+constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 286, kMainControls};
 constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
 constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
 constexpr DialogTemplate kHistory{140, "Header history", 8, 460, 204, kHistoryControls};

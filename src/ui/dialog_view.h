@@ -147,6 +147,8 @@ public:
     // none).
     virtual void AppendMenuItem(int commandId, const std::string& text, char shortcut,
                                 bool separatorBefore) = 0;
+    // Gives an item of that menu a new text; its shortcut is named in the interface language.
+    virtual void SetMenuItemText(int commandId, const std::string& text) = 0;
     // Calls the handler's OnTimer(timerId) every `ms` milliseconds from the message loop; 0
     // stops that timer.
     virtual void SetTimer(int timerId, int ms) = 0;

@@ -8,6 +8,7 @@ namespace ardevo::ui {
 
 struct FileRequest {
     bool save = false;
+    std::string title;     // what is opened or saved ("Open a header set"); UTF-8
     std::string folder;    // UTF-8; where the dialog starts, empty for the platform's choice
     std::string fileName;  // suggested name, for saving
     std::string filter;    // "Header sets (*.txt)": a description and its pattern in brackets

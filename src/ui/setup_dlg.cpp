@@ -133,7 +133,7 @@ bool CSetupDlg::OnInitDialog() {
     m_initialising = true;
     // The about item speaks the desktop's language, whatever the interface language.
     const std::int32_t desktop = DesktopLanguage();
-    // The window's own items speak the same language as the about item beside them.
+    // The window's own items speak the interface language once it is known (ApplyLanguage).
     m_view.AppendMenuItem(kOpenHeaderSetCommandId, GetTextUtf8(kTextOpenHeaderSet, desktop), 'O',
                           true);
     m_view.AppendMenuItem(kSaveHeaderSetCommandId, GetTextUtf8(kTextSaveHeaderSet, desktop), 'S',
@@ -169,7 +169,10 @@ bool CSetupDlg::OnInitDialog() {
         m_initialising = false;
         return true;
     }
+    const bool portStored =
+        !m_services.profile->GetProfileString(kSectionCom, kEntryPort, "").empty();
     m_settings.Load();
+    TakeFirstPortIfNoneStored(portStored);
     RefreshControls();
     m_view.SetTimer(kPortTimerId, kPortLookMs);
     m_view.SetFocus(m_cbModel.Id());
@@ -209,6 +212,7 @@ void CSetupDlg::ApplyLanguage() {
     for (const TextRow& row : kLabelPrinterTexts) {
         SetControlText(row.controlId, row.textId, 0);
     }
+    TextMenuItems();
     m_view.LanguageApplied(g_languageId);
     for (ComboBox* list : {&m_cbModel, &m_cbPort, &m_cbBaud, &m_cbDataBits, &m_cbParity,
                            &m_cbStopBits, &m_cbHandshake}) {
@@ -224,6 +228,20 @@ void CSetupDlg::ApplyLanguage() {
     FillLineLists();
     FitTexts();
     m_view.ActivateToolTips(true);
+}
+
+// The window's own menu items and their shortcuts' names follow the interface language; the
+// about item beside them keeps the desktop's, as the system menu always had it.
+void CSetupDlg::TextMenuItems() {
+    const TextRow items[] = {{kOpenHeaderSetCommandId, kTextOpenHeaderSet},
+                             {kSaveHeaderSetCommandId, kTextSaveHeaderSet},
+                             {kHistoryCommandId, kTextHistory},
+                             {kLogTrafficCommandId, kTextLogTraffic}};
+    for (const TextRow& item : items) {
+        if (item.controlId != kLogTrafficCommandId || m_services.chooseTraceFile) {
+            m_view.SetMenuItemText(item.controlId, UiText(item.textId));
+        }
+    }
 }
 
 void CSetupDlg::SetControlText(int controlId, TextId textId, TextId tipTextId) {
@@ -307,8 +325,15 @@ void CSetupDlg::OnCancel() {
 bool CSetupDlg::MayEnd() {
     // A model picked with the keys counts before the window goes, as it always did.
     OnModelSettled();
-    return !HeaderLinesChanged() ||
-           Ask(kTextUnsavedLines, BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes;
+    if (!HeaderLinesChanged()) {
+        return true;
+    }
+    BoxRequest request;
+    request.text = UiText(kTextUnsavedLines);
+    request.icon = BoxIcon::Question;
+    request.buttons = BoxButtons::YesNo;
+    request.noByDefault = true;  // Enter twice must not lose typed lines
+    return m_services.boxes->Show(request) == BoxAnswer::Yes;
 }
 
 }  // namespace ardevo::ui

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/message_box.h"
 #include "app/texts.h"
@@ -59,7 +60,16 @@ struct SetupServices {
     // Asks where to log the traffic ("Log traffic..."); none when the person gave no file.
     // The front end's; without it the window offers no such item.
     std::function<std::optional<std::string>()> chooseTraceFile;
+    // The local time of day as the status line shows it ("10:41"); none: the system clock's.
+    std::function<std::string()> timeOfDay;
+    // How saved header sets end their rows: the platform's own text files. The front end's.
+    HeaderSetForm headerSetForm = HeaderSetForm::Lf;
 };
+
+// The status line's parts that are not empty, with a middle dot between them.
+std::string StatusLineText(const std::vector<std::string>& parts);
+// The local time of day, hours and minutes ("10:41").
+std::string LocalTimeOfDay();
 
 // Fills the services nobody set that need no window: the process's exit, the serial port's
 // probe and description through the settings' port map. The language dialog and the about box
@@ -138,6 +148,9 @@ public:
     // "Log traffic...": every transfer from now on goes into the file the person names.
     void OnLogTraffic();
     void SetProgress(std::int32_t position) override;
+    // Shows a notice of the program's own in the status line, until the next transfer (a
+    // policy that overrules a setting, say).
+    void ShowNotice(const std::string& utf8);
     bool PumpMessages();
 
     CSettings& Settings() { return m_settings; }
@@ -162,15 +175,27 @@ private:
     bool MayEnd();
     void OnModelSettled();
     void FillPortList();
+    void ShowPort(const std::string& name);
+    void TakeFirstPortIfNoneStored(bool portStored);
     PortSurvey Survey() const;
     void ApplyMnemonics();
+    void TextMenuItems();
     void FitTexts();
     void FitSelectionTips();
     void ShowModelHint();
     void RememberTransferred(const HeaderLines& lines);
     void SayIfNotRecorded(const audit::TrailRecorder& recorder);
     void ShowWriteEnd(const HeaderLines& sent, const WriteResult& result);
+    WriteResult Write(const BalanceModel& model, const HeaderLines& lines,
+                      const WriteOptions& options);
+    bool BackupFailed(const BalanceModel& model, const WriteResult& result) const;
+    bool AskNoBackup();
     void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
+    bool LinesToSend(HeaderLines& lines, bool& marked);
+    void ShowStatus(const std::string& outcome, const std::string& identity);
+    void ShowReadStatus(const std::string& identity);
+    void ShowWriteStatus(const WriteResult& result);
+    void ShowFailureStatus(TextId failure, const std::string& identity);
     std::string HeaderSetFolder() const;
     void RememberHeaderSetFolder(const std::string& path);
     void ShowHeaderSetProblem(const HeaderSetRead& read, const std::string& path);

@@ -36,6 +36,7 @@ void CSetupDlg::OnOpenHeaderSet() {
         return;
     }
     FileRequest request;
+    request.title = UiText(kTextOpenHeaderSetTitle);
     request.folder = HeaderSetFolder();
     request.filter = UiText(kTextHeaderSetFilter);
     const std::string path = m_services.files->Ask(request);
@@ -59,6 +60,7 @@ void CSetupDlg::OnSaveHeaderSet() {
     }
     FileRequest request;
     request.save = true;
+    request.title = UiText(kTextSaveHeaderSetTitle);
     request.folder = HeaderSetFolder();
     request.fileName = kSuggestedName;
     request.filter = UiText(kTextHeaderSetFilter);
@@ -73,7 +75,7 @@ void CSetupDlg::OnSaveHeaderSet() {
         lines[i] = m_edHeader[i].GetWindowText();
     }
     HeaderSetRead failed;
-    failed.problem = WriteHeaderSet(path, lines);
+    failed.problem = WriteHeaderSet(path, lines, m_services.headerSetForm);
     if (!failed.ok()) {
         ShowHeaderSetProblem(failed, path);
     }

@@ -32,8 +32,9 @@ void CSetupDlg::OnSelChangePort() {
     if (m_refreshing) {
         return;
     }
-    // The group states follow a new port only at the next refresh.
     m_settings.StorePort(m_cbPort.GetWindowText());
+    // Read and Write follow the pick at once: a first start picks the model, then the port.
+    UpdateGroupStates();
 }
 
 void CSetupDlg::OnSelChangeBaudrate() {
@@ -98,9 +99,11 @@ void CSetupDlg::RefreshControls() {
 void CSetupDlg::UpdateGroupStates() {
     const BalanceModel* model = m_settings.CurrentModel();
     const bool haveModelText = !m_cbModel.GetWindowText().empty();
-    const bool havePortText = !m_cbPort.GetWindowText().empty();
+    // A port shown as not connected cannot be read or written.
+    const int port = m_ports.IndexOf(m_cbPort.GetWindowText());
+    const bool havePort = port >= 0 && m_ports.Ports()[static_cast<std::size_t>(port)].present;
     EnableGroup(m_grpPort, haveModelText);
-    const bool ready = model != nullptr && haveModelText && havePortText;
+    const bool ready = model != nullptr && haveModelText && havePort;
     EnableGroup(m_grpHeader, ready && model->GetHeader != nullptr && model->SetHeader != nullptr);
     EnableGroup(m_grpLabelPrinter, ready && model->LabelPrinter != nullptr);
 }
@@ -118,7 +121,7 @@ void CSetupDlg::SelectModel(const std::string& text) {
 }
 
 void CSetupDlg::SelectPort(const std::string& text) {
-    m_cbPort.SelectString(text);
+    ShowPort(text);
     if (!m_refreshing) {
         UpdateGroupStates();
     }

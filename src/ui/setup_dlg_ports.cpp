@@ -46,6 +46,32 @@ void CSetupDlg::FillPortList() {
     m_view.FitDroppedWidth(m_cbPort.Id());
 }
 
+// A stored port is shown as itself, "not connected" when it has no device, never as another
+// name that merely begins like it; matching a beginning is for what a person types.
+void CSetupDlg::ShowPort(const std::string& name) {
+    const std::size_t listed = m_ports.Ports().size();
+    const int index = m_ports.KeepAbsent(name);
+    if (m_ports.Ports().size() != listed) {
+        FillPortList();
+    }
+    if (index >= 0) {
+        m_cbPort.SetCurSel(index);
+    }
+}
+
+// At a first start no port is stored; the first one found beats a COM1 that may not exist.
+void CSetupDlg::TakeFirstPortIfNoneStored(bool portStored) {
+    if (portStored) {
+        return;
+    }
+    for (const ListedPort& port : m_ports.Ports()) {
+        if (port.present) {
+            m_settings.StorePort(port.name);
+            return;
+        }
+    }
+}
+
 void CSetupDlg::RefreshPortList() {
     if (m_processEnding || (m_ports.Ports().empty() && m_cbPort.GetCount() == 0)) {
         return;  // not filled yet, or the program is ending for want of a port
@@ -63,10 +89,7 @@ void CSetupDlg::RefreshPortList() {
     m_refreshing = true;
     FillPortList();
     // A stored port that had no device at start is taken up as soon as it has one.
-    const std::string wanted = selected.empty() ? m_settings.GetPort() : selected;
-    if (!wanted.empty()) {
-        m_cbPort.SelectString(wanted);
-    }
+    ShowPort(selected.empty() ? m_settings.GetPort() : selected);
     UpdateGroupStates();
     m_refreshing = wasRefreshing;
 }

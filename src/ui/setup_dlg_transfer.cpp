@@ -1,45 +1,37 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "balance/line_check.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/text_format.h"
 #include "serial/platform.h"
+#include "ui/one_run_progress.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
 
 namespace ardevo::ui {
-namespace {
-
-// A line as the balance takes it; tells whether it holds anything outside printable ASCII,
-// a character Windows-1252 cannot hold counting as such (it goes out as "?").
-std::string ToBalanceBytes(const std::string& utf8, bool& marked) {
-    const cp1252::Encoded encoded = cp1252::FromUtf8(utf8);
-    if (!encoded.complete()) {
-        marked = true;
-    }
-    if (OutsidePrintableAscii(encoded.bytes)) {
-        marked = true;
-    }
-    return encoded.bytes;
-}
-
-}  // namespace
 
 void CSetupDlg::OnGetHeader() {
     const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
+    const BalanceModel* model = m_settings.CurrentModel();
+    std::string identity;
     try {
         // Nothing was read when there is no operation to read with: the fields keep what
         // the user has in them.
-        if (!m_settings.GetHeader(lines)) {
+        Transfer transfer = m_settings.MakeTransfer();
+        transfer.identity = &identity;
+        if (model == nullptr || !GetHeader(*model, transfer, lines)) {
             return;
         }
     } catch (TextId failure) {
+        ShowFailureStatus(failure, identity);
         ShowTransferFailure(failure);
         return;
     }
+    ShowReadStatus(identity);
     // Shown whole: the typing limit does not cut what the program sets.
     for (std::size_t i = 0; i < lines.size(); ++i) {
         m_edHeader[i].SetWindowText(cp1252::ToUtf8(lines[i]));
@@ -55,24 +47,58 @@ void CSetupDlg::OnSetHeader() {
     const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
     bool marked = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        lines[i] = ToBalanceBytes(m_edHeader[i].GetWindowText(), marked);
-    }
-    if (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No) {
+    if (!LinesToSend(lines, marked) ||
+        (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No)) {
         return;
     }
     const BalanceModel* model = m_settings.CurrentModel();
     if (model == nullptr) {
         return;
     }
-    audit::TrailRecorder recorder(m_services.trail, "ardevo");
-    const WriteResult result = WriteAndRecord(*model, m_settings.MakeTransfer(), lines,
-                                              WriteOptions{true, true}, recorder);
-    SayIfNotRecorded(recorder);
+    WriteResult result = Write(*model, lines, WriteOptions{true, true});
+    if (BackupFailed(*model, result)) {
+        if (!AskNoBackup()) {
+            ShowWriteStatus(result);  // the question said why; nothing was sent
+            return;
+        }
+        result = Write(*model, lines, WriteOptions{false, true});
+    }
     ShowWriteEnd(lines, result);
 }
 
+// One write, its progress one run of the bar over every step it takes.
+WriteResult CSetupDlg::Write(const BalanceModel& model, const HeaderLines& lines,
+                             const WriteOptions& options) {
+    const int steps =
+        CanReadBack(model) ? (options.backup ? 1 : 0) + 1 + (options.verify ? 1 : 0) : 1;
+    OneRunProgress progress(*this, steps);
+    Transfer transfer = m_settings.MakeTransfer();
+    transfer.sink = &progress;
+    audit::TrailRecorder recorder(m_services.trail, "ardevo");
+    WriteResult result = WriteAndRecord(model, transfer, lines, options, recorder);
+    SayIfNotRecorded(recorder);
+    return result;
+}
+
+// A backup that could not be read, the balance answering but not as asked (a port that would
+// not open, or a line that cannot be sent, fails the write itself the same way again).
+bool CSetupDlg::BackupFailed(const BalanceModel& model, const WriteResult& result) const {
+    return CanReadBack(model) && result.end == WriteEnd::Failed && !result.outcome.attempted &&
+           result.failure == kFailNoData;
+}
+
+// Without this way round, a balance whose reads fail could never be written from the window.
+bool CSetupDlg::AskNoBackup() {
+    BoxRequest request;
+    request.text = UiText(kTextNoBackupWriteAnyway);
+    request.icon = BoxIcon::Warning;
+    request.buttons = BoxButtons::YesNo;
+    request.noByDefault = true;  // writing without a backup is the person's choice, not Enter's
+    return m_services.boxes->Show(request) == BoxAnswer::Yes;
+}
+
 void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result) {
+    ShowWriteStatus(result);
     switch (result.end) {
         case WriteEnd::Written:
             RememberTransferred(sent);
@@ -101,6 +127,26 @@ void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result)
         case WriteEnd::Compared:
             return;
     }
+}
+
+// The fields as the balance takes them, by the rules every front end shares. A character
+// Windows-1252 cannot hold is refused by name with nothing sent, as the command line refuses
+// it: sent as "?", it would be lost without the person seeing it. `marked` tells of a line
+// outside printable ASCII, which the person is asked about.
+bool CSetupDlg::LinesToSend(HeaderLines& lines, bool& marked) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string utf8 = m_edHeader[i].GetWindowText();
+        CheckedLine checked = CheckHeaderLine(utf8, 0);  // the typing limit is the length's
+        if (checked.fault == LineFault::NotWindows1252) {
+            AskText(FormatText(UiText(kTextNotWindows1252Line),
+                               {std::to_string(i + 1), NamedCharacter(utf8, checked.at)}),
+                    BoxIcon::Warning, BoxButtons::Ok);
+            return false;
+        }
+        marked = marked || checked.fault == LineFault::OutsidePrintableAscii;
+        lines[i] = std::move(checked.bytes);
+    }
+    return true;
 }
 
 // What was sent beside what the balance holds, line by line.

@@ -36,6 +36,9 @@ SetupServices WithDefaults(SetupServices services, CSettings& settings) {
             return PortDeviceText(settings.GetPortMap().DescribePortDevice(name));
         };
     }
+    if (!services.timeOfDay) {
+        services.timeOfDay = &LocalTimeOfDay;
+    }
     return services;
 }
 

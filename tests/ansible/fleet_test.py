@@ -231,7 +231,6 @@ class Fleet:
                     dict(port="COM%d" % com, model=b.model, name="%s balance %d" % (pc.name, com), lines=lines[com])
                     for com, b in sorted(pc.balances.items())
                 ],
-                ardevo_readable=[dict(port="COM%d" % com, model=pc.balances[com].model) for com in COMMAND_FAMILY],
             )
         if with_unreachable:
             hosts["lab4"] = dict(
@@ -313,6 +312,8 @@ def first_run_changes_every_command_family_balance(fleet):
             held = pc.balances[com].held()
             check(held == padded(first_wanted(pc)[com]), "%s COM%d holds %s" % (pc.name, com, held))
         check(by_port["COM1"]["before"] == padded(["Old 1"]), "%s COM1 before: %s" % (pc.name, by_port["COM1"]))
+        ids = set(e.get("run_id") for e in pc.trail())
+        check(ids == {result["run_id"]}, "%s: the run's id %s, the trail's %s" % (pc.name, result["run_id"], ids))
         skipped = by_port["COM%d" % PRINT_KEY]
         check(skipped["changed"] is False and skipped["before"] is None, "%s print-key: %s" % (pc.name, skipped))
         check(pc.balances[PRINT_KEY].writes() == 0, "%s: the print-key balance got a write" % pc.name)

@@ -211,6 +211,33 @@ private slots:
         QCOMPARE(Stored(1).split('\n').value(0), QByteArray("new"));
     }
 
+    void runIdTiesARunsWritesTogether() {
+        auto sim = Start(1, "MYD", {"--header", "old"});
+        const QString m = Manifest("port,model,line1\nCOM1,MYD,new\n");
+        Result given = RunCli({"batch", "apply", m, "--json", "--run-id", "lab-2291.a"});
+        QCOMPARE(given.status, 0);
+        QCOMPARE(JsonArray(given.out)[0].toObject()["run_id"].toString(), QString("lab-2291.a"));
+
+        Manifest("port,model,line1\nCOM1,MYD,newer\n");
+        Result fresh = RunCli({"batch", "set", m, "--json"});
+        const QString id = JsonArray(fresh.out)[0].toObject()["run_id"].toString();
+        static const QRegularExpression uuid(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        QVERIFY2(uuid.match(id).hasMatch(), qPrintable(id));
+
+        // Each run's entries, begun and done, and nothing of the other run.
+        for (const auto& [run, after] :
+             {std::pair{QString("lab-2291.a"), QString("new")}, std::pair{id, QString("newer")}}) {
+            const QJsonArray entries = JsonArray(RunCli({"log", "--json", "--run-id", run}).out);
+            QCOMPARE(entries.size(), 2);
+            for (const QJsonValue e : entries) {
+                QCOMPARE(e["run_id"].toString(), run);
+                QCOMPARE(Strings(e["after"]).value(0), after);
+            }
+        }
+        QCOMPARE(JsonArray(RunCli({"log", "--json", "--run-id", "another"}).out).size(), 0);
+    }
+
     void refusedBeforeAnythingIsSent_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("sheet");
@@ -223,6 +250,12 @@ private slots:
         QTest::newRow("print key neither write nor skip")
             << QStringList{"apply", "--print-key", "always"} << fine
             << QByteArray("--print-key takes write|skip, not \"always\"");
+        QTest::newRow("run id with a space")
+            << QStringList{"apply", "--run-id", "run 1"} << fine
+            << QByteArray("--run-id takes letters, digits and - . _ :");
+        QTest::newRow("run id with get")
+            << QStringList{"get", "--run-id", "r1"} << fine
+            << QByteArray("--run-id goes with batch set, batch apply, log");
         QTest::newRow("line too long under check")
             << QStringList{"apply", "--check"}
             << "port,model,line1\nCOM1,MYD," + QByteArray(25, 'x')

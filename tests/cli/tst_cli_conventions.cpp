@@ -246,6 +246,32 @@ private slots:
         QCOMPARE(missing.status, 3);
         QVERIFY2(missing.err.contains("/dev/ardevo-none"), missing.err.constData());
     }
+
+    // A stored name keeps meaning its device while the adapter is unplugged: it fails and is
+    // listed as not connected, and nothing is stored over it.
+    void aStoredNameOfAnAbsentDeviceFailsAndStaysListed() {
+        const QByteArray device = "/dev/serial/by-id/usb-ardevo-absent-if00-port0";
+        QDir(m_dir->path()).mkpath("ZOLM");
+        const QString conf = Write("ZOLM/ardevo.conf", "[Ports]\nCOM5=" + device + "\n");
+        const QByteArray before = Read(conf);
+        const Result get = RunCli({"--model", "MYD", "--port", "COM5", "get"});
+        QCOMPARE(get.status, 3);
+        QVERIFY2(get.err.contains("COM5") && get.err.contains(device), get.err.constData());
+        const Result list = RunCli({"--lang", "en", "--list-ports"});
+        QCOMPARE(list.status, 0);
+        const QByteArray row = "COM5   not connected  " + device + "\n";
+        QVERIFY2(list.out.contains(row), list.out.constData());
+        const Result json = RunCli({"--list-ports", "--json"});
+        QJsonObject entry;
+        for (const QJsonValue v : QJsonDocument::fromJson(json.out).array()) {
+            if (v["name"].toString() == "COM5") {
+                entry = v.toObject();
+            }
+        }
+        QCOMPARE(entry["state"].toString(), QString("not_connected"));
+        QCOMPARE(entry["device"].toString(), QString::fromUtf8(device));
+        QCOMPARE(Read(conf), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCliConventions)

@@ -17,6 +17,7 @@ struct DialogRig : StandIns {
     std::unique_ptr<ui::CSetupDlg> dlg;
     int dialogsRun = 0;
     std::function<void(FakeView&, ui::DialogHandler&)> whileDialogOpen;
+    HeaderSetForm headerSetForm = HeaderSetForm::Lf;  // as the front end would give it
 
     explicit DialogRig(std::int32_t language = kLanguageEnglish) : StandIns(language) {
         standInAbout = true;
@@ -28,6 +29,7 @@ struct DialogRig : StandIns {
         dlg.reset();
         view = std::make_unique<FakeView>(ui::MainDialogTemplate());
         ui::SetupServices services = Services();
+        services.headerSetForm = headerSetForm;
         // A dialog the window runs comes up on a fake view of its own, for the test to work.
         services.runDialog = [this](const ui::DialogTemplate& dialogTemplate, const auto& make) {
             FakeView sub(dialogTemplate);

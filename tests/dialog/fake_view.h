@@ -309,6 +309,13 @@ public:
         Record("AppendMenuItem " + std::to_string(commandId));
         windowMenu.push_back({commandId, text, shortcut, separatorBefore});
     }
+    void SetMenuItemText(int commandId, const std::string& text) override {
+        for (MenuItem& item : windowMenu) {
+            if (item.commandId == commandId) {
+                item.text = text;
+            }
+        }
+    }
     void SetTimer(int timerId, int ms) override { timers[timerId] = ms; }
 
     ui::DialogHandler* handler = nullptr;

@@ -82,6 +82,7 @@ private slots:
         ok ? rig.dlg->OnOK() : rig.dlg->OnCancel();
         QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUnsavedLines)});
         QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::YesNo);
+        QVERIFY(rig.boxes.requests[0].noByDefault);  // Enter twice keeps the lines
         QVERIFY(rig.boxes.requests[0].owned);
         const std::vector<int> ended =
             yes ? std::vector<int>{ok ? ui::kIdOk : ui::kIdCancel} : std::vector<int>{};
@@ -132,6 +133,7 @@ private slots:
         QVERIFY(rig.boxes.requests.empty());
         QCOMPARE(rig.files.requests[0].save, false);
         QCOMPARE(rig.files.requests[0].filter, English(ui::kTextHeaderSetFilter));
+        QCOMPARE(rig.files.requests[0].title, English(ui::kTextOpenHeaderSetTitle));
         QCOMPARE(rig.profile.GetProfileString("HeaderSets", "LastFolder", ""),
                  dir.path().toStdString());
         // The next dialog starts where the last one ended; cancelling changes nothing.
@@ -233,10 +235,22 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("kept\n"));
     }
 
+    void saveWritesTheFieldsAsTheyStand_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("rows end at LF")
+            << int(HeaderSetForm::Lf) << QByteArray("  Lab 4 \n\n\n\n€ 5\n");
+        QTest::newRow("Windows: a byte-order mark and CR LF")
+            << int(HeaderSetForm::CrLfAndBom)
+            << QByteArray("\xEF\xBB\xBF  Lab 4 \r\n\r\n\r\n\r\n€ 5\r\n");
+    }
     void saveWritesTheFieldsAsTheyStand() {
+        QFETCH(int, form);
+        QFETCH(QByteArray, written);
         QTemporaryDir dir;
         const std::string path = dir.filePath("saved.txt").toStdString();
         DialogRig rig;
+        rig.headerSetForm = HeaderSetForm(form);
         StartReady(rig);
         rig.view->Type(1014, "  Lab 4 ");
         rig.view->Type(1027, "€ 5");
@@ -247,9 +261,10 @@ private slots:
         QVERIFY(asked.save);
         QCOMPARE(asked.suffix, std::string("txt"));
         QCOMPARE(asked.fileName, std::string("header.txt"));
+        QCOMPARE(asked.title, English(ui::kTextSaveHeaderSetTitle));
         QFile file(QString::fromStdString(path));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QString::fromUtf8("  Lab 4 \n\n\n\n€ 5\n").toUtf8());
+        QCOMPARE(file.readAll(), written);
         // Saving to a file is not writing to the balance.
         QVERIFY(rig.dlg->HeaderLinesChanged());
     }
@@ -314,7 +329,8 @@ private slots:
         rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
         rig.profile.WriteProfileString("COMSettings", "COMPort", "COM7");
         rig.Start();
-        QCOMPARE(rig.Text(1008), std::string());
+        QCOMPARE(rig.Text(1008), std::string("COM7"));
+        QCOMPARE(rig.view->At(1008).entries[2].detail, "COM7 — " + English(ui::kTextPortGone));
         QVERIFY(!rig.Enabled(1018));
         rig.ports.insert("COM7");
         rig.dlg->OnActivate();

@@ -7,6 +7,7 @@
 #include "dialog_rig.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/program_name.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
 
@@ -16,6 +17,10 @@ using namespace ardevo::test;
 namespace {
 
 using Strings = std::vector<std::string>;
+
+std::string English(TextId id) {
+    return GetTextUtf8(id, kLanguageEnglish);
+}
 
 // The position of the first recorded call that starts with `call`; fails the test if none.
 std::size_t Position(const FakeView& view, const std::string& call) {
@@ -69,7 +74,9 @@ private slots:
     void notificationsDuringRefreshStoreNothing();
     void groupsFollowModelAndPort_data();
     void groupsFollowModelAndPort();
-    void portPickWithoutRefreshKeepsHeaderGroup();
+    void portPickEnablesHeaderGroupAtOnce();
+    void storedPortShownAsItself_data();
+    void storedPortShownAsItself();
     void refreshSetsEachStateOnce_data();
     void refreshSetsEachStateOnce();
     void templateList_data();
@@ -78,6 +85,8 @@ private slots:
     void vanishedPortsAtLanguageChange();
     void nonAsciiWarning_data();
     void nonAsciiWarning();
+    void notInWindows1252Refused_data();
+    void notInWindows1252Refused();
     void failedGetKeepsFields();
     void noOperationNoConfirmation();
     void progressMovesBarAndPumps();
@@ -91,6 +100,8 @@ private slots:
     void languageDialog_data();
     void languageDialog();
     void aboutBox();
+    void programNames_data();
+    void programNames();
 };
 
 void TestDialog::startUpInOrder() {
@@ -384,19 +395,71 @@ void TestDialog::groupsFollowModelAndPort() {
     }
 }
 
-void TestDialog::portPickWithoutRefreshKeepsHeaderGroup() {
+// A first morning: the stored port is absent, the model is picked as the hint says, then the
+// adapter's port; Read and Write are there at once.
+void TestDialog::portPickEnablesHeaderGroupAtOnce() {
     DialogRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     rig.profile.WriteProfileString("COMSettings", "COMPort", "COM9");
     rig.Start();
-    QCOMPARE(rig.Text(1008), std::string());
+    rig.view->Pick(1000, "MYD");
     QVERIFY(!rig.Enabled(1018));
     rig.view->Pick(1008, "COM3");
     QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
-    QVERIFY(!rig.Enabled(1018));
-    rig.boxes.answers.push_back(BoxAnswer::No);
-    rig.view->Pick(1000, "MYD");  // a model pick refreshes
-    QVERIFY(rig.Enabled(1018));
+    for (int id : {1013, 1014, 1018, 1024}) {
+        QVERIFY2(rig.Enabled(id), qPrintable(QString::number(id)));
+    }
+}
+
+void TestDialog::storedPortShownAsItself_data() {
+    QTest::addColumn<QString>("stored");  // empty: none stored
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("absent, another begins like it")
+        << "COM1" << QStringList{"COM10", "COM3"} << QStringList{"COM1", "COM3", "COM10"} << "COM1"
+        << false;
+    QTest::newRow("absent, between two listed")
+        << "COM5" << QStringList{"COM3", "COM7"} << QStringList{"COM3", "COM5", "COM7"} << "COM5"
+        << false;
+    QTest::newRow("present") << "COM7" << QStringList{"COM3", "COM7"} << QStringList{"COM3", "COM7"}
+                             << "COM7" << true;
+    QTest::newRow("none stored: the first found")
+        << "" << QStringList{"COM4", "COM12"} << QStringList{"COM4", "COM12"} << "COM4" << true;
+    QTest::newRow("no COM name: nothing shown")
+        << "com3" << QStringList{"COM3"} << QStringList{"COM3"} << "" << false;
+}
+
+void TestDialog::storedPortShownAsItself() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, shown);
+    QFETCH(bool, connected);
+    DialogRig rig;
+    rig.ports.clear();
+    for (const QString& name : present) {
+        rig.ports.insert(name.toStdString());
+    }
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    if (!stored.isEmpty()) {
+        rig.profile.WriteProfileString("COMSettings", "COMPort", stored.toStdString());
+    }
+    rig.Start();
+    Strings expected;
+    for (const QString& name : entries) {
+        expected.push_back(name.toStdString());
+    }
+    QCOMPARE(rig.view->Entries(1008), expected);
+    QCOMPARE(rig.Text(1008), shown.toStdString());
+    const std::string kept = stored.isEmpty() ? shown.toStdString() : stored.toStdString();
+    QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), kept);
+    const int index = rig.view->GetCurSel(1008);
+    if (!shown.isEmpty() && !connected) {
+        QCOMPARE(rig.view->At(1008).entries[static_cast<std::size_t>(index)].detail,
+                 shown.toStdString() + " — " + English(ui::kTextPortGone));
+    }
+    QCOMPARE(rig.Enabled(1018), connected);
 }
 
 void TestDialog::refreshSetsEachStateOnce_data() {
@@ -497,7 +560,9 @@ void TestDialog::vanishedPortsAtLanguageChange() {
     QCOMPARE(rig.view->At(1008).entries[1].toolTip, std::string("device of COM3"));
     rig.ports = {"COM3"};
     rig.dlg->OnChangeLanguage();
-    QCOMPARE(rig.view->Entries(1008), Strings{"COM3"});
+    // COM1, taken at the first start, stays shown as itself, not connected.
+    QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3"}));
+    QCOMPARE(rig.view->At(1008).entries[0].detail, "COM1 — " + English(ui::kTextPortGone));
     QVERIFY(rig.exitStatuses.empty());
     rig.ports.clear();
     rig.languageChoices.push_back(kLanguageGerman);
@@ -514,7 +579,6 @@ void TestDialog::nonAsciiWarning_data() {
     QTest::newRow("an accented letter") << QByteArray("Grüße") << true;
     QTest::newRow("a tab") << QByteArray("a\tb") << true;
     QTest::newRow("the euro sign, a byte above 127") << QByteArray("5 €") << true;
-    QTest::newRow("outside Windows-1252") << QByteArray("Ω") << true;
     QTest::newRow("printable ASCII and DEL") << QByteArray("~ok\x7f") << false;
     QTest::newRow("all empty") << QByteArray() << false;
 }
@@ -545,6 +609,42 @@ void TestDialog::nonAsciiWarning() {
         // No stops: nothing is sent and nothing else shown. Yes goes on to the port.
         QCOMPARE(texts.size(), std::size_t(answer == BoxAnswer::No ? 1 : 2));
     }
+}
+
+void TestDialog::notInWindows1252Refused_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("Greek omega") << 3 << QByteArray("Ω") << QByteArray("'Ω' (U+03A9)");
+    QTest::newRow("an arrow after an umlaut, not asked about")
+        << 1 << QByteArray("Grüße x→y") << QByteArray("'→' (U+2192)");
+    QTest::newRow("the first of two") << 2 << QByteArray("∑ and Ω") << QByteArray("'∑' (U+2211)");
+}
+
+// Refused by name before anything is asked or sent: the port ("NOPORT") is never tried, so
+// the one box is the refusal, and no write is recorded.
+void TestDialog::notInWindows1252Refused() {
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, named);
+    DialogRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
+    rig.Start();
+    Strings fields = {"plain", "", "", "", ""};
+    fields[static_cast<std::size_t>(line - 1)] = text.toStdString();
+    SetFields(rig, fields);
+    const std::size_t moves = rig.view->Calls("SetProgressPos").size();
+    rig.dlg->OnSetHeader();
+    QCOMPARE(BoxTexts(rig.boxes),
+             Strings{"Line " + std::to_string(line) + ": " + named.toStdString() +
+                     " cannot be held by Windows-1252, which the balance speaks. Nothing was "
+                     "sent."});
+    QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
+    QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::Ok);
+    QCOMPARE(rig.view->Calls("SetProgressPos").size(), moves);  // the bar never moved
+    QVERIFY(!audit::ReadTrail(rig.trail.Path()).has_value() ||
+            audit::ReadTrail(rig.trail.Path())->entries.empty());
 }
 
 void TestDialog::failedGetKeepsFields() {
@@ -722,6 +822,35 @@ void TestDialog::aboutBox() {
     QCOMPARE(view.endResults, std::vector<int>{ui::kIdOk});
     about.OnCancel();
     QCOMPARE(view.endResults, (std::vector<int>{ui::kIdOk, ui::kIdCancel}));
+}
+
+void TestDialog::programNames_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("installed on Linux") << "ardevo"
+                                        << "Ardevo"
+                                        << "ardevo";
+    QTest::newRow("installed on Windows") << "Ardevo"
+                                          << "Ardevo"
+                                          << "ardevo";
+    QTest::newRow("any letter case") << "ARDEVO"
+                                     << "Ardevo"
+                                     << "ardevo";
+    QTest::newRow("a renamed copy keeps its name") << "Waage2"
+                                                   << "Waage2"
+                                                   << "Waage2";
+    QTest::newRow("only begins like it") << "ardevo-old"
+                                         << "ardevo-old"
+                                         << "ardevo-old";
+}
+
+void TestDialog::programNames() {
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    QFETCH(QString, settings);
+    QCOMPARE(QString::fromStdString(ui::BoxCaptionFor(file.toStdString())), caption);
+    QCOMPARE(QString::fromStdString(ui::SettingsNameFor(file.toStdString())), settings);
 }
 
 QTEST_GUILESS_MAIN(TestDialog)

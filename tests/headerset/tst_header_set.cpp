@@ -121,6 +121,34 @@ private slots:
                  QString::fromUtf8("Lab 4\n\nGröße\n\nend\n").toUtf8());
     }
 
+    // Both forms of a saved file, and each reads back as it was written.
+    void formatsAndReadsBothForms_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF") << int(HeaderSetForm::Lf)
+                            << QByteArray(
+                                   "Lab 4\n\nGr\xC3\xB6\xC3\x9F"
+                                   "e\n\nend\n");
+        QTest::newRow("Windows: mark, CR LF") << int(HeaderSetForm::CrLfAndBom)
+                                              << QByteArray(
+                                                     "\xEF\xBB\xBFLab 4\r\n\r\nGr\xC3\xB6\xC3\x9F"
+                                                     "e\r\n\r\nend\r\n");
+    }
+    void formatsAndReadsBothForms() {
+        QFETCH(int, form);
+        QFETCH(QByteArray, bytes);
+        const HeaderSetLines lines{"Lab 4", "", "Größe", "", "end"};
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("h.txt").toStdString();
+        QCOMPARE(WriteHeaderSet(path, lines, HeaderSetForm(form)), HeaderSetProblem::None);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        const HeaderSetRead read = ReadHeaderSet(path, 24);
+        QVERIFY(read.ok());
+        QCOMPARE(Lines(read.lines), Lines(lines));
+    }
+
     void saveThenOpenRoundTrips() {
         QTemporaryDir dir;
         const std::string path = dir.filePath(QString::fromUtf8("Kopf ä.txt")).toStdString();

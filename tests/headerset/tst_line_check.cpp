@@ -66,6 +66,32 @@ private slots:
         QCOMPARE(checked.at, at < 0 ? std::string::npos : std::size_t(at));
         QCOMPARE(QByteArray::fromStdString(checked.bytes), bytes);
     }
+
+    // How a message names the character at a fault's place.
+    void namedCharacter_data() {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("named");
+        QTest::newRow("Greek capital omega")
+            << QByteArray("x\xCE\xA9") << 1 << QByteArray("'\xCE\xA9' (U+03A9)");
+        QTest::newRow("umlaut") << QByteArray("\xC3\xBC") << 0 << QByteArray("'\xC3\xBC' (U+00FC)");
+        QTest::newRow("beyond the first plane")
+            << QByteArray("\xF0\x9F\x98\x80") << 0 << QByteArray("'\xF0\x9F\x98\x80' (U+1F600)");
+        QTest::newRow("a tab") << QByteArray("a\tb") << 1 << QByteArray("'\t' (U+0009)");
+        QTest::newRow("invalid byte, by value") << QByteArray("a\xFF") << 1 << QByteArray("0xFF");
+        QTest::newRow("cut sequence, by value")
+            << QByteArray("a\xE2\x82") << 1 << QByteArray("0xE2");
+        QTest::newRow("past the end") << QByteArray("a") << 1 << QByteArray();
+    }
+    void namedCharacter() {
+        QFETCH(QByteArray, utf8);
+        QFETCH(int, at);
+        QFETCH(QByteArray, named);
+        QCOMPARE(
+            QByteArray::fromStdString(NamedCharacter(
+                std::string_view(utf8.constData(), std::size_t(utf8.size())), std::size_t(at))),
+            named);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLineCheck)

@@ -5,12 +5,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
 #include "balance/header_set.h"
 #include "ui/history_dlg.h"
+#include "ui/qt/qt_message_boxes.h"
 #include "window_support.h"
 
 using namespace ardevo;
@@ -173,6 +176,34 @@ private slots:
         rig.boxes.answers.push_back(BoxAnswer::Yes);
         rig.dialog->close();
         QVERIFY(!rig.dialog->isVisible());
+    }
+
+    // Enter on a real box gives its default button: No where Yes would lose typed lines.
+    void enterOnAQuestionTakesItsDefault_data() {
+        QTest::addColumn<bool>("noByDefault");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No by default") << true << static_cast<int>(BoxAnswer::No);
+        QTest::newRow("Yes by default") << false << static_cast<int>(BoxAnswer::Yes);
+    }
+    void enterOnAQuestionTakesItsDefault() {
+        QFETCH(bool, noByDefault);
+        QFETCH(int, answer);
+        QWidget owner;
+        owner.show();
+        ui::QtMessageBoxes boxes("ardevo");
+        boxes.SetOwner(&owner);
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            }
+        });
+        BoxRequest request;
+        request.text = GetTextUtf8(ui::kTextUnsavedLines);
+        request.buttons = BoxButtons::YesNo;
+        request.noByDefault = noByDefault;
+        QCOMPARE(static_cast<int>(boxes.Show(request)), answer);
     }
 
     void historyShowsRowsInColumns() {

@@ -66,7 +66,8 @@ void TestStartup::settingsRootFollowsTheName() {
     const QString file = home.path() + "/ZOLM/tst_startup.conf";
     QVERIFY2(QFile::exists(file), qPrintable(file));
     QSettings written(file, QSettings::IniFormat);
-    QCOMPARE(written.value("COMSettings/COMPort").toString(), QStringLiteral("COM1"));
+    // With no port stored, the first one found is taken, not a COM1 that is not there.
+    QCOMPARE(written.value("COMSettings/COMPort").toString(), QStringLiteral("COM2"));
     QCOMPARE(written.value("COMSettings/Baudrate").toInt(), 1200);
     QVERIFY(!written.contains("Locale/LanguageID"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tst_startup"));

@@ -84,6 +84,7 @@ private slots:
     void setProgramsTheBalance();
     void nonAsciiWarning_data();
     void nonAsciiWarning();
+    void notInWindows1252SendsNothing();
     void silentBalanceGives110_data();
     void silentBalanceGives110();
     void heldPortSaysWhoHoldsIt();
@@ -229,7 +230,6 @@ void TestTransfer::nonAsciiWarning_data() {
     QTest::newRow("accented letter, Yes sends it") << Utf8("Grüße") << true << Utf8("Grüße");
     QTest::newRow("accented letter, No sends nothing") << Utf8("Grüße") << false << "";
     QTest::newRow("tab, Yes") << "a\tb" << true << "a\tb";
-    QTest::newRow("outside Windows-1252 goes as ?") << Utf8("x→y") << true << "x?y";
 }
 
 void TestTransfer::nonAsciiWarning() {
@@ -249,6 +249,21 @@ void TestTransfer::nonAsciiWarning() {
     rig.boxes.requests.clear();
     rig.dialog->Dlg().OnGetHeader();
     QCOMPARE(FieldTexts(rig).first(), goOn ? readBack : QStringLiteral("before"));
+}
+
+// A character Windows-1252 cannot hold is refused by name; the balance keeps what it held.
+void TestTransfer::notInWindows1252SendsNothing() {
+    QVERIFY(StartOn("MYD", {"--header", "before"}));
+    WindowRig& rig = *m_rig;
+    SetFields(rig, {Utf8("x→y"), "plain"});
+    rig.Get<QPushButton>(1024)->click();
+    QCOMPARE(BoxTexts(rig.boxes),
+             std::vector<std::string>{"Line 1: '→' (U+2192) cannot be held by Windows-1252, "
+                                      "which the balance speaks. Nothing was sent."});
+    QCOMPARE(rig.Get<QProgressBar>(1041)->value(), 0);
+    rig.boxes.requests.clear();
+    rig.Get<QPushButton>(1018)->click();
+    QCOMPARE(FieldTexts(rig).first(), QStringLiteral("before"));
 }
 
 void TestTransfer::silentBalanceGives110_data() {

@@ -152,9 +152,12 @@ private slots:
     void logTrafficAsksForAFile();
     void aboutItem_data();
     void aboutItem();
+    void windowItemsFollowTheInterfaceLanguage_data();
+    void windowItemsFollowTheInterfaceLanguage();
     void windowCutAboveLabelPrinter();
     void accessibleNames();
     void templateOrderIsTabOrder();
+    void tabSkipsTheControlsBelowTheCut();
 };
 
 void TestWindow::textsAndToolTips_data() {
@@ -434,6 +437,38 @@ void TestWindow::aboutItem_data() {
         << QByteArray("en_US.UTF-8") << kLanguageGerman << Utf8("&About Ardevo...");
 }
 
+void TestWindow::windowItemsFollowTheInterfaceLanguage_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("German desktop, English window")
+        << QByteArray("de_DE.UTF-8") << kLanguageEnglish << "Open header set..."
+        << "Ctrl+O";
+    QTest::newRow("English desktop, German window")
+        << QByteArray("en_US.UTF-8") << kLanguageGerman << Utf8("Kopfzeilen öffnen...") << "Strg+O";
+}
+
+void TestWindow::windowItemsFollowTheInterfaceLanguage() {
+    QFETCH(QByteArray, locale);
+    QFETCH(int, language);
+    QFETCH(QString, item);
+    QFETCH(QString, shortcut);
+    qputenv("LC_ALL", locale);
+    WindowRig rig(language);
+    rig.Start();
+    const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
+    QAction* open = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->data().toInt() == ui::kOpenHeaderSetCommandId) {
+            open = a;
+        }
+    }
+    QVERIFY(open != nullptr);
+    QCOMPARE(open->text(), item);
+    QCOMPARE(open->shortcut().toString(QKeySequence::NativeText), shortcut);
+}
+
 void TestWindow::aboutItem() {
     QFETCH(QByteArray, locale);
     QFETCH(int, language);
@@ -591,6 +626,31 @@ void TestWindow::templateOrderIsTabOrder() {
     QCOMPARE(chain, QList<QString>({"1000", "1008", "1009", "1025", "1010", "1011", "1012", "1014",
                                     "1016", "1020", "1022", "1027"}));
     QCOMPARE(w->objectName(), QStringLiteral("1018"));
+}
+
+// Tab walks the shown controls only: none of the label-printer panel below the cut takes the
+// focus, and every tab stop above it does.
+void TestWindow::tabSkipsTheControlsBelowTheCut() {
+    WindowRig rig;
+    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+    rig.profile.WriteProfileString("COMSettings", "COMPort", "COM3");
+    rig.Start();
+    rig.dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.dialog.get()));
+    const int cut = rig.Get(1030)->geometry().top();
+    QSet<QString> expected;
+    for (const ui::ControlTemplate& t : ui::MainDialogTemplate().controls) {
+        if ((t.style & ui::kTabStop) != 0 && rig.Get(t.id)->geometry().top() < cut) {
+            expected << QString::number(t.id);
+        }
+    }
+    rig.Get(1000)->setFocus();
+    QSet<QString> reached;
+    for (int i = 0; i < 2 * expected.size(); ++i) {
+        reached << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(reached, expected);
 }
 
 QTEST_MAIN(TestWindow)

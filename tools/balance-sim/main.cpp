@@ -47,6 +47,7 @@ Faults, for tests:
   --forget-line K     accept programming line K but keep what it held
   --silent-after-write
                       command family: once a line was programmed, answer no reads
+  --reads-fail        answer every read of a header line about the line after it
 
 The line check: the balance reads the speed and the flow control (RTS/CTS,
 XON/XOFF) that the program set on its end of the pseudo-terminal and stays
@@ -110,6 +111,8 @@ bool Flag(const std::string& a, Arguments& args) {
         args.balance.refuse = true;
     } else if (a == "--silent-after-write") {
         args.balance.silentAfterWrite = true;
+    } else if (a == "--reads-fail") {
+        args.balance.readsFail = true;
     } else if (a == "--no-stdin") {
         args.server.readStdin = false;
     } else {

@@ -120,8 +120,10 @@ std::string VirtualBalance::HeaderCommand(const std::string& rest) {
         if (!inRange) {
             return "I31 L";
         }
-        const std::string& text = m_options.header[static_cast<std::size_t>(n - 1)];
-        return "I31 A " + std::to_string(n) + " " + Quoted(text);
+        // A balance whose reads fail: the answer is about the next line, which no reader takes.
+        const int about = m_options.readsFail ? n % 5 + 1 : n;
+        const std::string& text = m_options.header[static_cast<std::size_t>(about - 1)];
+        return "I31 A " + std::to_string(about) + " " + Quoted(text);
     }
     const std::string quoted = rest.substr(digits);
     if (quoted.size() < 3 || quoted[0] != ' ' || quoted[1] != '"' || quoted.back() != '"') {

@@ -31,6 +31,7 @@ struct BalanceOptions {
     bool refuse = false;            // refuse every command
     int forgetLine = 0;             // line K is accepted when programmed but keeps what it held
     bool silentAfterWrite = false;  // command: once a line was programmed, answer no reads
+    bool readsFail = false;         // every read of a line is answered about another line
     std::optional<std::uint32_t> printAfterMs;  // press the print key this long after a connect
 };
 

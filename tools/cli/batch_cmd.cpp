@@ -105,6 +105,9 @@ batch::RunSettings Settings(const Options& o) {
     run.check = o.check;
     run.printKey = o.printKey == "write" ? batch::PrintKeyRows::Write : batch::PrintKeyRows::Skip;
     run.jobs = o.jobs ? std::size_t(*o.jobs) : 0;
+    if (run.direction == Direction::Set) {
+        run.runId = o.runId ? *o.runId : audit::NewRunId();
+    }
     return run;
 }
 
@@ -145,7 +148,7 @@ int RunBatch(const Options& o, Profile& profile) {
     run.trail = &trail;
     const auto results = batch::RunManifest(m.rows, run);
 
-    const ReportKind kind{d, apply, o.check};
+    const ReportKind kind{d, apply, o.check, run.runId};
     const std::string report =
         o.json ? BatchJson(m.rows, results, kind) : BatchTable(m.rows, results, kind);
     std::fputs(report.c_str(), stdout);

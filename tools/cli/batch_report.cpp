@@ -107,6 +107,9 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
         } else if (kind.direction == batch::Direction::Get) {
             w.Key("identity").StringOrNull(r.identity);
         }
+        if (kind.direction == batch::Direction::Set) {
+            w.Key("run_id").StringOrNull(kind.runId);
+        }
         w.EndObject();
     }
     w.EndArray();

@@ -1,7 +1,8 @@
 #pragma once
 // What a batch run came to: a table for a person, or with --json one array of objects in
 // manifest order (port, model, name, ok, code, message, lines, verified, seconds,
-// verify_error; a get adds identity; an apply adds changed, before, skipped and identity).
+// verify_error; a get adds identity; an apply adds changed, before, skipped and identity; set and
+// apply add run_id).
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ struct ReportKind {
     batch::Direction direction = batch::Direction::Set;
     bool apply = false;
     bool check = false;
+    std::optional<std::string> runId;  // set, apply: what every row says
 };
 
 std::string BatchJson(const std::vector<batch::ManifestRow>& rows,

@@ -42,7 +42,7 @@ std::string Padded(const std::string& utf8, std::size_t width, bool right = fals
     return right ? fill + utf8 : utf8 + fill;
 }
 
-enum class PortState { Free, InUse, NoPermission, Unusable };
+enum class PortState { Free, InUse, NoPermission, Unusable, NotConnected };
 
 // Probe cannot tell "held by another program" from "not allowed to open"; an open can.
 PortState StateOf(const std::string& name, int probe, PortMap& ports) {
@@ -61,13 +61,14 @@ PortState StateOf(const std::string& name, int probe, PortMap& ports) {
 }
 
 const char* StateKey(PortState state) {
-    static const char* const kKeys[] = {"free", "in_use", "no_permission", "unusable"};
+    static const char* const kKeys[] = {"free", "in_use", "no_permission", "unusable",
+                                        "not_connected"};
     return kKeys[static_cast<int>(state)];
 }
 
 std::string StateText(PortState state) {
     static const TextId kTexts[] = {kTextStateFree, kTextStateInUse, kTextStateNoPermission,
-                                    kTextStateUnusable};
+                                    kTextStateUnusable, kTextStateNotConnected};
     return GetTextUtf8(kTexts[static_cast<int>(state)]);
 }
 
@@ -84,10 +85,15 @@ std::vector<PortRow> PortRows(PortMap& ports) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
         const int probe = CSerialPort::Probe(name, ports);
+        const std::string device = ports.ResolvePortDevice(name);
+        // A name that keeps meaning a device while it is unplugged is listed, so nobody takes
+        // it for free; a name that means nothing is not.
         if (probe == kProbeMissing) {
+            if (!device.empty()) {
+                rows.push_back({name, device, StablePath(device), device, PortState::NotConnected});
+            }
             continue;
         }
-        const std::string device = ports.ResolvePortDevice(name);
         rows.push_back({name, device, StablePath(device), ports.DescribePort(name),
                         StateOf(name, probe, ports)});
     }

@@ -43,6 +43,21 @@ Outcome CountFromOne(const std::string& option, const std::string& value,
     return std::nullopt;
 }
 
+// A run's id travels into every audit entry and report row, and people pass it on in
+// scripts: letters, digits and a few marks, so that it never needs quoting.
+Outcome RunId(const std::string& option, const std::string& value, Options& o) {
+    constexpr std::size_t kMaxRunId = 128;
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '.' || c == '_' || c == ':';
+    });
+    if (value.empty() || value.size() > kMaxRunId || !plain) {
+        return Problem{kTextBadRunId, {option, value}};
+    }
+    o.runId = value;
+    return std::nullopt;
+}
+
 Outcome PrintKey(const std::string& option, const std::string& value, Options& o) {
     if (value != "write" && value != "skip") {
         return Problem{kTextTakesChoice, {option, "write|skip", value}};
@@ -93,6 +108,7 @@ const OptionRule kOptionRules[] = {
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
     {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
     {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
+    {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
@@ -188,6 +204,10 @@ Outcome CheckApply(const Options& o) {
     }
     if ((o.check || o.printKey) && !apply) {
         return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
+    }
+    const bool writes = o.command == Command::Batch && o.batchDirection != Command::Get;
+    if (o.runId && !writes && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--run-id", "batch set, batch apply, log"}};
     }
     return std::nullopt;
 }

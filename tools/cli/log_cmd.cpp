@@ -94,15 +94,17 @@ struct Filter {
     std::optional<std::string> port;
     std::optional<std::string> since;
     std::optional<std::string> until;
+    std::optional<std::string> runId;
 
     // Times in the trail are all of one form, so they compare as text; --until takes in all
     // that its own precision covers ("2026-12-22" the whole day).
     bool Passes(const audit::Entry& e) const {
         return (!port || e.port == *port) && (!since || e.time >= *since) &&
-               (!until || e.time.compare(0, until->size(), *until) <= 0);
+               (!until || e.time.compare(0, until->size(), *until) <= 0) &&
+               (!runId || e.runId == *runId);
     }
     // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
-    // without parsing it: the port's name is nowhere in it, or the time it begins with, in
+    // without parsing it: the port's name or the run's id is nowhere in it, or the time it begins with, in
     // the writer's own form, is out of range. Most lines of a long trail fail a filter, and
     // parsing is what reading costs. A line this passes over is not counted among the
     // skipped ones; a torn line never looks whole and is parsed as before.
@@ -110,7 +112,8 @@ struct Filter {
         if (line.empty() || line.back() != '}') {
             return false;
         }
-        if (port && line.find(*port) == std::string_view::npos) {
+        if ((port && line.find(*port) == std::string_view::npos) ||
+            (runId && line.find(*runId) == std::string_view::npos)) {
             return true;
         }
         constexpr std::string_view kTimeKey = "{\"time\":\"";
@@ -230,7 +233,7 @@ std::optional<std::string> SinceKey(const std::string& since) {
 }
 
 int RunLog(const Options& o) {
-    Filter filter{o.port, std::nullopt, std::nullopt};
+    Filter filter{o.port, std::nullopt, std::nullopt, o.runId};
     if (o.since && !(filter.since = SinceKey(*o.since))) {
         return Complain(Problem{kTextBadSince, {*o.since}});
     }

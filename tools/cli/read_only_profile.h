@@ -1,6 +1,9 @@
 #pragma once
 // A view of the user's profile that reads through to it and keeps every write in memory, so
-// that the command line starts from the user's choices and never changes them.
+// that the command line starts from the user's choices and never changes them. The one
+// exception is a new entry of the "Ports" section: the port map's automatic assignment of a
+// COM name to a device, which must last so that the name means that device in the next run
+// too (and fails while it is absent), as the window's assignments do.
 
 #include "settings/memory_profile.h"
 #include "settings/profile.h"

@@ -22,7 +22,7 @@ _ardevo_cli() {
                 return
             fi
             words=$("$cli" --quiet --list-ports 2>/dev/null | cut -d ' ' -f 1) ;;
-        --jobs | -j | --since | --until | --last) return ;;
+        --jobs | -j | --since | --until | --last | --run-id) return ;;
         --file | --trace)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -40,7 +40,8 @@ _ardevo_cli() {
                 words="--file --force --model --port --baud --databits --parity --stopbits
                        --handshake --lang --profile --list-models --list-ports --json -q
                        --quiet --trace -v --verbose -h --help -V --version --verify
-                       --no-backup -j --jobs --since --until --last --check --print-key --"
+                       --no-backup -j --jobs --since --until --last --check --print-key
+                       --run-id --"
             else
                 local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do

@@ -208,6 +208,9 @@ void ClosePort(Handle handle) {
         return;
     }
     const int fd = Fd(handle);
+    // Before the old settings come back: output a handshake held (CTS down, XOFF) would go out
+    // under them, and close would wait out the driver's closing wait for it.
+    tcflush(fd, TCOFLUSH);
     RestoreLine(fd);
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
@@ -222,6 +225,25 @@ void DiscardOutput(Handle handle) {
     if (handle != kNoHandle) {
         tcflush(Fd(handle), TCOFLUSH);
     }
+}
+
+// A pulled adapter's tty is hung up: every ioctl on it then fails with EIO. A pseudo-terminal
+// (Unix98 slaves, majors 136 to 143) is hung up too when the program on its master side ends,
+// yet no device has gone: that is a balance gone quiet, and reads as silence.
+bool DeviceVanished(Handle handle, std::uint32_t) {
+    if (handle == kNoHandle) {
+        return false;
+    }
+    termios t{};
+    if (tcgetattr(Fd(handle), &t) == 0) {
+        return false;
+    }
+    if (errno != EIO && errno != ENODEV && errno != ENXIO) {
+        return false;
+    }
+    struct stat st {};
+    const unsigned deviceMajor = fstat(Fd(handle), &st) == 0 ? major(st.st_rdev) : 0;
+    return deviceMajor < 136 || deviceMajor > 143;
 }
 
 std::uint32_t SetupQueues(Handle, std::uint32_t, std::uint32_t) {
@@ -341,8 +363,11 @@ std::uint32_t ReadBytes(Handle handle, void* buffer, std::uint32_t length, std::
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n == 0 && DeviceVanished(handle, 0)) {
+            return ErrnoCode(EIO);  // a hung-up tty reads as an endless end of file
+        }
         if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
-            break;  // nothing there (or the line hung up): a read that moved `count` bytes
+            break;  // nothing there: a read that moved `count` bytes
         }
         return ErrnoCode(errno);
     }
@@ -413,6 +438,10 @@ bool WaitReadable(Handle handle, std::uint32_t ms) {
     if (n > 0 && (pfd.revents & POLLHUP) != 0) {
         int queued = 0;
         if (ioctl(pfd.fd, FIONREAD, &queued) == 0 && queued > 0) {
+            return true;
+        }
+        // A device that has gone: the next read says so at once.
+        if (DeviceVanished(handle, 0)) {
             return true;
         }
     }

@@ -173,6 +173,8 @@ void ClosePort(Handle handle) {
         return;
     }
     const HANDLE h = AsHandle(handle);
+    // Before the old state comes back: output a handshake held would go out under it.
+    PurgeComm(h, PURGE_TXABORT | PURGE_TXCLEAR);
     for (SavedLine& slot : g_savedLines) {
         HANDLE expected = h;
         if (slot.handle.compare_exchange_strong(expected, kBusySlot)) {
@@ -201,6 +203,42 @@ void DiscardOutput(Handle handle) {
     if (handle != kNoHandle) {
         PurgeComm(AsHandle(handle), PURGE_TXABORT | PURGE_TXCLEAR);
     }
+}
+
+namespace {
+
+// What the drivers of USB-serial adapters answer once the adapter is pulled.
+bool IsGoneError(DWORD error) {
+    switch (error) {
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_DEVICE_REMOVED:
+        case ERROR_BAD_COMMAND:
+        case ERROR_GEN_FAILURE:
+        case ERROR_FILE_NOT_FOUND:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// The failed call's own code first; ERROR_ACCESS_DENIED on an open handle is a pulled adapter
+// only when the driver also refuses to report the line's state.
+bool DeviceVanished(Handle handle, std::uint32_t code) {
+    if (handle == kNoHandle) {
+        return false;
+    }
+    if (IsGoneError(code)) {
+        return true;
+    }
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (ClearCommError(AsHandle(handle), &errors, &status)) {
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return IsGoneError(error) || error == ERROR_ACCESS_DENIED;
 }
 
 std::uint32_t SetupQueues(Handle handle, std::uint32_t receiveQueue, std::uint32_t transmitQueue) {

@@ -344,6 +344,16 @@ void QtDialogView::AppendMenuItem(int commandId, const std::string& text, char s
     }
 }
 
+// The menu is built each time it opens, so the new text shows from then on; Qt names the
+// shortcut in the language its translator speaks, which follows the interface language.
+void QtDialogView::SetMenuItemText(int commandId, const std::string& text) {
+    for (MenuItem& item : m_menuItems) {
+        if (item.commandId == commandId) {
+            item.text = Q(text);
+        }
+    }
+}
+
 std::unique_ptr<QMenu> QtDialogView::CreateWindowMenu() {
     auto menu = std::make_unique<QMenu>(this);
     for (const MenuItem& entry : m_menuItems) {
@@ -451,7 +461,14 @@ void QtDialogView::SetSmallIcon(int iconResource) {
 }
 
 void QtDialogView::CutAbove(int controlId) {
-    setFixedSize(width(), Control(controlId)->geometry().top());
+    const int cut = Control(controlId)->geometry().top();
+    setFixedSize(width(), cut);
+    // What lies below the cut cannot be seen, so Tab must not lose the focus into it.
+    for (QWidget* control : m_built.controls) {
+        if (control->geometry().top() >= cut && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
 }
 
 void QtDialogView::LanguageApplied(std::int32_t languageId) {

@@ -75,6 +75,7 @@ public:
     void SetMnemonicTarget(int labelId, int controlId) override;
     void AppendMenuItem(int commandId, const std::string& text, char shortcut,
                         bool separatorBefore) override;
+    void SetMenuItemText(int commandId, const std::string& text) override;
     void SetTimer(int timerId, int ms) override;
     void SetColumns(int viewId, const std::vector<std::string>& titles,
                     const std::vector<int>& widths) override;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
+#include "app/text_ids.h"
 #include "app/texts.h"
 #include "ui/setup_dlg.h"
 
@@ -35,8 +36,9 @@ void ShowAboutBox() {
 std::optional<std::string> AskTraceFile() {
     const QString title = QString::fromStdString(GetTextUtf8(kTextLogTrafficTitle));
     const QString suggested = QDir::home().filePath(QStringLiteral("ardevo-traffic.txt"));
+    const QString filter = QString::fromStdString(GetTextUtf8(kTextTrafficLogFilter));
     const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested);
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
     if (path.isEmpty()) {
         return std::nullopt;
     }

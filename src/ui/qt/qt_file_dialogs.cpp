@@ -6,12 +6,13 @@
 namespace ardevo::ui {
 
 std::string QtFileDialogs::Ask(const FileRequest& request) {
+    const QString title = QString::fromStdString(request.title);
     const QString folder = QString::fromStdString(request.folder);
     const QString filter = QString::fromStdString(request.filter);
     if (!request.save) {
-        return QFileDialog::getOpenFileName(m_owner, QString(), folder, filter).toStdString();
+        return QFileDialog::getOpenFileName(m_owner, title, folder, filter).toStdString();
     }
-    QFileDialog dialog(m_owner, QString(), folder, filter);
+    QFileDialog dialog(m_owner, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(request.suffix));
     dialog.selectFile(QString::fromStdString(request.fileName));

@@ -43,6 +43,9 @@ BoxAnswer QtMessageBoxes::Show(const BoxRequest& request) {
     QMessageBox box(ToQt(request.icon), caption, QString::fromStdString(request.text), buttons,
                     owner);
     box.setTextFormat(Qt::PlainText);
+    if (request.buttons == BoxButtons::YesNo) {
+        box.setDefaultButton(request.noByDefault ? QMessageBox::No : QMessageBox::Yes);
+    }
     const int result = owner != nullptr ? box.exec() : RunUnowned(box);
     if (request.buttons == BoxButtons::Ok) {
         return BoxAnswer::Ok;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "settings/user_profile.h"
+#include "ui/program_name.h"
 #include "ui/qt/qt_message_boxes.h"
 #include "ui/qt/qt_setup_window.h"
 
@@ -16,10 +17,11 @@ QString CSetupApp::ApplicationName() {
 }
 
 int CSetupApp::InitInstance(SetupServices services) {
-    const QString name = ApplicationName();
+    const std::string file = ApplicationName().toStdString();
+    const QString name = QString::fromStdString(SettingsNameFor(file));
     QCoreApplication::setApplicationName(name);
     const auto profile = OpenUserProfile(name.toStdString());
-    QtMessageBoxes boxes(name);
+    QtMessageBoxes boxes(QString::fromStdString(BoxCaptionFor(file)));
     if (services.profile == nullptr) {
         services.profile = profile.get();
     }

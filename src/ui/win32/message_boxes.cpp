@@ -27,7 +27,10 @@ UINT IconFlags(BoxIcon icon) {
 
 BoxAnswer Win32MessageBoxes::Show(const BoxRequest& request) {
     const std::string& caption = request.caption.empty() ? m_applicationName : request.caption;
-    const UINT buttons = request.buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
+    UINT buttons = request.buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
+    if (request.buttons == BoxButtons::YesNo && request.noByDefault) {
+        buttons |= MB_DEFBUTTON2;
+    }
     // A box without an owner leaves the main window usable while it waits.
     const int answer =
         MessageBoxW(request.owned ? m_owner.Window() : nullptr, WideFromUtf8(request.text).c_str(),

@@ -2,10 +2,12 @@
 
 #include "ui/win32/common_controls.h"
 
+#include "app/text_ids.h"
 #include "app/win32/utf16.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
+#include "ui/program_name.h"
 #include "ui/setup_dlg.h"
 #include "ui/win32/message_boxes.h"
 #include "ui/win32/win32_file_dialogs.h"
@@ -64,7 +66,10 @@ std::optional<std::string> AskTraceFile(HWND owner) {
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"txt";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    const std::wstring type = WideFromUtf8(GetTextUtf8(kTextTrafficLogFilter));
+    const std::wstring filter = type + L'\0' + L"*.txt" + L'\0' + L'\0';
+    dialog.lpstrFilter = filter.c_str();
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (!ShowFileDialog(dialog, true)) {
         return std::nullopt;
     }
@@ -112,10 +117,10 @@ int RunApplication(HINSTANCE module) {
     // The progress bar, the tooltips and the list view come from here.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    const std::string name = ApplicationName();
-    const auto profile = OpenUserProfile(name);
+    const std::string file = ApplicationName();
+    const auto profile = OpenUserProfile(SettingsNameFor(file));
     Win32View view(module, MainDialogTemplate());
-    Win32MessageBoxes boxes(name, view);
+    Win32MessageBoxes boxes(BoxCaptionFor(file), view);
     Win32FileDialogs files([&view] { return view.Window(); });
     SetupServices services;
     services.profile = profile.get();
@@ -131,6 +136,7 @@ int RunApplication(HINSTANCE module) {
         sub.RunModal(*handler, view.Window());
     };
     services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
+    services.headerSetForm = HeaderSetForm::CrLfAndBom;
     CSetupDlg dialog(view, services);
     view.RunModal(dialog);
     return 0;

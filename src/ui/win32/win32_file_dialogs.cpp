@@ -51,7 +51,10 @@ std::string Win32FileDialogs::Ask(const FileRequest& request) {
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrDefExt = suffix.empty() ? nullptr : suffix.c_str();
-    dialog.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
+    const std::wstring title = WideFromUtf8(request.title);
+    dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+    // Nothing here opens a file read-only, so the box that offers it is left out.
+    dialog.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                    (request.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     return ShowFileDialog(dialog, request.save) ? Utf8FromWide(file.data()) : std::string();
 }

@@ -181,7 +181,11 @@ void Win32View::OnCommand(WPARAM wParam) {
     if (control == m_dialog.controls.end()) {
         return;
     }
-    if (control->kind == ControlKind::DropDownList && code == CBN_SELCHANGE) {
+    // Enter in the open list on the entry already shown changes no selection, so only the
+    // end of the pick tells of it; the handlers take a second report of one pick in their
+    // stride.
+    if (control->kind == ControlKind::DropDownList &&
+        (code == CBN_SELCHANGE || code == CBN_SELENDOK)) {
         m_handler->OnCommand(id, Notification::SelChange);
     } else if (control->kind == ControlKind::DropDownList && code == CBN_CLOSEUP) {
         // The system tells of the close-up before or after the pick's CBN_SELCHANGE; posted,

@@ -140,6 +140,15 @@ void Win32View::CutAbove(int controlId) {
     ::GetWindowRect(Item(controlId), &control);
     SetWindowPos(m_hwnd, nullptr, 0, 0, window.right - window.left, control.top - window.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // What lies below the cut cannot be seen, so Tab must not lose the focus into it.
+    for (const ControlTemplate& t : m_dialog.controls) {
+        HWND item = t.id == kNoControlId ? nullptr : Item(t.id);
+        RECT rect;
+        if (item != nullptr && ::GetWindowRect(item, &rect) && rect.top >= control.top) {
+            const LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
+            SetWindowLongPtrW(item, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        }
+    }
 }
 
 // The system's controls have no texts of their own to translate, and message boxes label

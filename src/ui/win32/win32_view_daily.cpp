@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "app/text_ids.h"
+#include "app/texts.h"
 #include "app/win32/utf16.h"
 #include "ui/win32/win32_view.h"
 
@@ -275,6 +277,22 @@ void Win32View::AppendMenuItem(int commandId, const std::string& text, char shor
         m_shortcuts[shortcut] = commandId;
     }
     AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(commandId), item.c_str());
+}
+
+void Win32View::SetMenuItemText(int commandId, const std::string& text) {
+    HMENU menu = GetSystemMenu(m_hwnd, FALSE);
+    if (menu == nullptr) {
+        return;
+    }
+    std::wstring item = WideFromUtf8(text);
+    for (const auto& [letter, command] : m_shortcuts) {
+        if (command == commandId) {
+            item += L"\t" + WideFromUtf8(GetTextUtf8(kTextCtrlKey)) + L"+";
+            item += static_cast<wchar_t>(letter);
+        }
+    }
+    ModifyMenuW(menu, static_cast<UINT>(commandId), MF_BYCOMMAND | MF_STRING,
+                static_cast<UINT_PTR>(commandId), item.c_str());
 }
 
 LRESULT CALLBACK Win32View::ShortcutHook(int code, WPARAM wParam, LPARAM lParam) {

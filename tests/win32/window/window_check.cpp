@@ -77,6 +77,13 @@ long StoredInt(const wchar_t* section, const wchar_t* entry) {
     return static_cast<long>(value);
 }
 
+void StoreText(const wchar_t* section, const wchar_t* entry, const std::string& text) {
+    const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
+    const std::wstring value = Wide(text);
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), entry, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
 std::string StoredText(const wchar_t* section, const wchar_t* entry) {
     const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
     wchar_t value[256] = {};
@@ -92,9 +99,9 @@ bool Enabled(int id) {
     return IsWindowEnabled(GetDlgItem(Main(), id)) != FALSE;
 }
 
-// The box the program shows next, captioned with the program's name.
+// The box the program shows next, captioned with the program's name as a person reads it.
 Box NextBox(DWORD ms = 10000) {
-    return WaitForBox(*g_session.program, L"ardevo", ms);
+    return WaitForBox(*g_session.program, L"Ardevo", ms);
 }
 
 // Picks the MYD and takes its defaults, as the later cases expect the window.
@@ -211,6 +218,8 @@ CHECK_CASE("first start: closing the language dialog ends the program, no window
 }
 
 CHECK_CASE("first start: the German flag stores 1031 and the window opens in German") {
+    // The port of an adapter used before, absent now: the window must not show another.
+    StoreText(L"COMSettings", L"COMPort", "COM9");
     g_session.program = std::make_unique<Program>(Exe());
     HWND language = WaitForDialog(*g_session.program, kLanguageCaption);
     EXPECT(language != nullptr);
@@ -403,8 +412,10 @@ CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
         return;
     }
     const std::vector<std::string> ports = ListEntries(GetDlgItem(Main(), 1008));
-    EXPECT_EQ(ports.size(), std::size_t{1});
-    EXPECT(!ports.empty() && ports[0] == "COM3");
+    EXPECT_EQ(ports.size(), std::size_t{2});
+    EXPECT(ports.size() == 2 && ports[0] == "COM3" && ports[1] == "COM9");
+    ROW("the stored COM9 is shown as itself, though absent");
+    EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1008)), std::string("COM9"));
 }
 
 CHECK_CASE("tooltips: each list and both buttons carry their text in the language") {
@@ -501,13 +512,63 @@ CHECK_CASE("first start: the model list shows no model, and the hint says why") 
     }
 }
 
-CHECK_CASE("groups: a picked port counts only from the next refresh") {
+CHECK_CASE("groups: with the stored port absent a model alone leaves Read off; a port enables it") {
     if (!Started()) {
         return;
     }
+    BackToMyd();
+    EXPECT(!Enabled(1018));
     Pick(Main(), 1008, "COM3");
     EXPECT(WaitUntil([] { return StoredText(L"COMSettings", L"COMPort") == "COM3"; }));
-    EXPECT(!Enabled(1018));
+    for (int id : {1018, 1024, 1014}) {
+        ROW(std::to_string(id));
+        EXPECT(WaitUntil([id] { return Enabled(id); }, 3000));
+    }
+}
+
+CHECK_CASE("model: re-picking the shown one by keyboard asks again") {
+    if (!Started()) {
+        return;
+    }
+    HWND list = GetDlgItem(Main(), 1000);
+    PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
+    // Alt+Down opens the list, Enter closes it on the entry it showed.
+    PostMessageW(list, WM_SYSKEYDOWN, VK_DOWN, 0x20000001);
+    PostMessageW(list, WM_SYSKEYUP, VK_DOWN, 0xE0000001);
+    EXPECT(WaitUntil([list] { return SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 3000));
+    PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
+    Box question = NextBox();
+    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    Answer(question, IDYES);
+    EXPECT(WaitGone(question.window));
+    EXPECT_EQ(ListSelection(list), std::string("MYD"));
+}
+
+CHECK_CASE("tab: no control below the cut is a tab stop, and Tab never reaches one") {
+    if (!Started()) {
+        return;
+    }
+    RECT client;
+    GetClientRect(Main(), &client);
+    auto belowCut = [&](HWND control) { return RectInParent(control).top >= client.bottom; };
+    for (const ardevo::ui::ControlTemplate& t : ardevo::ui::MainDialogTemplate().controls) {
+        HWND control = t.id == ardevo::ui::kNoControlId ? nullptr : GetDlgItem(Main(), t.id);
+        if (control != nullptr && belowCut(control)) {
+            ROW(std::to_string(t.id));
+            EXPECT((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) == 0);
+        }
+    }
+    ROW("a round of Tab from the model list");
+    HWND first = GetDlgItem(Main(), 1000);
+    HWND at = first;
+    int stops = 0;
+    do {
+        at = GetNextDlgTabItem(Main(), at, FALSE);
+        EXPECT(at != nullptr && !belowCut(at));
+        ++stops;
+    } while (at != nullptr && at != first && stops < 40);
+    EXPECT_EQ(at, first);
 }
 
 CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps the lines") {
@@ -569,7 +630,7 @@ CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
         PostMessageW(list, WM_KEYUP, VK_DOWN, 0xC0000001);
     }
     EXPECT(WaitUntil([list] { return ListSelection(list) != "MYD"; }, 3000));
-    EXPECT(WaitForBox(*g_session.program, L"ardevo", 500).window == nullptr);
+    EXPECT(WaitForBox(*g_session.program, L"Ardevo", 500).window == nullptr);
     const std::string stepped = ListSelection(list);
     PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Main(), 1014)), TRUE);
     Box question = NextBox();
@@ -850,6 +911,12 @@ CHECK_CASE("end: typed lines ask first, and No keeps the window and the text") {
     Box question = NextBox();
     EXPECT_EQ(question.text, Catalogue(ardevo::ui::kTextUnsavedLines, kLanguageEnglish));
     EXPECT(question.yes && question.no);
+    ROW("No is the default button: Enter twice keeps the lines");
+    auto buttonType = [&](int id) {
+        return GetWindowLongW(GetDlgItem(question.window, id), GWL_STYLE) & BS_TYPEMASK;
+    };
+    EXPECT_EQ(buttonType(IDNO), static_cast<LONG>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(buttonType(IDYES), static_cast<LONG>(BS_PUSHBUTTON));
     Answer(question, IDNO);
     EXPECT(WaitGone(question.window));
     EXPECT(IsWindow(Main()) != FALSE);

@@ -90,6 +90,12 @@ options:
     type: str
     choices: [skip, write]
     default: skip
+  run_id:
+    description:
+      - The id every audit entry of this run carries, so that C(ardevo-cli log --run-id) finds
+        them together (one id for all hosts of a play, say C({{ lookup('pipe', 'uuidgen') }})).
+      - Letters, digits and C(- . _ :), at most 128. By default each host's run gets a new UUID.
+    type: str
   cli:
     description: The path of C(ardevo-cli) on the managed host; by default it is found on the PATH.
     type: path
@@ -142,6 +148,11 @@ changed:
   description: Whether any balance was written (or, in check mode, would be).
   returned: always
   type: bool
+run_id:
+  description: The id the run's audit entries carry.
+  returned: always
+  type: str
+  sample: 0b7c6f1e-3f7a-4c1d-9d55-2f4b8e0c6a11
 balances:
   description: One result per entry of C(balances), in their order.
   returned: always
@@ -210,6 +221,7 @@ def argument_spec():
         reason=dict(type="str"),
         force=dict(type="bool", default=False),
         print_key=dict(type="str", choices=["skip", "write"], default="skip"),
+        run_id=dict(type="str"),
         cli=dict(type="path"),
     )
 
@@ -254,6 +266,8 @@ def main():
         extra.append("--check")
     if p["force"]:
         extra.append("--force")
+    if p["run_id"] is not None:
+        extra += ["--run-id", p["run_id"]]
     if p["reason"] is not None:
         extra += ["--reason", p["reason"]]
     rows = run_batch(module, "apply", p["balances"], extra, with_lines=True)
@@ -262,7 +276,7 @@ def main():
     # every run that asks for it.
     unknown = module.check_mode and any(r["ok"] and r["changed"] is None for r in results)
     changed = unknown or any(r["changed"] is True for r in results)
-    out = dict(changed=changed, balances=results)
+    out = dict(changed=changed, run_id=rows[0].get("run_id") if rows else None, balances=results)
     if module._diff:
         out["diff"] = [diff_of(r) for r in results if r["changed"] is True]
     failed = failed_ports(rows)

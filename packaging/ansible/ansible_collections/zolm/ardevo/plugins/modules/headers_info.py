@@ -40,6 +40,11 @@ options:
         description: A name for the report.
         type: str
         default: ""
+      lines:
+        description: Ignored here, so that the list given to M(zolm.ardevo.headers) serves this module too.
+        type: list
+        elements: str
+        default: []
       baud:
         description: The line speed, when it is not the model's default.
         type: int
@@ -133,10 +138,16 @@ from ansible_collections.zolm.ardevo.plugins.module_utils.ardevo_cli import (
 )
 
 
+def balance_options():
+    entry = dict(BALANCE_OPTIONS)
+    entry["lines"] = dict(type="list", elements="str", default=[])
+    return entry
+
+
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            balances=dict(type="list", elements="dict", required=True, options=dict(BALANCE_OPTIONS)),
+            balances=dict(type="list", elements="dict", required=True, options=balance_options()),
             cli=dict(type="path"),
         ),
         supports_check_mode=True,

@@ -1,0 +1,27 @@
+#include "ui/program_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace ardevo::ui {
+namespace {
+
+bool IsOwnName(const std::string& fileName) {
+    constexpr std::string_view kOwn = "ardevo";
+    return std::equal(
+        fileName.begin(), fileName.end(), kOwn.begin(), kOwn.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
+std::string BoxCaptionFor(const std::string& fileName) {
+    return IsOwnName(fileName) ? "Ardevo" : fileName;
+}
+
+std::string SettingsNameFor(const std::string& fileName) {
+    return IsOwnName(fileName) ? "ardevo" : fileName;
+}
+
+}  // namespace ardevo::ui
