@@ -204,12 +204,18 @@ def bench_cli_get(b, runs, config_home):
 
 
 def report_get(results, others):
-    a, c, p = results["ardevo-cli"], results["minimal C"], results["pyserial"]
-    same = all(r.out == p[0].out for r in a + c + p) and all(r.code == 0 for r in a + c + p)
-    detail = (a[0].code, a[0].out, a[0].err[-200:], c[0].out, p[0].out, p[0].err[-200:])
+    # A run that failed ended early: only the runs that read the five lines are timed.
+    good = {name: [r for r in rs if r.code == 0] for name, rs in results.items()}
+    failed = {name: len(results[name]) - len(rs) for name, rs in good.items()}
+    a, c, p = good["ardevo-cli"], good["minimal C"], good["pyserial"]
+    if not (a and c and p):
+        print("  %s other open files: a contender never succeeded: %r" % (others, failed))
+        return
+    same = all(r.out == a[0].out for r in a + c + p)
     wa, wc, wp = (statistics.median(r.wall for r in rs) for rs in (a, c, p))
-    print("  %s other open files of the user: all three read the same five lines: %s" % (
-        "{:,}".format(others) if others else "no", "yes" if same else "NO: %r" % (detail,)))
+    print("  %s other open files of the user: the same five lines: %s; failed runs left out: %s"
+          % ("{:,}".format(others) if others else "no", "yes" if same else "NO",
+             ", ".join("%s %d" % kv for kv in failed.items())))
     print("    ardevo-cli %s   minimal C %s   pyserial %s" % (ms(wa), ms(wc), ms(wp)))
     print("    against the minimal C program %.2f x (goal <= 2.00: %s)" % (
         wa / wc, verdict(wa <= 2 * wc)))

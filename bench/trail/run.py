@@ -132,7 +132,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     a = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="ardevo-bench-trail.") as folder:
-        bench_history(a.build, folder, a.runs)
+        bench_history(a.build, folder, 3 * a.runs)  # a start takes a tenth of a second
         bench_log(a.build, folder, a.runs)
 
 

@@ -104,10 +104,10 @@ struct Filter {
                (!runId || e.runId == *runId);
     }
     // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
-    // without parsing it: the port's name or the run's id is nowhere in it, or the time it begins with, in
-    // the writer's own form, is out of range. Most lines of a long trail fail a filter, and
-    // parsing is what reading costs. A line this passes over is not counted among the
-    // skipped ones; a torn line never looks whole and is parsed as before.
+    // without parsing it: the port's name or the run's id is nowhere in it, or the time it begins
+    // with, in the writer's own form, is out of range. Most lines of a long trail fail a filter,
+    // and parsing is what reading costs. A line this passes over is not counted among the skipped
+    // ones; a torn line never looks whole and is parsed as before.
     bool RulesOut(std::string_view line) const {
         if (line.empty() || line.back() != '}') {
             return false;
