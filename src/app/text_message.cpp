@@ -1,6 +1,6 @@
 #include "app/text_message.h"
 
-#include "diagnostics/text_format.h"
+#include "app/text_format.h"
 
 namespace ardevo {
 

@@ -3,7 +3,7 @@
 
 namespace ardevo {
 
-// "1.0.0.1": the project's version as the build knows it.
+// "1.1.0": the project's version as the build knows it.
 const char* ProgramVersion();
 
 }  // namespace ardevo

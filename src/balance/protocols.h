@@ -1,8 +1,12 @@
 #pragma once
 // The two header protocols. Each operation opens the transfer's port, reports progress through
 // its sink, closes the port, returns true, and throws a bare TextId (app/failures.h) after
-// closing the port when anything fails. The forms taking the settings build the transfer from
-// them; they are what the model catalogue holds.
+// closing the port when anything fails.
+//
+// Everything reaches them one way: ardevo::GetHeader and ardevo::SetHeader (balance/transfer.h)
+// pick the protocol by the row's Family. The forms taking the settings are the operations the
+// catalogue rows hold by name, whose presence says that a model has them; they live beside
+// CSettings (settings/settings.cpp), since they build the transfer from it.
 
 #include "balance/models.h"
 #include "balance/transfer.h"

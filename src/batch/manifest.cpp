@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
 
+#include "app/cp1252.h"
+#include "app/option_names.h"
 #include "app/text_ids.h"
+#include "app/utf8.h"
 #include "balance/line_check.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
-#include "settings/option_names.h"
 
 namespace ardevo::batch {
 
@@ -62,6 +65,24 @@ std::string Position(std::size_t zeroBased) {
     return std::to_string(zeroBased + 1);
 }
 
+// "U+00FC": how a character is named beside itself, so that one that does not show (a tab, a
+// look-alike) is still plain.
+std::string UPlus(char32_t cp) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+    return text;
+}
+
+// The character that starts at byte `at` of a UTF-8 text, and its name.
+std::string CharacterAt(const std::string& utf8Text, std::size_t at) {
+    return utf8Text.substr(at, std::max<std::size_t>(1, utf8::SequenceLength(utf8Text, at)));
+}
+std::string CodePoint(const std::string& utf8Text, std::size_t at) {
+    char32_t cp = 0xFFFD;
+    utf8::Decode(utf8Text, at, cp);
+    return UPlus(cp);
+}
+
 // Where each known column sits in the file (0-based), or -1.
 using ColumnMap = std::array<int, kColumnCount>;
 
@@ -79,6 +100,7 @@ public:
             return;
         }
         m_header = table.records.front().fields;
+        m_headerRow = table.records.front().row;
         if (!ReadHeader()) {
             return;
         }
@@ -86,7 +108,7 @@ public:
             CheckRecord(table.records[i]);
         }
         if (m_out.rows.empty() && m_out.errors.empty()) {
-            Error(1, 0, {kTextNoBalance, {}});
+            Error(m_headerRow, 0, {kTextNoBalance, {}});
         }
     }
 
@@ -100,29 +122,29 @@ private:
                              [&](const char* c) { return key == c; });
             const int column = int(i) + 1;
             if (known == std::end(kManifestColumns)) {
-                Error(1, column, {kTextUnknownColumn, {}});
+                Error(m_headerRow, column, {kTextUnknownColumn, {}});
                 continue;
             }
             int& slot = m_columns[std::size_t(known - std::begin(kManifestColumns))];
             if (slot >= 0) {
-                Error(1, column, {kTextColumnTwice, {}});
+                Error(m_headerRow, column, {kTextColumnTwice, {}});
             } else {
                 slot = int(i);
             }
         }
         if (m_columns[kPort] < 0) {
-            Error(1, 0, {kTextColumnMissing, {"port"}});
+            Error(m_headerRow, 0, {kTextColumnMissing, {"port"}});
         } else {
             m_out.portColumn = m_columns[kPort] + 1;
             m_out.portColumnName = std::string(Trim(m_header[std::size_t(m_columns[kPort])]));
         }
         if (m_columns[kModel] < 0) {
-            Error(1, 0, {kTextColumnMissing, {"model"}});
+            Error(m_headerRow, 0, {kTextColumnMissing, {"model"}});
         }
         const bool anyLine = std::any_of(m_columns.begin() + kLine1, m_columns.begin() + kLine5 + 1,
                                          [](int i) { return i >= 0; });
         if (m_options.direction == Direction::Set && !anyLine) {
-            Error(1, 0, {kTextNoLineColumn, {}});
+            Error(m_headerRow, 0, {kTextNoLineColumn, {}});
         }
         return m_out.errors.empty();
     }
@@ -231,7 +253,8 @@ private:
         switch (checked.fault) {
             case LineFault::NotWindows1252:
                 return TextMessage{kTextNotWindows1252,
-                                   {Position(CharacterNumber(utf8, checked.at))}};
+                                   {Position(CharacterNumber(utf8, checked.at)),
+                                    CharacterAt(utf8, checked.at), CodePoint(utf8, checked.at)}};
             case LineFault::Nul:
                 return TextMessage{kTextNul, {}};
             case LineFault::TooLong:
@@ -240,7 +263,11 @@ private:
                                     std::to_string(model.MaxHeaderLength)}};
             case LineFault::OutsidePrintableAscii:
                 if (!m_options.force) {
-                    return TextMessage{kTextMarked, {Position(checked.at)}};
+                    const char32_t cp =
+                        cp1252::ToCodePoint(static_cast<unsigned char>(checked.bytes[checked.at]));
+                    std::string shown;
+                    utf8::Append(shown, cp);
+                    return TextMessage{kTextMarked, {Position(checked.at), shown, UPlus(cp)}};
                 }
                 return std::nullopt;
             case LineFault::None:
@@ -271,6 +298,7 @@ private:
     const ManifestOptions& m_options;
     Manifest& m_out;
     std::vector<std::string> m_header;
+    int m_headerRow = 1;  // after any blank lines before it
     ColumnMap m_columns{};
     const csv::Record* m_record = nullptr;
     std::map<std::string, int> m_portRows;  // the first row of every port seen
@@ -326,7 +354,9 @@ void CheckPorts(Manifest& manifest, PortMap& ports) {
 
 Manifest ReadManifest(std::string_view csvBytes, const ManifestOptions& options) {
     Manifest out;
-    Checker(options, out).Run(csv::Parse(csvBytes));
+    const csv::Table table = csv::Parse(csvBytes);
+    out.readAsWindows1252 = table.encoding == csv::Encoding::Windows1252;
+    Checker(options, out).Run(table);
     if (!out.ok()) {
         out.rows.clear();
     }

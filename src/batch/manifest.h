@@ -41,6 +41,7 @@ struct ManifestError {
 struct Manifest {
     std::vector<ManifestRow> rows;
     std::vector<ManifestError> errors;  // any error means nothing may be sent
+    bool readAsWindows1252 = false;     // the file was not UTF-8 (a spreadsheet's plain "CSV")
     int portColumn = 0;                 // where the port column is, for later faults
     std::string portColumnName;
     bool ok() const { return errors.empty(); }

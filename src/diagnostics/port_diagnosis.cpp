@@ -1,11 +1,11 @@
 #include "diagnostics/port_diagnosis.h"
 
 #include "app/failures.h"
+#include "app/text_format.h"
+#include "balance/transfer.h"
 #include "diagnostics/device_facts.h"
-#include "diagnostics/text_format.h"
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
-#include "settings/settings.h"
 
 namespace ardevo {
 namespace {
@@ -102,13 +102,6 @@ std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port,
                                const std::string& comName) {
     return DiagnoseOpenFailure(ports, comName, port.LastOpenFailure())
         .value_or(GetTextUtf8(kFailPortOpen));
-}
-
-std::string TransferFailureMessage(TextId id, const CSettings& settings) {
-    if (id != kFailPortOpen) {
-        return GetTextUtf8(id);
-    }
-    return OpenFailureMessage(settings.GetPortMap(), settings.GetSerialPort(), settings.GetPort());
 }
 
 std::string TransferFailureMessage(TextId id, const Transfer& transfer) {

@@ -9,7 +9,6 @@
 #include "serial/platform.h"
 
 class CSerialPort;
-class CSettings;
 
 namespace ardevo {
 
@@ -25,9 +24,7 @@ std::optional<std::string> DiagnoseOpenFailure(PortMap& ports, const std::string
 std::string OpenFailureMessage(PortMap& ports, const CSerialPort& port, const std::string& comName);
 
 // The text for a TextId thrown by a transfer: kFailPortOpen becomes the diagnosis of the
-// settings' port, every other id its catalogue text.
-std::string TransferFailureMessage(TextId id, const CSettings& settings);
-// The same for a transfer that was built without settings (a batch run's, one per balance).
+// transfer's port, every other id its catalogue text.
 std::string TransferFailureMessage(TextId id, const Transfer& transfer);
 
 // The tooltip of one entry of the port list: DescribePort, and for a port that Probe found in

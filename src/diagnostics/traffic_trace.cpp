@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "settings/option_names.h"
+#include "app/option_names.h"
 
 namespace ardevo {
 

@@ -8,13 +8,24 @@
 namespace ardevo {
 
 TrafficTraceFile::~TrafficTraceFile() {
+    Finish();
+}
+
+std::optional<std::string> TrafficTraceFile::Finish() {
     if (m_port != nullptr) {
         m_port->SetTap(nullptr);
+        m_port = nullptr;
     }
     m_trace.reset();  // writes what it still gathers
     if (m_owned) {
-        std::fclose(m_file);
+        errno = 0;
+        if (std::fclose(m_file) != 0 && !m_failure) {
+            m_failure = std::string(std::strerror(errno));
+        }
+        m_owned = false;
     }
+    m_file = nullptr;
+    return m_failure;
 }
 
 std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
@@ -54,8 +65,11 @@ void TrafficTraceFile::Write(const std::string& line) {
         return;
     }
     // Every line at once, so a trace taken before a crash or a kill holds all that happened.
-    std::fprintf(m_file, "%s\n", line.c_str());
-    std::fflush(m_file);
+    errno = 0;
+    const bool written = std::fprintf(m_file, "%s\n", line.c_str()) >= 0;
+    if ((std::fflush(m_file) != 0 || !written) && !m_failure) {
+        m_failure = std::string(std::strerror(errno != 0 ? errno : EIO));
+    }
 }
 
 }  // namespace ardevo

@@ -31,11 +31,15 @@ public:
     void Note(const std::string& text);
     // Listens to `port` from now on, until this object ends; `port` must outlive it.
     void Listen(CSerialPort& port);
+    // Stops listening, writes what is still gathered and closes the file. The system's reason
+    // when any of the trace could not be written (a full disk, /dev/full), else nothing.
+    std::optional<std::string> Finish();
 
 private:
     void Write(const std::string& line);
 
     std::FILE* m_file = nullptr;
+    std::optional<std::string> m_failure;  // the first write that failed, in the system's words
     bool m_owned = false;
     CSerialPort* m_port = nullptr;
     std::unique_ptr<TrafficTrace> m_trace;

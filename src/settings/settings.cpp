@@ -126,7 +126,7 @@ bool CSettings::GetHeader(HeaderLines& lines) {
     if (row == nullptr || row->GetHeader == nullptr) {
         return false;
     }
-    return row->GetHeader(*this, lines);
+    return ardevo::GetHeader(*row, MakeTransfer(), lines);
 }
 
 bool CSettings::SetHeader(const HeaderLines& lines) {
@@ -134,7 +134,7 @@ bool CSettings::SetHeader(const HeaderLines& lines) {
     if (row == nullptr || row->SetHeader == nullptr) {
         return false;
     }
-    return row->SetHeader(*this, lines);
+    return ardevo::SetHeader(*row, MakeTransfer(), lines);
 }
 
 void CSettings::OpenWithSettings() {
@@ -165,7 +165,8 @@ void CSettings::ReportProgress(std::int32_t position) {
     }
 }
 
-// The catalogue's operations: the transfer is built from the settings, the protocol runs on it.
+// The catalogue's operations in the form the rows hold them (balance/protocols.h): the transfer
+// is built from the settings, the protocol runs on it.
 bool PrintKeyGetHeader(CSettings& settings, HeaderLines& lines) {
     return PrintKeyGetHeader(settings.MakeTransfer(), lines);
 }

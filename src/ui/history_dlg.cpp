@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/cp1252.h"
+#include "app/text_format.h"
 #include "batch/csv.h"
-#include "diagnostics/text_format.h"
 #include "serial/port_names.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -97,6 +97,8 @@ std::string ExportRecord(const audit::Entry& e) {
     }
     row.push_back(!e.verified ? "" : *e.verified ? "true" : "false");
     row.push_back(e.ok ? "true" : "false");
+    // A header or an identity is text from a balance, never a formula or a number.
+    std::transform(row.begin(), row.end(), row.begin(), csv::GuardCell);
     return csv::FormatRecord(row);
 }
 

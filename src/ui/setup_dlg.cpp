@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "app/text_format.h"
 #include "balance/models.h"
-#include "diagnostics/text_format.h"
 #include "ui/dialog_templates.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"

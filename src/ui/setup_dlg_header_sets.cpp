@@ -1,8 +1,8 @@
 // CSetupDlg's header sets: the five lines opened from and saved to a file, and the question
 // before typed lines are lost.
 #include "app/cp1252.h"
+#include "app/text_format.h"
 #include "balance/header_set.h"
-#include "diagnostics/text_format.h"
 #include "ui/history_dlg.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "app/failures.h"
-#include "diagnostics/text_format.h"
+#include "app/text_format.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"

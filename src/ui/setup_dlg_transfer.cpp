@@ -1,10 +1,10 @@
 // CSetupDlg's Get and Set, and the progress sink the protocols report to.
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "app/text_format.h"
 #include "balance/line_check.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
-#include "diagnostics/text_format.h"
 #include "serial/platform.h"
 #include "ui/one_run_progress.h"
 #include "ui/setup_dlg.h"
@@ -173,7 +173,8 @@ void CSetupDlg::SayIfNotRecorded(const audit::TrailRecorder& recorder) {
 // A port that would not open says why where the system can tell; any other failure shows its
 // text as it is.
 void CSetupDlg::ShowTransferFailure(TextId failure) {
-    AskText(TransferFailureMessage(failure, m_settings), BoxIcon::None, BoxButtons::Ok);
+    AskText(TransferFailureMessage(failure, m_settings.MakeTransfer()), BoxIcon::None,
+            BoxButtons::Ok);
 }
 
 void CSetupDlg::SetProgress(std::int32_t position) {

@@ -69,6 +69,63 @@ private slots:
                                                   << "1:port\n2:COM1";
         QTest::newRow("CR alone is data") << QByteArray("a,b\nx\ry,z\n") << ","
                                           << "1:a|b\n2:x\ry|z";
+        QTest::newRow("tab") << QByteArray("port\tmodel\r\nCOM1\tMYD\r\n") << "\t"
+                             << "1:port|model\n2:COM1|MYD";
+        QTest::newRow("tab inside a semicolon file is text")
+            << QByteArray("port;name\nCOM1;a\tb\n") << ";"
+            << "1:port|name\n2:COM1|a\tb";
+        // The separator comes from the header row, not from the blank lines above it, and the
+        // rows keep the spreadsheet's numbers.
+        QTest::newRow("blank lines before the header row")
+            << QByteArray("\n\r\n  \nport;model\nCOM1;MYD\n") << ";"
+            << "4:port|model\n5:COM1|MYD";
+        QTest::newRow("blank lines before a tab header row")
+            << QByteArray("\r\n\r\nport\tmodel\r\nCOM1\tMYD\r\n") << "\t"
+            << "3:port|model\n4:COM1|MYD";
+    }
+
+    // What a spreadsheet saves as "CSV" in each of its encodings reads the same.
+    void encodings_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("expected");
+        const int utf8 = int(ardevo::csv::Encoding::Utf8);
+        const int utf16 = int(ardevo::csv::Encoding::Utf16);
+        const int cp1252 = int(ardevo::csv::Encoding::Windows1252);
+        QTest::newRow("UTF-8") << QByteArray("a;b\nGröße;€\n") << utf8 << "1:a|b\n2:Größe|€";
+        QTest::newRow("Windows-1252") << QByteArray(
+                                             "a;b\nGr\xF6\xDF"
+                                             "e;\x80\n")
+                                      << cp1252 << "1:a|b\n2:Größe|€";
+        QTest::newRow("Windows-1252, the bad byte late")
+            << QByteArray("a,b\n\"1\n2\",x\n3,\"\xC3\"\n") << cp1252 << "1:a|b\n2:1\n2|x\n4:3|Ã";
+        QTest::newRow("UTF-16 little-endian") << QByteArray(
+                                                     "\xFF\xFE"
+                                                     "a\0\t\0b\0\r\0\n\0\xD6\0\t\0\xAC\x20\r\0\n\0",
+                                                     22)
+                                              << utf16 << "1:a|b\n2:Ö|€";
+        QTest::newRow("UTF-16 big-endian")
+            << QByteArray("\xFE\xFF\0a\0;\0b\0\n\0\xD6\0;\x03\xA9\0\n", 18) << utf16
+            << "1:a|b\n2:Ö|Ω";
+        QTest::newRow("UTF-16 surrogate pair") << QByteArray(
+                                                      "\xFF\xFE"
+                                                      "a\0\n\0\x3D\xD8\x00\xDE\n\0",
+                                                      12)
+                                               << utf16 << "1:a\n2:\U0001F600";
+        QTest::newRow("UTF-16 lone surrogate") << QByteArray(
+                                                      "\xFF\xFE"
+                                                      "a\0\n\0\x3D\xD8x\0\n\0",
+                                                      12)
+                                               << utf16 << "1:a\n2:\uFFFDx";
+    }
+    void encodings() {
+        QFETCH(QByteArray, input);
+        QFETCH(int, encoding);
+        QFETCH(QString, expected);
+        const Table t = ParseBytes(input);
+        QVERIFY2(!t.error, t.error ? t.error->message.Text().c_str() : "");
+        QCOMPARE(int(t.encoding), encoding);
+        QCOMPARE(Render(t), expected);
     }
 
     void records() {
@@ -90,13 +147,18 @@ private slots:
             << QByteArray("a;b\nx;\"open\nmore\n") << 2 << 2 << "not closed";
         QTest::newRow("text after the closing quote")
             << QByteArray("a,b,c\n1,\"x\"y,3\n") << 2 << 2 << "follows the closing quote";
-        QTest::newRow("Windows-1252 export instead of UTF-8") << QByteArray(
-                                                                     "a;b\nok;ok\nx;Gr\xF6\xDF"
-                                                                     "e\n")
-                                                              << 3 << 2 << "not UTF-8";
-        QTest::newRow("UTF-16 export") << QByteArray("\xFF\xFEp\0o\0", 6) << 1 << 0 << "UTF-16";
+        // A byte-order mark says UTF-8: a byte that is not is a fault, not another encoding.
+        QTest::newRow("a byte that is not UTF-8 after a UTF-8 mark")
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "a;b\nok;ok\nx;Gr\xF6\xDF"
+                   "e\n")
+            << 3 << 2 << "not UTF-8";
         QTest::newRow("row number after a quoted line break")
-            << QByteArray("a,b\n\"1\n2\",x\n3,\"\xC3\"\n") << 4 << 2 << "not UTF-8";
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "a,b\n\"1\n2\",x\n3,\"\xC3\"\n")
+            << 4 << 2 << "not UTF-8";
     }
 
     void faults() {
@@ -110,6 +172,41 @@ private slots:
         QCOMPARE(t.error->column, column);
         const std::string text = t.error->message.Text();
         QVERIFY2(QString::fromStdString(text).contains(message), text.c_str());
+    }
+
+    void guardedCells_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("exported");
+        QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")"
+                                 << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("phone number") << "+49 30 1234"
+                                      << "'+49 30 1234";
+        QTest::newRow("dashes") << "-- Lab 4 --"
+                                << "'-- Lab 4 --";
+        QTest::newRow("at sign") << "@SUM(A1)"
+                                 << "'@SUM(A1)";
+        QTest::newRow("tab") << "\tx"
+                             << "'\tx";
+        QTest::newRow("carriage return") << "\rx"
+                                         << "'\rx";
+        QTest::newRow("identity with leading zeros") << "0815"
+                                                     << "'0815";
+        QTest::newRow("a lone zero is a number") << "0"
+                                                 << "0";
+        QTest::newRow("plain number") << "1234567890"
+                                      << "1234567890";
+        QTest::newRow("time") << "2026-12-22T10:15:42.250Z"
+                              << "2026-12-22T10:15:42.250Z";
+        QTest::newRow("text") << "Lab 4 = good"
+                              << "Lab 4 = good";
+        QTest::newRow("apostrophe already") << "'=x"
+                                            << "'=x";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void guardedCells() {
+        QFETCH(QString, cell);
+        QTEST(QString::fromStdString(ardevo::csv::GuardCell(cell.toStdString())), "exported");
     }
 
     void columnLetters_data() {

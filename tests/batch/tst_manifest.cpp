@@ -133,17 +133,18 @@ private slots:
             << "the line has 25 characters";
         QTest::newRow("outside Windows-1252")
             << head + "COM1;MYD;a Ω;\n"
-            << "row 2, column C (line1): character 3 is not in Windows-1252";
+            << "row 2, column C (line1): character 3: 'Ω' (U+03A9) cannot be held by Windows-1252";
         QTest::newRow("umlaut without --force")
             << head + "COM1;MYD;Waage;Größe\n"
-            << "row 2, column D (line2): character 3 is outside printable ASCII";
+            << "row 2, column D (line2): character 3: 'ö' (U+00F6) is outside printable ASCII";
         QTest::newRow("character counted, not byte")
             << head + "COM1;MYD;äöΩ;\n"
-            << "column C (line1): character 3 is not in Windows-1252";
+            << "column C (line1): character 3: 'Ω' (U+03A9) cannot be held";
         QTest::newRow("NUL even with --force") << head + QByteArray("COM1;MYD;a\0b;\n", 13)
                                                << "column C (line1): the line holds a NUL";
-        QTest::newRow("tab without --force") << head + "COM1;MYD;a\tb;\n"
-                                             << "column C (line1): character 2 is outside";
+        QTest::newRow("tab without --force")
+            << head + "COM1;MYD;a\tb;\n"
+            << "column C (line1): character 2: '\t' (U+0009) is outside";
         QTest::newRow("bad baud") << QByteArray("port;model;line1;baud\nCOM1;MYD;a;96OO\n")
                                   << "row 2, column D (baud): \"96OO\" is not a line speed";
         QTest::newRow("zero baud") << QByteArray("port;model;line1;baud\nCOM1;MYD;a;0\n")
@@ -164,10 +165,23 @@ private slots:
         QTest::newRow("CSV fault keeps its place")
             << head + "COM1;MYD;\"a\"b;c\n"
             << "row 2, column C: text follows the closing quote";
-        QTest::newRow("not UTF-8") << head +
-                                          "COM1;MYD;Gr\xF6\xDF"
-                                          "e;\n"
-                                   << "row 2, column C: the text is not UTF-8";
+        // Not UTF-8, so read as Windows-1252: the umlaut is the one the spreadsheet showed.
+        QTest::newRow("Windows-1252 umlaut without --force")
+            << head +
+                   "COM1;MYD;Gr\xF6\xDF"
+                   "e;\n"
+            << "row 2, column C (line1): character 3: 'ö' (U+00F6) is outside printable ASCII";
+        QTest::newRow("not UTF-8 after a UTF-8 mark") << "\xEF\xBB\xBF" + head +
+                                                             "COM1;MYD;Gr\xF6\xDF"
+                                                             "e;\n"
+                                                      << "row 2, column C: the text is not UTF-8";
+        // Blank lines above the header row: the header's faults carry its own row number.
+        QTest::newRow("unknown column below blank lines")
+            << QByteArray("\n\nport;model;line1;colour\nCOM1;MYD;a;red\n")
+            << "row 3, column D (colour): unknown column";
+        QTest::newRow("row fault below blank lines")
+            << QByteArray("\r\n\r\nport;model;line1\r\nCOM1;NOPE;a\r\n")
+            << "row 4, column B (model): \"NOPE\" is no model";
         QTest::newRow("empty file") << QByteArray("") << "row 1: the manifest is empty";
         QTest::newRow("header only") << head << "row 1: the manifest lists no balance";
     }
@@ -201,10 +215,57 @@ private slots:
         g_languageId = kLanguageGerman;
         const QString german = QString::fromStdString(m.errors.at(0).Describe());
         g_languageId = kLanguageEnglish;
-        QCOMPARE(
-            german,
-            QString("Zeile 2, Spalte C (line1): Zeichen 3 liegt außerhalb von druckbarem ASCII "
-                    "und erscheint auf der Waage womöglich nicht richtig (--force sendet es)"));
+        QCOMPARE(german,
+                 QString("Zeile 2, Spalte C (line1): Zeichen 3: 'ö' (U+00F6) liegt außerhalb von "
+                         "druckbarem ASCII und erscheint auf der Waage womöglich nicht richtig "
+                         "(--force sendet es)"));
+    }
+
+    // One sheet saved by a spreadsheet's CSV filter in each of its forms: every form gives the
+    // same rows, byte for byte.
+    void spreadsheetFormsReadAlike_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("windows1252");
+        const QString sheet = QString::fromUtf8(
+            "port{s}model{s}name{s}line1{s}line2{e}"
+            "COM1{s}MYD{s}\"Waage Süd, Raum 4\"{s}Größe 5 €{s}{e}"
+            "COM2{s}317{s}{s}-- Lab 4 --{s}\"say \"\"hi\"\"\"{e}");
+        const auto form = [&](const char* separator, const char* end) {
+            return QString(sheet).replace("{s}", separator).replace("{e}", end);
+        };
+        QTest::newRow("UTF-8, comma, LF") << form(",", "\n").toUtf8() << false;
+        QTest::newRow("UTF-8 with mark, semicolon, CRLF")
+            << "\xEF\xBB\xBF" + form(";", "\r\n").toUtf8() << false;
+        QTest::newRow("Windows-1252, semicolon, CRLF")
+            << form(";", "\r\n").toLatin1().replace("\x3F", "\x80")
+            << true;  // the euro sign is 0x80 in Windows-1252, no Latin-1 byte
+        QTest::newRow("UTF-8, tab, LF") << form("\t", "\n").toUtf8() << false;
+        QByteArray le("\xFF\xFE");
+        QByteArray be("\xFE\xFF");
+        for (const QChar c : form("\t", "\r\n")) {
+            const char16_t u = c.unicode();
+            le += char(u & 0xFF);
+            le += char(u >> 8);
+            be += char(u >> 8);
+            be += char(u & 0xFF);
+        }
+        QTest::newRow("UTF-16 little-endian, tab, CRLF") << le << false;
+        QTest::newRow("UTF-16 big-endian, tab, CRLF") << be << false;
+    }
+    void spreadsheetFormsReadAlike() {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, windows1252);
+        const Manifest m = Read(csv, Direction::Set, true);
+        QVERIFY2(m.ok(), qPrintable(Errors(m)));
+        QCOMPARE(m.readAsWindows1252, windows1252);
+        QCOMPARE(m.rows.size(), std::size_t(2));
+        QCOMPARE(m.rows[0].port, std::string("COM1"));
+        QCOMPARE(m.rows[0].name, std::string("Waage Süd, Raum 4"));
+        QCOMPARE(m.rows[0].lines[0], std::string("Gr\xF6\xDF"
+                                                 "e 5 \x80"));
+        QCOMPARE(m.rows[1].model->Name, std::string("317"));
+        QCOMPARE(m.rows[1].lines[0], std::string("-- Lab 4 --"));
+        QCOMPARE(m.rows[1].lines[1], std::string("say \"hi\""));
     }
 
     void portsMustMeanOneDeviceEach() {
@@ -272,6 +333,14 @@ private slots:
         QVERIFY2(m.ok(), qPrintable(Errors(m)));
         QCOMPARE(m.rows[0].lines[0], std::string());
         QVERIFY(Read("port;model\nCOM1;MYD\n", Direction::Get).ok());
+    }
+
+    // What the history's export guards with an apostrophe, a manifest keeps as written.
+    void leadingApostropheIsText() {
+        const Manifest m = Read("port;model;line1;line2\nCOM1;MYD;'=1+1;'0815\n");
+        QVERIFY2(m.ok(), qPrintable(Errors(m)));
+        QCOMPARE(m.rows[0].lines[0], std::string("'=1+1"));
+        QCOMPARE(m.rows[0].lines[1], std::string("'0815"));
     }
 
     void linesAreNotTrimmed() {

@@ -24,12 +24,14 @@ private slots:
         QCOMPARE(end.Defaults.Baudrate, 0);
         QVERIFY(end.GetHeader == nullptr && end.SetHeader == nullptr &&
                 end.LabelPrinter == nullptr);
+        QCOMPARE(end.Family, ProtocolFamily::None);
     }
 
     void everyRowFollowsItsFamily() {
         for (std::size_t i = 0; i < kBalanceModelRows; ++i) {
             const BalanceModel& row = BalanceModels[i];
             const bool printKey = i < 8;
+            QCOMPARE(row.Family, printKey ? ProtocolFamily::PrintKey : ProtocolFamily::Command);
             QCOMPARE(row.Defaults, printKey ? kPrintKeyDefaults : kCommandDefaults);
             QCOMPARE(row.MaxHeaderLength, printKey ? 26 : 24);
             QVERIFY(row.LabelPrinter != nullptr);
@@ -105,24 +107,6 @@ private slots:
         QTEST(row->Defaults.Stopbits, "stopbits");
         QTEST(row->Defaults.Handshake, "handshake");
         QTEST(row->MaxHeaderLength, "maxLength");
-    }
-
-    // The family field and the operations of a row agree, so a dispatch by family and one by
-    // the row's operations reach the same protocol.
-    void familyMatchesTheOperations() {
-        for (std::size_t i = 0; i < kBalanceModelRows; ++i) {
-            const BalanceModel& row = BalanceModels[i];
-            const bool printKey = row.Family == ProtocolFamily::PrintKey;
-            QVERIFY2(printKey || row.Family == ProtocolFamily::Command, row.Name);
-            const GetHeaderOp get =
-                printKey ? GetHeaderOp{PrintKeyGetHeader} : GetHeaderOp{CommandGetHeader};
-            const SetHeaderOp set =
-                printKey ? SetHeaderOp{PrintKeySetHeader} : SetHeaderOp{CommandSetHeader};
-            QVERIFY2(row.GetHeader == get, row.Name);
-            QVERIFY2(row.SetHeader == set, row.Name);
-            QCOMPARE(row.Defaults, printKey ? kPrintKeyDefaults : kCommandDefaults);
-        }
-        QCOMPARE(BalanceModels[kBalanceModelRows].Family, ProtocolFamily::None);
     }
 
     // Without a model, or with one the catalogue lacks, nothing is sent and nothing changes.

@@ -96,6 +96,31 @@ private slots:
         QVERIFY(!table.contains('\x1b'));
     }
 
+    // A row's message keeps its line breaks, and what could drive the terminal shows escaped.
+    void rowMessagesKeepLineBreaksAndEscapeControls_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("two lines") << QByteArray("COM2 is held.\nBy: minicom (pid 7)")
+                                   << QByteArray("COM2: COM2 is held.\nBy: minicom (pid 7)\n");
+        QTest::newRow("escape sequence")
+            << QByteArray("a\x1b[2Jb") << QByteArray("COM2: a\\x1b[2Jb\n");
+        QTest::newRow("C1 control") << QByteArray(
+                                           "a\xC2\x9B"
+                                           "1m")
+                                    << QByteArray(
+                                           "COM2: a\\x9b"
+                                           "1m\n");
+    }
+    void rowMessagesKeepLineBreaksAndEscapeControls() {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, shown);
+        batch::RowResult failed = Result(false, 3, 0);
+        failed.message = message.toStdString();
+        const QByteArray table =
+            QByteArray::fromStdString(BatchTable({Row("COM2", "MYD", "")}, {failed}));
+        QVERIFY2(table.endsWith(shown), table.constData());
+    }
+
     void progressRedrawsEveryLineInPlace() {
         const std::vector<batch::ManifestRow> rows{Row("COM1", "MYD", "A"),
                                                    Row("COM2", "OLPN", "")};

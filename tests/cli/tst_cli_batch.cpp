@@ -162,6 +162,40 @@ private slots:
         QVERIFY(!QFile::exists(TrailPath()));
     }
 
+    // A cell quoted in a message reaches a person's terminal: escaped, never obeyed, and a NUL
+    // does not cut the message short.
+    void cellTextInMessagesIsEscaped_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("title-setting OSC in a model cell")
+            << QByteArray("COM3,\x1b]0;PWNED\x07,x")
+            << QByteArray("\"\\x1b]0;PWNED\\x07\" is no model");
+        QTest::newRow("screen-clearing CSI in a model cell")
+            << QByteArray("COM3,\x1b[2J,x") << QByteArray("\"\\x1b[2J\" is no model");
+        QTest::newRow("C1 CSI in a model cell") << QByteArray(
+                                                       "COM3,\xc2\x9b"
+                                                       "2J,x")
+                                                << QByteArray(
+                                                       "\"\\x9b"
+                                                       "2J\" is no model");
+        QTest::newRow("DEL in a model cell")
+            << QByteArray("COM3,M\x7f,x") << QByteArray("\"M\\x7f\" is no model");
+        QTest::newRow("NUL in a port cell")
+            << QByteArray("CO\0M3,MYD,x", 11) << QByteArray("\"CO\\x00M3\" is no port name");
+    }
+    void cellTextInMessagesIsEscaped() {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, shown);
+        const QString m = Manifest("port,model,line1\n" + row + "\n");
+        Result r = RunCli({"batch", "set", m, "--lang", "en"});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(shown), r.err.constData());
+        for (const char raw : {'\x1b', '\x07', '\x7f', '\0'}) {
+            QVERIFY2(!r.err.contains(raw), r.err.toHex().constData());
+        }
+        QVERIFY(!r.err.contains("\xc2\x9b"));
+    }
+
     void manifestThatIsNoListIsRefused_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("complaint");
@@ -204,6 +238,18 @@ private slots:
         QVERIFY(table.out.contains("COM2: No data received!"));
     }
 
+    // A batch set reads every command-family balance back unless told not to.
+    void batchSetVerifiesByDefault() {
+        auto forgetting = Start(1, "MYD", {"--forget-line", "1", "--header", "kept"});
+        const QString m = Manifest("port,model,line1\nCOM1,MYD,new\n");
+        Result checked = RunCli({"batch", "set", m, "--json"});
+        QCOMPARE(checked.status, 7);
+        QCOMPARE(JsonArray(checked.out)[0].toObject()["verified"].toBool(true), false);
+        Result unchecked = RunCli({"batch", "set", m, "--json", "--no-verify"});
+        QCOMPARE(unchecked.status, 0);
+        QVERIFY(JsonArray(unchecked.out)[0].toObject()["verified"].isNull());
+    }
+
     void setVerifyNamesTheLinesThatDiffer() {
         auto sim = Start(1, "MYD", {"--forget-line", "2", "--header", "a", "--header", "old"});
         Result r = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new", "--verify",
@@ -212,15 +258,26 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o["verified"].toBool(true), false);
         QVERIFY2(r.err.contains("other text than was sent in line 2."), r.err.constData());
-        Result plain = RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new"});
-        QCOMPARE(plain.status, 0);  // without --verify, nothing finds out
+        // The read-back is the default; the message shows each line as sent and as held.
+        Result plain =
+            RunCli({"--model", "MYD", "--port", "COM1", "set", "a", "new", "--lang", "en"});
+        QCOMPARE(plain.status, 5);
+        QVERIFY2(plain.err.contains("in line 2.\nLine 2: sent \"new\", the balance holds \"old\"."),
+                 plain.err.constData());
+        Result unchecked = RunCli(
+            {"--model", "MYD", "--port", "COM1", "set", "a", "new", "--no-verify", "--no-backup"});
+        QCOMPARE(unchecked.status, 0);  // without the read-back, nothing finds out
 
         const QJsonArray trail = DoneEntries(JsonArray(RunCli({"log", "--json"}).out));
-        QCOMPARE(trail.size(), 2);
-        QCOMPARE(trail[0].toObject()["code"].toInt(), 5);
-        QCOMPARE(trail[0].toObject()["verified"].toBool(true), false);
-        QCOMPARE(trail[0].toObject()["ok"].toBool(true), false);
-        QVERIFY(trail[1].toObject()["verified"].isNull());
+        QCOMPARE(trail.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(trail[i].toObject()["code"].toInt(), 5);
+            QCOMPARE(trail[i].toObject()["verified"].toBool(true), false);
+            QCOMPARE(trail[i].toObject()["ok"].toBool(true), false);
+            QCOMPARE(Strings(trail[i].toObject()["before"]).value(1), QString("old"));
+        }
+        QVERIFY(trail[2].toObject()["verified"].isNull());
+        QVERIFY(trail[2].toObject()["before"].isNull());
     }
 
     // Every line acknowledged, then silence: set and a batch row are done (status 0), say on
@@ -293,6 +350,36 @@ private slots:
         // A new write after the torn line is whole and read.
         QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "third"}).status, 0);
         QCOMPARE(DoneEntries(JsonArray(RunCli({"log", "--json"}).out)).size(), 3);
+    }
+
+    // A German spreadsheet's plain "CSV" is Windows-1252: read as such, said once, and its
+    // umlauts reach the balance as the sheet showed them.
+    void windows1252ManifestIsReadAndSaidOnce() {
+        auto sim = Start(3, "MYD");
+        const QString m = Manifest(
+            "port;model;name;line1\r\nCOM3;MYD;Waage S\xFC"
+            "d;Gr\xF6\xDF"
+            "e\r\n");
+        Result r = RunCli({"batch", "set", m, "--force", "--lang", "en", "--json"});
+        QVERIFY2(r.status == 0, r.err.constData());
+        QCOMPARE(r.err.count("was read as Windows-1252"), 1);
+        const QJsonArray rows = JsonArray(r.out);
+        QCOMPARE(rows[0].toObject()["name"].toString(), QString::fromUtf8("Waage Süd"));
+        QCOMPARE(Stored("sim3.txt"), QByteArray("Gr\\xF6\\xDFe"));  // the store escapes bytes
+    }
+
+    void traceIsRefusedForBatchInItsOwnWords_data() {
+        QTest::addColumn<QStringList>("option");
+        QTest::newRow("--trace") << QStringList{"--trace", "t.txt"};
+        QTest::newRow("-v") << QStringList{"-v"};
+    }
+    void traceIsRefusedForBatchInItsOwnWords() {
+        QFETCH(QStringList, option);
+        const QString m = Manifest("port;model;line1\nCOM3;MYD;a\n");
+        Result r = RunCli(QStringList{"batch", "get", m, "--lang", "en"} + option);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("--trace (and -v) is not available for batch"), r.err.constData());
+        QVERIFY2(!r.err.contains("ports, models"), r.err.constData());
     }
 
     void usageNamesBatchLogAndSeven() {

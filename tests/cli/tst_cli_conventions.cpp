@@ -38,7 +38,7 @@ private slots:
         QFETCH(QStringList, args);
         const Result r = RunCli(args);
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, QByteArray("ardevo-cli 1.0.0.1\n"));
+        QCOMPARE(r.out, QByteArray("ardevo-cli 1.1.0\n"));
         QCOMPARE(r.err, QByteArray());
     }
 

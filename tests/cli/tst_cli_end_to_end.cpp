@@ -117,6 +117,60 @@ private slots:
         QCOMPARE(Read(StorePath("omega.txt")), QByteArray("<missing>"));
     }
 
+    // Five empty lines wipe a header: they are sent when --clear asks for them, never for
+    // lines forgotten or a file that holds none. "FILE" stands for a file of `fileBytes`.
+    void emptyingTheHeaderMustBeAsked_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray none;
+        const QStringList fromFile{"set", "--file", "FILE"};
+        QTest::newRow("no lines, no file")
+            << QStringList{"set"} << none << 2 << QByteArray("set has nothing to write");
+        QTest::newRow("empty lines only")
+            << QStringList{"set", "", ""} << none << 2 << QByteArray("set has nothing to write");
+        QTest::newRow("empty file") << fromFile << none << 2 << QByteArray("holds no header line");
+        QTest::newRow("file of empty lines")
+            << fromFile << QByteArray("\n\r\n\n") << 2 << QByteArray("holds no header line");
+        QTest::newRow("--clear") << QStringList{"set", "--clear"} << none << 0 << QByteArray();
+        QTest::newRow("--clear with lines") << QStringList{"set", "--clear", "x"} << none << 2
+                                            << QByteArray("--clear and header lines cannot go");
+        QTest::newRow("--clear with a file")
+            << QStringList{"set", "--clear", "--file", "FILE"} << QByteArray("a\n") << 2
+            << QByteArray("--clear and --file cannot go together");
+        QTest::newRow("--clear with get")
+            << QStringList{"get", "--clear"} << none << 2 << QByteArray("--clear goes with set");
+        QTest::newRow("--verify and --no-verify")
+            << QStringList{"set", "x", "--verify", "--no-verify"} << none << 2
+            << QByteArray("--verify and --no-verify cannot go together");
+        QTest::newRow("--no-verify with get") << QStringList{"get", "--no-verify"} << none << 2
+                                              << QByteArray("--no-verify goes with set, batch set");
+    }
+    void emptyingTheHeaderMustBeAsked() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        Sim sim({"--model", "MYD", "--header", "old", "--store", StorePath("held.txt")});
+        m_ports = sim.ports;
+        QFile file(StorePath("lines.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes);
+        file.close();
+        args.replaceInStrings(QRegularExpression("^FILE$"), file.fileName());
+        const Result r =
+            RunCli(QStringList{"--model", "MYD", "--port", "COM1", "--lang", "en"} + args);
+        QVERIFY2(r.err.contains(message), r.err.constData());
+        QCOMPARE(r.status, status);
+        if (status != 0) {  // nothing sent, nothing recorded
+            QCOMPARE(Read(StorePath("held.txt")), QByteArray("<missing>"));
+            QVERIFY(!QFile::exists(TrailPath()));
+        } else {
+            QCOMPARE(Read(StorePath("held.txt")).split('\n').value(0), QByteArray());
+        }
+    }
+
     // A NUL in a line from a file would cut the command short on the wire; even forced, the
     // whole header is refused before anything is sent.
     void nulFromAFileSendsNothing_data() {

@@ -244,7 +244,7 @@ private slots:
         QFile f(trace);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
-        QVERIFY(lines.value(0).startsWith("# ardevo-cli 1.0.0.1"));
+        QVERIFY(lines.value(0).startsWith("# ardevo-cli 1.1.0"));
         QCOMPARE(lines.value(1), "# COM1 = " + sim.Device().toUtf8());
         QCOMPARE(lines.value(2).trimmed(), QByteArray("0 ms  open COM1: ok"));
         QVERIFY(
@@ -265,6 +265,21 @@ private slots:
             received += line.contains("<  ") && line.contains("I31 A 1 \"Hi\"..");
         }
         QCOMPARE(received, 1);
+    }
+
+    // A trace that could not be written is said, not left for an empty file to tell; the
+    // transfer's own outcome stands.
+    void traceThatCannotBeWrittenIsSaid() {
+        Sim sim({"--model", "MYD", "--header", "Hi"});
+        m_ports = sim.ports;
+        const Result r = RunCli(
+            {"--model", "MYD", "--port", "COM1", "--trace", "/dev/full", "get", "--lang", "en"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QByteArray("Hi\n\n\n\n\n"));
+        QVERIFY2(r.err.contains("warning: the trace could not be written to /dev/full: No space "
+                                "left on device"),
+                 r.err.constData());
+        QCOMPARE(r.err.count("trace could not be written"), 1);
     }
 
     void verboseTracesToStandardError() {

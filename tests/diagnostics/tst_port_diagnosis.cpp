@@ -468,9 +468,12 @@ private slots:
             thrown = id;
         }
         QCOMPARE(thrown, TextId{105});
-        const QString text = QString::fromStdString(ardevo::TransferFailureMessage(105, settings));
+        // The transfer the settings build sees the port that failed, as the window shows it.
+        const ardevo::Transfer fromSettings = settings.MakeTransfer();
+        const QString text =
+            QString::fromStdString(ardevo::TransferFailureMessage(105, fromSettings));
         QVERIFY2(text.contains(QString::fromStdString(device)), qPrintable(text));
-        QCOMPARE(ardevo::TransferFailureMessage(110, settings), GetTextUtf8(110));
+        QCOMPARE(ardevo::TransferFailureMessage(110, fromSettings), GetTextUtf8(110));
         // A transfer built without settings, as a batch run builds one, is told the same.
         CSerialPort batchPort;
         const ardevo::Transfer link{batchPort, kCom,    kCommandDefaults, nullptr,

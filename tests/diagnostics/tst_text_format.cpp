@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "diagnostics/text_format.h"
+#include "app/text_format.h"
 
 class TextFormatTest : public QObject {
     Q_OBJECT

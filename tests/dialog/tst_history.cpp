@@ -212,6 +212,40 @@ private slots:
         QCOMPARE(table.records[2].fields[14], std::string("true"));
     }
 
+    // Text from a balance opens in a spreadsheet as the text it is: not run as a formula, not
+    // turned into an error or a number without its zeros.
+    void exportedCellsAreNoFormulas() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("history.csv").toStdString();
+        DialogRig rig;
+        audit::Entry e = Write("2026-12-22T10:15:42.250Z", "COM3", "MYD",
+                               HeaderLines{"=HYPERLINK(\"http://x\")", "+49 30 1234"},
+                               HeaderLines{"-- Lab 4 --", "@SUM(1)", "Lab 4"}, true, 0);
+        e.identity = "0815";
+        QVERIFY(rig.trail.Append(e));
+        rig.Start();
+        rig.files.answers = {path};
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const csv::Table table = csv::Parse(std::string_view(bytes.constData(), bytes.size()));
+        QVERIFY(!table.error);
+        QCOMPARE(table.records.size(), std::size_t(2));
+        const Strings row = table.records[1].fields;
+        QCOMPARE(row[3], std::string("'0815"));
+        QCOMPARE(row[4], std::string("'=HYPERLINK(\"http://x\")"));
+        QCOMPARE(row[5], std::string("'+49 30 1234"));
+        QCOMPARE(row[9], std::string("'-- Lab 4 --"));
+        QCOMPARE(row[10], std::string("'@SUM(1)"));
+        QCOMPARE(row[11], std::string("Lab 4"));
+        QCOMPARE(row[0], std::string("2026-12-22T10:15:42.250Z"));
+    }
+
     // Only a regular file is read: a FIFO would block the window for good, a folder or a
     // device is no trail.
     void unusableTrailSaysSo_data() {

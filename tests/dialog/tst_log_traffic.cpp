@@ -102,7 +102,7 @@ private slots:
         dlg.OnGetHeader();
         QCOMPARE(BoxTexts(b.rig.boxes), std::vector<std::string>{GetTextUtf8(110)});
         const QStringList lines = Lines(path);
-        QVERIFY2(lines.value(0).startsWith("# ardevo 1.0.0.1 traffic trace"),
+        QVERIFY2(lines.value(0).startsWith("# ardevo 1.1.0 traffic trace"),
                  qPrintable(lines.join('\n')));
         QCOMPARE(lines.value(1), QString("0 ms open COM7: ok"));
         QCOMPARE(lines.value(2),

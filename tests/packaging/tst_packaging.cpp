@@ -112,6 +112,12 @@ private slots:
             << QStringList{"--model", "OL"} << QStringList{"OLDN", "OLPN", "OLYN"};
         QTest::newRow("models after =")
             << QStringList{"--model", "=", "SY"} << QStringList{"SYD", "SYP", "SYY"};
+        QTest::newRow("models in any letter case")
+            << QStringList{"--model", "ol"} << QStringList{"OLDN", "OLPN", "OLYN"};
+        QTest::newRow("models in mixed case after =")
+            << QStringList{"--model", "=", "sY"} << QStringList{"SYD", "SYP", "SYY"};
+        QTest::newRow("one model completes whole")
+            << QStringList{"--model", "oly"} << QStringList{"OLYN"};
         QTest::newRow("COM names from --list-ports")
             << QStringList{"--port", "COM4"} << QStringList{"COM47"};
         QTest::newRow("parity") << QStringList{"--parity", "e"} << QStringList{"even"};

@@ -50,8 +50,8 @@ private slots:
     void answersWithoutADisplay_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("--version") << QStringList{"--version"} << QByteArray("ardevo 1.0.0.1\n");
-        QTest::newRow("-V") << QStringList{"-V"} << QByteArray("ardevo 1.0.0.1\n");
+        QTest::newRow("--version") << QStringList{"--version"} << QByteArray("ardevo 1.1.0\n");
+        QTest::newRow("-V") << QStringList{"-V"} << QByteArray("ardevo 1.1.0\n");
         QTest::newRow("--help") << QStringList{"--help"} << QByteArray("Usage: ardevo ");
         QTest::newRow("-h") << QStringList{"-h"} << QByteArray("Usage: ardevo ");
     }

@@ -17,7 +17,8 @@ namespace {
 
 using ardevo::win32::WideFromUtf8;
 
-// A key of its own below HKCU\Software\ZOLM for one case; removed when the case ends.
+// A key of its own below HKCU\Software\ZOLM for one case, and the same below HKLM for the
+// machine's presets; both removed when the case ends.
 class ScratchKey {
 public:
     explicit ScratchKey(const std::string& what)
@@ -29,14 +30,17 @@ public:
     const std::string& Name() const { return m_name; }
     const std::string& Path() const { return m_path; }
 
-    void Remove() { RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(m_path).c_str()); }
+    void Remove() {
+        RegDeleteTreeW(HKEY_CURRENT_USER, WideFromUtf8(m_path).c_str());
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, WideFromUtf8(m_path).c_str());
+    }
 
     // Writes a raw value as another program (or a hand edit) might have left it.
     void Put(const std::string& section, const std::string& entry, DWORD type, const void* data,
-             DWORD size) {
+             DWORD size, HKEY root = HKEY_CURRENT_USER) {
         HKEY key = nullptr;
-        RegCreateKeyExW(HKEY_CURRENT_USER, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
-                        nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+        RegCreateKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr);
         RegSetValueExW(key, WideFromUtf8(entry).c_str(), 0, type, static_cast<const BYTE*>(data),
                        size);
         RegCloseKey(key);
@@ -44,10 +48,10 @@ public:
 
     // The raw value: its type and bytes; false when it is not there.
     bool Get(const std::string& section, const std::string& entry, DWORD& type,
-             std::vector<BYTE>& data) const {
+             std::vector<BYTE>& data, HKEY root = HKEY_CURRENT_USER) const {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(m_path + "\\" + section).c_str(), 0,
-                          KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0, KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS) {
             return false;
         }
         DWORD size = 0;
@@ -281,4 +285,42 @@ CHECK_CASE("registry: first start of the settings store writes every entry but t
     again.Load();
     EXPECT_EQ(again.GetParity(), -1);
     EXPECT_EQ(profile.GetProfileInt("COMSettings", "Parity", 0), -1);
+}
+
+CHECK_CASE("registry: the machine's presets fill in what the user has not stored") {
+    ScratchKey scratch("machine");
+    const DWORD german = 1031;
+    const std::vector<BYTE> model = BytesOf(L"MYD");
+    const std::vector<BYTE> wrong = BytesOf(L"9600");
+    scratch.Put("Locale", "LanguageID", REG_DWORD, &german, sizeof german, HKEY_LOCAL_MACHINE);
+    scratch.Put("Balance", "BalanceModel", REG_SZ, model.data(), static_cast<DWORD>(model.size()),
+                HKEY_LOCAL_MACHINE);
+    const DWORD machineBaud = 2400;
+    scratch.Put("COMSettings", "Baudrate", REG_DWORD, &machineBaud, sizeof machineBaud,
+                HKEY_LOCAL_MACHINE);
+    const DWORD userBaud = 9600;
+    scratch.Put("COMSettings", "Baudrate", REG_DWORD, &userBaud, sizeof userBaud);
+    // A text where a number belongs: the user stored something, which reads as the default.
+    scratch.Put("COMSettings", "Databits", REG_SZ, wrong.data(), static_cast<DWORD>(wrong.size()));
+    const DWORD machineBits = 7;
+    scratch.Put("COMSettings", "Databits", REG_DWORD, &machineBits, sizeof machineBits,
+                HKEY_LOCAL_MACHINE);
+    auto profile = RegistryProfile::AtKey(scratch.Path());
+    ROW("nothing of the user's: the machine's");
+    EXPECT_EQ(profile->GetProfileInt("Locale", "LanguageID", -1), 1031);
+    EXPECT_EQ(profile->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+    ROW("the user's own value wins");
+    EXPECT_EQ(profile->GetProfileInt("COMSettings", "Baudrate", 0), 9600);
+    ROW("the user's value of the wrong type: the default, not the machine's");
+    EXPECT_EQ(profile->GetProfileInt("COMSettings", "Databits", 0), 0);
+    ROW("neither: the default");
+    EXPECT_EQ(profile->GetProfileInt("COMSettings", "Parity", 42), 42);
+    ROW("a write goes to the user's key, the machine's stays");
+    EXPECT(profile->WriteProfileInt("Locale", "LanguageID", 1033));
+    EXPECT_EQ(profile->GetProfileInt("Locale", "LanguageID", -1), 1033);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT(scratch.Get("Locale", "LanguageID", type, data, HKEY_LOCAL_MACHINE) &&
+           type == REG_DWORD && data.size() == 4 && data[0] == (1031 & 0xFF) &&
+           data[1] == (1031 >> 8));
 }

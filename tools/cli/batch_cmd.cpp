@@ -55,9 +55,11 @@ std::optional<Problem> ReadManifestFile(const std::string& path, std::string& by
     return std::nullopt;
 }
 
+// A message quotes the manifest's cells: escaped, so that no cell drives the terminal and a NUL
+// does not cut the message short.
 int Refuse(const std::string& path, const batch::Manifest& m) {
     for (const batch::ManifestError& e : m.errors) {
-        std::fprintf(stderr, "ardevo-cli: %s: %s\n", path.c_str(), e.Describe().c_str());
+        WriteLine(stderr, "ardevo-cli: " + path + ": " + e.Describe(), true);
     }
     return kExitUsage;
 }
@@ -99,7 +101,7 @@ void Warn(const std::vector<batch::RowResult>& results) {
 batch::RunSettings Settings(const Options& o) {
     batch::RunSettings run;
     run.direction = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
-    run.verify = o.verify;
+    run.verify = !o.noVerify;
     run.backup = !o.noBackup;
     run.apply = o.batchDirection == Command::Apply;
     run.check = o.check;
@@ -123,6 +125,10 @@ int RunBatch(const Options& o, Profile& profile) {
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
     const bool apply = o.batchDirection == Command::Apply;
     batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
+    if (m.readAsWindows1252) {
+        WriteLine(stderr, "ardevo-cli: " + TextMessage{kTextReadAsWindows1252, {path}}.Text(),
+                  true);
+    }
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
     const serialio::HolderRun oneLook(ports->Holders());  // serves every row's opens

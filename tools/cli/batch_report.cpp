@@ -130,10 +130,10 @@ std::string BatchTable(const std::vector<ManifestRow>& rows, const std::vector<R
         table.push_back({rows[i].port, ForTerminal(rows[i].name), rows[i].model->Name, result,
                          Seconds(r.seconds)});
         if (r.message) {
-            failures += rows[i].port + ": " + ForTerminal(*r.message) + "\n";
+            failures += rows[i].port + ": " + EscapeControls(*r.message, true) + "\n";
         } else if (r.verifyError) {
             const TextMessage said{kTextWrittenNotConfirmed, {*r.verifyError}};
-            failures += rows[i].port + ": " + ForTerminal(said.Text()) + "\n";
+            failures += rows[i].port + ": " + EscapeControls(said.Text(), true) + "\n";
         }
     }
     std::vector<std::size_t> widths(5, 0);

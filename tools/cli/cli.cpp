@@ -5,6 +5,7 @@
 
 #include "app/cp1252.h"
 #include "app/failures.h"
+#include "app/text_format.h"
 #include "app/text_ids.h"
 #include "audit/trail_recorder.h"
 #include "balance/transfer.h"
@@ -17,7 +18,6 @@
 #include "cli_report.h"
 #include "console.h"
 #include "diagnostics/port_diagnosis.h"
-#include "diagnostics/text_format.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
 #include "read_only_profile.h"
@@ -76,6 +76,19 @@ std::vector<std::string> Utf8Lines(const HeaderLines& lines) {
     return utf8;
 }
 
+// Which lines differ, then each with what was sent and what the balance holds.
+std::string MismatchInFull(const HeaderLines& sent, const WriteOutcome& outcome) {
+    std::string text = batch::MismatchMessage(outcome.differing);
+    for (const int line : outcome.differing) {
+        const std::size_t i = static_cast<std::size_t>(line - 1);
+        text += "\n" + Problem{kTextLineDiffers,
+                               {std::to_string(line), cp1252::ToUtf8(sent[i]),
+                                cp1252::ToUtf8((*outcome.readBack)[i])}}
+                           .Text();
+    }
+    return text;
+}
+
 // set --verify: a print-key balance cannot be read back, which is said rather than passed
 // over.
 void SayIfNotVerifiable(const Options& o, const BalanceModel& row) {
@@ -111,7 +124,7 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
          Outcome& out) {
     const ardevo::Transfer transfer = settings.MakeTransfer();
     const WriteResult w =
-        WriteAndRecord(row, transfer, lines, WriteOptions{false, o.verify}, out.recorder);
+        WriteAndRecord(row, transfer, lines, WriteOptions{!o.noBackup, !o.noVerify}, out.recorder);
     out.write = w.outcome;
     out.report.verified = w.outcome.verified;
     switch (w.end) {
@@ -126,7 +139,7 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
             return;
         case WriteEnd::Mismatch:
             out.report.lines = Utf8Lines(lines);
-            return Fail(out, w.code, batch::MismatchMessage(w.outcome.differing));
+            return Fail(out, w.code, MismatchInFull(lines, w.outcome));
         case WriteEnd::Failed:
             if (w.failure) {
                 return FailTransfer(*w.failure, transfer, row, out);
@@ -201,6 +214,12 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
         trace.Listen(settings.GetSerialPort());
     }
     Exchange(o, settings, *row, lines, out);
+    // The transfer's outcome stands; a trace that did not reach its file must not pass for one
+    // that was empty.
+    if (const auto reason = trace.Finish(); reason && o.trace) {
+        WriteLine(stderr,
+                  "ardevo-cli: " + Problem{kTextTraceNotWritten, {*o.trace, *reason}}.Text(), true);
+    }
 }
 
 int Print(const Options& o, const Outcome& out) {

@@ -1,5 +1,6 @@
 #include "cli_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -110,6 +111,14 @@ std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
         if (auto problem = ReadFileLines(*o.file, utf8)) {
             return problem;
         }
+    }
+    // Five empty lines wipe the header: only when asked for in so many words, never because
+    // the lines were forgotten or the file was empty.
+    const bool nothing =
+        std::all_of(utf8.begin(), utf8.end(), [](const std::string& line) { return line.empty(); });
+    if (nothing && !o.clear) {
+        return o.file ? Problem{kTextFileHoldsNoLines, {*o.file == "-" ? "-" : *o.file}}
+                      : Problem{kTextSetNeedsLines, {}};
     }
     if (auto problem = Encode(utf8, model, lines)) {
         return problem;

@@ -19,7 +19,8 @@ std::optional<Problem> ReadLines(std::FILE* in, const std::string& name,
 
 // The lines of `o` (or of its --file, "-" for standard input) as they go on the wire. Refuses,
 // naming the line: a character that Windows-1252 cannot hold, a NUL, a line longer than the
-// model takes, and without --force a byte outside printable ASCII.
+// model takes, and without --force a byte outside printable ASCII. Refuses lines that are all
+// empty (none given, an empty file) unless --clear says so.
 std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
                                     HeaderLines& lines);
 

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "app/json_writer.h"
+#include "app/option_names.h"
+#include "app/text_format.h"
 #include "app/text_ids.h"
 #include "balance/models.h"
 #include "cli_options.h"
 #include "cli_port.h"
-#include "diagnostics/text_format.h"
 #include "serial/param_names.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "serial/serial_port.h"
-#include "settings/option_names.h"
 #include "terminal_text.h"
 
 namespace ardevo::cli {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/option_names.h"
 #include "app/text_ids.h"
-#include "settings/option_names.h"
 
 namespace ardevo::cli {
 
@@ -105,7 +105,9 @@ const OptionRule kOptionRules[] = {
     {"--quiet", 'q', false, [](Arg, Arg, Options& o) { return SetFlag(o.quiet); }},
     {"--json", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.json); }},
     {"--verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.verify); }},
+    {"--no-verify", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noVerify); }},
     {"--no-backup", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.noBackup); }},
+    {"--clear", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.clear); }},
     {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
     {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
     {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
@@ -196,11 +198,35 @@ Outcome Positional(const std::string& arg, Options& o) {
     return std::nullopt;
 }
 
+// The checks of a write: on by default, each may be opted out of, never both ways at once.
+Outcome CheckWriteOptions(const Options& o, bool anySet) {
+    const char* sets = "set, batch set";
+    if (o.verify && !anySet && o.command != Command::Log) {
+        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
+    }
+    if (o.noVerify && !anySet) {
+        return Problem{kTextGoesWith, {"--no-verify", sets}};
+    }
+    if (o.noBackup && !anySet) {
+        return Problem{kTextGoesWith, {"--no-backup", sets}};
+    }
+    if (o.verify && o.noVerify) {
+        return Problem{kTextCannotGoTogether, {"--verify", "--no-verify"}};
+    }
+    if (o.clear && o.command != Command::Set) {
+        return Problem{kTextGoesWith, {"--clear", "set"}};
+    }
+    if (o.clear && (!o.lines.empty() || o.file)) {
+        return Problem{kTextCannotGoTogether, {"--clear", o.file ? "--file" : "header lines"}};
+    }
+    return std::nullopt;
+}
+
 // apply reads before it writes, since the read is its compare, and always verifies.
 Outcome CheckApply(const Options& o) {
     const bool apply = o.command == Command::Batch && o.batchDirection == Command::Apply;
-    if (apply && o.noBackup) {
-        return Problem{kTextApplyAlwaysChecks, {"--no-backup"}};
+    if (apply && (o.noBackup || o.noVerify)) {
+        return Problem{kTextApplyAlwaysChecks, {o.noBackup ? "--no-backup" : "--no-verify"}};
     }
     if ((o.check || o.printKey) && !apply) {
         return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
@@ -219,14 +245,11 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (batch && !o.manifest) {
         return Problem{kTextBatchUsage, {}};
     }
-    if (o.verify && o.command != Command::Set && !batchSet && !apply && o.command != Command::Log) {
-        return Problem{kTextGoesWith, {"--verify", "set, batch set, log"}};
-    }
     if (auto problem = CheckApply(o)) {
         return problem;
     }
-    if (o.noBackup && !batchSet) {
-        return Problem{kTextGoesWith, {"--no-backup", "batch set"}};
+    if (auto problem = CheckWriteOptions(o, o.command == Command::Set || batchSet || apply)) {
+        return problem;
     }
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
@@ -238,7 +261,10 @@ Outcome CheckBatchAndLog(const Options& o) {
             return Problem{kTextGoesWith, {name, "log"}};
         }
     }
-    if (batch && (o.model || o.port || o.file || o.trace || o.baudrate || o.databits || o.parity ||
+    if (batch && o.trace) {
+        return Problem{kTextTraceNotForBatch, {}};
+    }
+    if (batch && (o.model || o.port || o.file || o.baudrate || o.databits || o.parity ||
                   o.stopbits || o.handshake)) {
         return Problem{kTextBatchTakesManifest, {}};
     }

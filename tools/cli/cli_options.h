@@ -30,13 +30,15 @@ struct Options {
     bool force = false;
     bool quiet = false;
     bool json = false;
-    bool verify = false;             // set, batch set: read back and compare; log: the chain
+    bool verify = false;    // set, batch set: asked for the read-back (made anyway); log: the chain
+    bool noVerify = false;  // set, batch set: no read-back
+    bool clear = false;     // set: five empty lines are meant, not forgotten
     std::vector<std::string> lines;  // UTF-8, as given
     // batch: which way, the manifest, and how many balances at once (none: all)
     std::optional<Command> batchDirection;  // Get, Set or Apply
     std::optional<std::string> manifest;
     std::optional<std::int32_t> jobs;
-    bool noBackup = false;
+    bool noBackup = false;                // set, batch set: no backup read before writing
     bool check = false;                   // batch apply: read and compare, write nothing
     std::optional<std::string> printKey;  // batch apply: "write" or "skip"
     std::optional<std::string> runId;     // batch set, apply: the run's id; log: only its entries

@@ -34,11 +34,12 @@ bool Digits(const std::string& s, std::size_t from, std::size_t count) {
     return true;
 }
 
-// Each line quoted, so that empty lines and spaces show; quoting escapes control characters.
+// Each line quoted, so that empty lines and spaces show; quoting escapes the C0 controls, and
+// the escaper DEL and the C1 controls, which JSON leaves as they are.
 std::string Joined(const HeaderLines& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += (i ? " " : "") + json::Quoted(cp1252::ToUtf8(lines[i]));
+        out += (i ? " " : "") + EscapeControls(json::Quoted(cp1252::ToUtf8(lines[i])));
     }
     return out;
 }
@@ -53,7 +54,7 @@ void PrintEntry(const audit::Entry& e) {
     if (e.device) {
         head += "  " + *e.device;
     }
-    std::printf("%s\n", ForTerminal(head).c_str());
+    std::printf("%s\n", EscapeControls(head).c_str());
     if (e.before) {
         std::printf("  %s %s\n", GetTextUtf8(kTextBefore).c_str(), Joined(*e.before).c_str());
     }

@@ -14,7 +14,13 @@ _ardevo_cli() {
     local words=""
     case $prev in
         --model)
-            words=$("$cli" --lang en --list-models 2>/dev/null | cut -d ' ' -f 1) ;;
+            # --model takes a name in any letter case, so "my" completes to MYD.
+            local model
+            COMPREPLY=()
+            while read -r model; do
+                [[ ${model,,} == "${cur,,}"* ]] && COMPREPLY+=("$model")
+            done < <("$cli" --lang en --list-models 2>/dev/null | cut -d ' ' -f 1)
+            return ;;
         --port)
             if [[ $cur == /* ]]; then
                 compopt -o filenames 2>/dev/null
@@ -40,8 +46,8 @@ _ardevo_cli() {
                 words="--file --force --model --port --baud --databits --parity --stopbits
                        --handshake --lang --profile --list-models --list-ports --json -q
                        --quiet --trace -v --verbose -h --help -V --version --verify
-                       --no-backup -j --jobs --since --until --last --check --print-key
-                       --run-id --"
+                       --no-backup --no-verify --clear -j --jobs --since --until --last
+                       --check --print-key --run-id --"
             else
                 local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do

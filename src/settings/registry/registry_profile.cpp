@@ -36,9 +36,9 @@ std::wstring SectionPath(const std::string& keyPath, const std::string& section)
     return WideFromUtf8(keyPath + "\\" + section);
 }
 
-bool OpenForReading(const std::string& keyPath, const std::string& section, Key& key) {
-    return RegOpenKeyExW(HKEY_CURRENT_USER, SectionPath(keyPath, section).c_str(), 0,
-                         KEY_QUERY_VALUE, key.Out()) == ERROR_SUCCESS;
+bool OpenForReading(HKEY root, const std::string& keyPath, const std::string& section, Key& key) {
+    return RegOpenKeyExW(root, SectionPath(keyPath, section).c_str(), 0, KEY_QUERY_VALUE,
+                         key.Out()) == ERROR_SUCCESS;
 }
 
 bool OpenForWriting(const std::string& keyPath, const std::string& section, Key& key) {
@@ -79,6 +79,30 @@ std::string TextOf(const std::vector<BYTE>& data) {
     return Utf8FromWide(text);
 }
 
+// A text is a REG_SZ, an integer a REG_DWORD of four bytes; any other value is none of them.
+// `found` tells whether there is a value at all, of whatever type.
+std::optional<Profile::Value> ReadFrom(HKEY root, const std::string& keyPath,
+                                       const std::string& section, const std::string& entry,
+                                       bool& found) {
+    Key key;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    found = OpenForReading(root, keyPath, section, key) &&
+            QueryValue(key.Get(), WideFromUtf8(entry), type, data);
+    if (!found) {
+        return std::nullopt;
+    }
+    if (type == REG_SZ) {
+        return Profile::Value{TextOf(data)};
+    }
+    if (type != REG_DWORD || data.size() != sizeof(DWORD)) {
+        return std::nullopt;
+    }
+    DWORD value = 0;
+    std::memcpy(&value, data.data(), sizeof(value));
+    return Profile::Value{static_cast<std::int32_t>(value)};
+}
+
 }  // namespace
 
 RegistryProfile::RegistryProfile(const std::string& applicationName)
@@ -90,25 +114,17 @@ std::unique_ptr<RegistryProfile> RegistryProfile::AtKey(const std::string& keyPa
     return std::unique_ptr<RegistryProfile>(new RegistryProfile(AtKeyTag{}, keyPath));
 }
 
-// A text is a REG_SZ, an integer a REG_DWORD of four bytes; any other value is none of them.
+// What the user has not stored comes from the same key below HKEY_LOCAL_MACHINE, where an
+// administrator presets it for every user of the machine. A value the user stored wins, also
+// one of the wrong type (which reads as the default).
 std::optional<Profile::Value> RegistryProfile::ReadValue(const std::string& section,
                                                          const std::string& entry) {
-    Key key;
-    DWORD type = REG_NONE;
-    std::vector<BYTE> data;
-    if (!OpenForReading(m_keyPath, section, key) ||
-        !QueryValue(key.Get(), WideFromUtf8(entry), type, data)) {
-        return std::nullopt;
+    bool found = false;
+    auto value = ReadFrom(HKEY_CURRENT_USER, m_keyPath, section, entry, found);
+    if (found) {
+        return value;
     }
-    if (type == REG_SZ) {
-        return Value{TextOf(data)};
-    }
-    if (type != REG_DWORD || data.size() != sizeof(DWORD)) {
-        return std::nullopt;
-    }
-    DWORD value = 0;
-    std::memcpy(&value, data.data(), sizeof(value));
-    return Value{static_cast<std::int32_t>(value)};
+    return ReadFrom(HKEY_LOCAL_MACHINE, m_keyPath, section, entry, found);
 }
 
 // A negative number is kept as its 32-bit two's complement, as a DWORD holds it.

@@ -1,5 +1,6 @@
 #pragma once
 // The Windows profile: HKEY_CURRENT_USER\Software\ZOLM\<application name>, one key per section,
+// with the same key below HKEY_LOCAL_MACHINE for what the user has not stored (machine presets);
 // texts as REG_SZ (UTF-8 in the core, UTF-16 in the registry), integers as REG_DWORD.
 
 #include <memory>

@@ -141,9 +141,14 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_ENDSESSION:
             // The session ends, maybe in the middle of a transfer: the port gets its line
-            // settings back before the system ends the program.
+            // settings back before the system ends the program. An installer that replaces
+            // the program asks it through the Restart Manager to close: it ends at once,
+            // without a question nobody is there to answer, so no reboot is needed.
             if (wParam != FALSE) {
                 ReleaseOpenPorts();
+                if ((lParam & ENDSESSION_CLOSEAPP) != 0) {
+                    ::EndDialog(m_hwnd, IDCANCEL);
+                }
             }
             return FALSE;
         default:

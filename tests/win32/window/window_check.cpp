@@ -28,6 +28,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/setup_dlg.h"
 #include "ui/window_texts.h"
+#include "version_resource.h"
 
 namespace {
 
@@ -66,12 +67,12 @@ std::string NameOf(std::int32_t kind, std::int32_t code, std::int32_t language) 
 }
 
 // The program's settings as the registry holds them; -1 for a missing value.
-long StoredInt(const wchar_t* section, const wchar_t* entry) {
+long StoredInt(const wchar_t* section, const wchar_t* entry, HKEY root = HKEY_CURRENT_USER) {
     const std::wstring key = std::wstring(L"Software\\ZOLM\\ardevo\\") + section;
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(root, key.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS) {
         return -1;
     }
     return static_cast<long>(value);
@@ -386,21 +387,8 @@ CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
     FreeLibrary(module);
 }
 
-CHECK_CASE("resources: file and product version 1.0.0.1") {
-    const std::wstring exe = Exe();
-    DWORD ignored = 0;
-    std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    EXPECT(!version.empty() &&
-           GetFileVersionInfoW(exe.c_str(), 0, version.size(), version.data()) &&
-           VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    if (fixed != nullptr) {
-        EXPECT_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
-        EXPECT_EQ(fixed->dwFileVersionLS, DWORD{0x00000001});
-        EXPECT_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
-        EXPECT_EQ(fixed->dwProductVersionLS, DWORD{0x00000001});
-    }
+CHECK_CASE("resources: file and product version MAJOR.MINOR.PATCH.0 of the project's") {
+    ExpectVersionResource(Exe());
 }
 
 CHECK_CASE("ports: only the virtual balance on COM3 is listed") {
@@ -935,8 +923,13 @@ CHECK_CASE("end: closing the window ends the program") {
 }
 
 CHECK_CASE("again: a stored language opens the window at once; Enter ends it") {
-    // Also what the installer's check runs on the installed program.
-    const std::int32_t stored = static_cast<std::int32_t>(StoredInt(L"Locale", L"LanguageID"));
+    // Also what the installer's check runs on the installed program, where the language may
+    // be the machine's preset rather than the user's.
+    long language = StoredInt(L"Locale", L"LanguageID");
+    if (language == -1) {
+        language = StoredInt(L"Locale", L"LanguageID", HKEY_LOCAL_MACHINE);
+    }
+    const auto stored = static_cast<std::int32_t>(language);
     EXPECT(stored == kLanguageGerman || stored == kLanguageEnglish);
     Program program(Exe());
     HWND main = WaitForDialog(program, kMainCaption);
@@ -952,4 +945,23 @@ CHECK_CASE("again: a stored language opens the window at once; Enter ends it") {
     PostMessageW(line, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(line, WM_KEYUP, VK_RETURN, 0xC0000001);
     EXPECT_EQ(program.WaitForExit(10000), 0L);
+}
+
+CHECK_CASE("restart manager: asked to close for an installer, the window ends without asking") {
+    // What the Restart Manager sends a program whose files an installer replaces; a typed
+    // line, which a person's close would ask about, must not hold it up.
+    Program program(Exe());
+    HWND main = WaitForDialog(program, kMainCaption);
+    EXPECT(main != nullptr);
+    if (main == nullptr) {
+        return;
+    }
+    SetText(GetDlgItem(main, 1014), "typed");
+    DWORD_PTR answer = 0;
+    EXPECT(SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_BLOCK, 5000,
+                               &answer) != 0);
+    EXPECT(answer != 0);
+    PostMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    EXPECT_EQ(program.WaitForExit(10000), 0L);
+    EXPECT(Dialogs(program).empty());
 }

@@ -1,4 +1,4 @@
-#include "settings/option_names.h"
+#include "app/option_names.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "diagnostics/text_format.h"
+#include "app/text_format.h"
 
 namespace ardevo {
 
