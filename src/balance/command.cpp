@@ -44,29 +44,31 @@ void Expect(const std::string& answer, const char* prefix) {
 
 }  // namespace
 
-bool CommandSetHeader(const Transfer& link, const HeaderLines& lines) {
+bool CommandSetHeader(const Transfer& transfer, const HeaderLines& lines) {
     RefuseUnsendable(lines);
-    transfer::OpenPortScope open(link);
+    transfer::OpenPortScope open(transfer);
     for (int n = 1; n <= 5; ++n) {
-        link.ReportProgress(20 * n);
+        transfer.ReportProgress(20 * n);
         const std::string command =
             answers::BuildSetCommand(n, lines[static_cast<std::size_t>(n - 1)]);
-        Expect(Exchange(link.port, command, kAnswerWaitMs), answers::kHeaderAccepted);
+        Expect(Exchange(transfer.port, command, kAnswerWaitMs), answers::kHeaderAccepted);
     }
-    link.ReportProgress(100);
+    transfer.ReportProgress(100);
     return true;
 }
 
-bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
-    transfer::OpenPortScope open(link);
-    const std::string identify = Exchange(link.port, answers::kIdentifyCommand, kIdentifyWaitMs);
+bool CommandGetHeader(const Transfer& transfer, HeaderLines& lines) {
+    transfer::OpenPortScope open(transfer);
+    const std::string identify =
+        Exchange(transfer.port, answers::kIdentifyCommand, kIdentifyWaitMs);
     Expect(identify, answers::kIdentifyAccepted);
-    if (link.identity != nullptr) {
-        *link.identity = answers::ParseIdentity(identify);
+    if (transfer.identity != nullptr) {
+        *transfer.identity = answers::ParseIdentity(identify);
     }
     for (int n = 1; n <= 5; ++n) {
-        link.ReportProgress(20 * n);
-        const std::string answer = Exchange(link.port, answers::BuildGetCommand(n), kAnswerWaitMs);
+        transfer.ReportProgress(20 * n);
+        const std::string answer =
+            Exchange(transfer.port, answers::BuildGetCommand(n), kAnswerWaitMs);
         Expect(answer, answers::kHeaderAccepted);
         // An answer about another line would put that line in this one's place.
         if (!answers::AnswerIsForLine(answer, n)) {
@@ -74,6 +76,6 @@ bool CommandGetHeader(const Transfer& link, HeaderLines& lines) {
         }
         lines[static_cast<std::size_t>(n - 1)] = answers::ParseGetAnswer(answer);
     }
-    link.ReportProgress(100);
+    transfer.ReportProgress(100);
     return true;
 }

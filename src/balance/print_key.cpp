@@ -33,11 +33,11 @@ bool AwaitEcho(CSerialPort& port, transfer::Pause& pause) {
     return false;
 }
 
-void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std::string& text) {
-    CSerialPort& port = link.port;
+void ProgramLine(const Transfer& transfer, transfer::Pause& pause, int k, const std::string& text) {
+    CSerialPort& port = transfer.port;
     transfer::CheckWrite(port, port.Write("H", 1));
     port.Flush();
-    link.ReportProgress(20 * (k - 1));
+    transfer.ReportProgress(20 * (k - 1));
     if (!AwaitEcho(port, pause)) {
         transfer::CheckPresent(port);
         transfer::NoData();
@@ -55,34 +55,34 @@ void ProgramLine(const Transfer& link, transfer::Pause& pause, int k, const std:
 
 }  // namespace
 
-bool PrintKeySetHeader(const Transfer& link, const HeaderLines& lines) {
+bool PrintKeySetHeader(const Transfer& transfer, const HeaderLines& lines) {
     RefuseUnsendable(lines);
-    transfer::OpenPortScope open(link);
-    link.port.SetReadTimeouts(0);
-    transfer::ShowPrintKeyPrompt(link, 111);
-    transfer::Pause pause(link);
+    transfer::OpenPortScope open(transfer);
+    transfer.port.SetReadTimeouts(0);
+    transfer::ShowPrintKeyPrompt(transfer, 111);
+    transfer::Pause pause(transfer);
     for (int k = 1; k <= 5; ++k) {
-        ProgramLine(link, pause, k, lines[static_cast<std::size_t>(k - 1)]);
+        ProgramLine(transfer, pause, k, lines[static_cast<std::size_t>(k - 1)]);
     }
-    link.ReportProgress(100);
+    transfer.ReportProgress(100);
     return true;
 }
 
-bool PrintKeyGetHeader(const Transfer& link, HeaderLines& lines) {
-    transfer::OpenPortScope open(link);
+bool PrintKeyGetHeader(const Transfer& transfer, HeaderLines& lines) {
+    transfer::OpenPortScope open(transfer);
     // Bytes the balance sends while the prompt is open wait in the driver's queue.
-    transfer::ShowPrintKeyPrompt(link, 109);
+    transfer::ShowPrintKeyPrompt(transfer, 109);
     for (int k = 1; k <= 5; ++k) {
-        link.ReportProgress(20 * k);
+        transfer.ReportProgress(20 * k);
         std::string received;
-        link.port.ReadLine(received, kLineWaitMs);
-        transfer::CheckPresent(link.port);
+        transfer.port.ReadLine(received, kLineWaitMs);
+        transfer::CheckPresent(transfer.port);
         // A line cut short by the wait still counts; only silence fails.
         lines[static_cast<std::size_t>(k - 1)] = answers::PrintKeyLine(received);
         if (received.empty()) {
             transfer::NoData();
         }
     }
-    link.ReportProgress(100);
+    transfer.ReportProgress(100);
     return true;
 }

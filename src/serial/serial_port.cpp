@@ -184,9 +184,9 @@ std::uint32_t CSerialPort::WriteText(const char* text, std::uint32_t* countOut) 
 }
 
 // Write and Read are one synchronous transfer in either direction.
-template <typename Buffer, typename Transfer>
+template <typename Buffer, typename PlatformCall>
 std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32_t* countOut,
-                                Transfer transfer) {
+                                PlatformCall call) {
     LastError = 0;
     std::uint32_t internal = 0;
     std::uint32_t& count = countOut != nullptr ? *countOut : internal;
@@ -194,7 +194,7 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     if (!IsOpen()) {
         return Fail(kErrorInvalidHandle);
     }
-    Fail(transfer(Handle, buffer, length, count));
+    Fail(call(Handle, buffer, length, count));
     if (LastError != 0) {
         CheckGone(LastError);
     }

@@ -112,9 +112,9 @@ private:
     std::uint32_t Fail(std::uint32_t code);
     std::uint32_t OpenSteps(const std::string& portName, std::uint32_t receiveQueue,
                             std::uint32_t transmitQueue);
-    template <typename Buffer, typename Transfer>
+    template <typename Buffer, typename PlatformCall>
     std::uint32_t Move(Buffer buffer, std::uint32_t length, std::uint32_t* countOut,
-                       Transfer transfer);
+                       PlatformCall call);
     // Closes the half-opened port after a failed preparation step.
     std::uint32_t FailOpen(std::uint32_t code);
     void WaitForByte(std::uint32_t untilTimeoutMs, const ardevo::IdleThrottle& idle);

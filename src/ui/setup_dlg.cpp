@@ -213,6 +213,7 @@ void CSetupDlg::ApplyLanguage() {
         SetControlText(row.controlId, row.textId, 0);
     }
     TextMenuItems();
+    RepeatStatus();
     m_view.LanguageApplied(g_languageId);
     for (ComboBox* list : {&m_cbModel, &m_cbPort, &m_cbBaud, &m_cbDataBits, &m_cbParity,
                            &m_cbStopBits, &m_cbHandshake}) {

@@ -192,7 +192,8 @@ private:
     bool AskNoBackup();
     void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
     bool LinesToSend(HeaderLines& lines, bool& marked);
-    void ShowStatus(const std::string& outcome, const std::string& identity);
+    void ShowStatus(std::function<std::string()> outcome, const std::string& identity);
+    void RepeatStatus();
     void ShowReadStatus(const std::string& identity);
     void ShowWriteStatus(const WriteResult& result);
     void ShowFailureStatus(TextId failure, const std::string& identity);
@@ -226,6 +227,7 @@ private:
     std::unique_ptr<audit::AuditTrail> m_ownTrail;  // when the services give none
     std::map<int, std::string> m_listTips;          // a list's tooltip as last registered
     std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
+    std::function<std::string()> m_status;     // the status line in the current language
     bool m_initialising = false;
     bool m_endedDuringInit = false;
     bool m_processEnding = false;  // the process was told to end for want of a port

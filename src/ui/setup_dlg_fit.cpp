@@ -8,15 +8,12 @@
 namespace ardevo::ui {
 namespace {
 
-struct Mnemonic {
-    int labelId;
-    TextId letterId;  // the letter, per language (res/texts)
-    int targetId;
-};
-
-constexpr Mnemonic kMnemonics[] = {
-    {1001, 3162, 1000}, {1003, 3163, 1008}, {1004, 3164, 1009}, {1026, 3165, 1025},
-    {1005, 3166, 1010}, {1006, 3167, 1011}, {1007, 3168, 1012},
+// The letters are texts of their own (res/texts), so each language picks its own.
+constexpr LabelFor kLabels[] = {
+    {1001, 1000, 3162}, {1003, 1008, 3163}, {1004, 1009, 3164}, {1026, 1025, 3165},
+    {1005, 1010, 3166}, {1006, 1011, 3167}, {1007, 1012, 3168}, {1015, 1014, 0},
+    {1017, 1016, 0},    {1021, 1020, 0},    {1023, 1022, 0},    {1028, 1027, 0},
+    {1029, 1019, 0},
 };
 
 constexpr int kLists[] = {1000, 1008, 1009, 1025, 1010, 1011, 1012};
@@ -29,6 +26,10 @@ char Lower(char c) {
 }
 
 }  // namespace
+
+std::span<const LabelFor> MainLabels() {
+    return kLabels;
+}
 
 std::string MarkMnemonic(const std::string& text, const std::string& letter) {
     std::string marked;
@@ -59,10 +60,12 @@ std::string WithoutMnemonic(const std::string& text) {
 }
 
 void CSetupDlg::ApplyMnemonics() {
-    for (const Mnemonic& m : kMnemonics) {
-        const std::string text = UiText(MainTextId(m.labelId));
-        m_view.SetWindowText(m.labelId, MarkMnemonic(text, UiText(m.letterId)));
-        m_view.SetMnemonicTarget(m.labelId, m.targetId);
+    for (const LabelFor& label : kLabels) {
+        if (label.letter != 0) {
+            const std::string text = UiText(MainTextId(label.labelId));
+            m_view.SetWindowText(label.labelId, MarkMnemonic(text, UiText(label.letter)));
+            m_view.SetMnemonicTarget(label.labelId, label.controlId);
+        }
     }
 }
 

@@ -104,7 +104,9 @@ void CSetupDlg::OnActivate() {
     RefreshPortList();
 }
 
+// The map's view of the devices is stale now: it looks again before the list does.
 void CSetupDlg::OnDeviceChange() {
+    m_settings.GetPortMap().DevicesChanged();
     RefreshPortList();
 }
 

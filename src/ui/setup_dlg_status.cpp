@@ -68,19 +68,31 @@ std::string LocalTimeOfDay() {
 }
 
 void CSetupDlg::ShowNotice(const std::string& utf8) {
+    m_status = nullptr;  // the notice's words are its giver's
     m_view.SetWindowText(kStatusLineId, utf8);
 }
 
-void CSetupDlg::ShowStatus(const std::string& outcome, const std::string& identity) {
+// The line is kept as how to say it, not as what it said, so a change of language says it
+// again in the new one.
+void CSetupDlg::ShowStatus(std::function<std::string()> outcome, const std::string& identity) {
     const BalanceModel* model = m_settings.CurrentModel();
-    m_view.SetWindowText(
-        kStatusLineId,
-        StatusLineText({m_settings.GetPort(), model != nullptr ? model->Name : std::string(),
-                        identity, outcome}));
+    m_status = [port = m_settings.GetPort(), name = model != nullptr ? model->Name : std::string(),
+                identity, outcome = std::move(outcome)] {
+        return StatusLineText({port, name, identity, outcome()});
+    };
+    RepeatStatus();
+}
+
+void CSetupDlg::RepeatStatus() {
+    if (m_status) {
+        m_view.SetWindowText(kStatusLineId, m_status());
+    }
 }
 
 void CSetupDlg::ShowReadStatus(const std::string& identity) {
-    ShowStatus(FormatText(UiText(kTextStatusRead), {m_services.timeOfDay()}), identity);
+    ShowStatus(
+        [time = m_services.timeOfDay()] { return FormatText(UiText(kTextStatusRead), {time}); },
+        identity);
 }
 
 void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
@@ -89,18 +101,24 @@ void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
     switch (result.end) {
         case WriteEnd::Written:
             if (outcome.verified == true) {
-                ShowStatus(FormatText(UiText(kTextStatusVerified), {m_services.timeOfDay()}),
-                           identity);
+                ShowStatus(
+                    [time = m_services.timeOfDay()] {
+                        return FormatText(UiText(kTextStatusVerified), {time});
+                    },
+                    identity);
             } else {
-                ShowStatus(UiText(kTextStatusNotConfirmed), identity);
+                ShowStatus([] { return UiText(kTextStatusNotConfirmed); }, identity);
             }
             return;
         case WriteEnd::Unconfirmed:
-            ShowStatus(UiText(kTextStatusNotConfirmed), identity);
+            ShowStatus([] { return UiText(kTextStatusNotConfirmed); }, identity);
             return;
         case WriteEnd::Mismatch:
-            ShowStatus(FormatText(UiText(kTextStatusMismatch), {Joined(outcome.differing)}),
-                       identity);
+            ShowStatus(
+                [lines = Joined(outcome.differing)] {
+                    return FormatText(UiText(kTextStatusMismatch), {lines});
+                },
+                identity);
             return;
         case WriteEnd::Failed:
             ShowFailureStatus(result.failure.value_or(0), identity);
@@ -114,7 +132,9 @@ void CSetupDlg::ShowWriteStatus(const WriteResult& result) {
 }
 
 void CSetupDlg::ShowFailureStatus(TextId failure, const std::string& identity) {
-    ShowStatus(FormatText(UiText(kTextStatusFailed), {UiText(WordsFor(failure))}), identity);
+    ShowStatus(
+        [failure] { return FormatText(UiText(kTextStatusFailed), {UiText(WordsFor(failure))}); },
+        identity);
 }
 
 }  // namespace ardevo::ui

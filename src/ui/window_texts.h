@@ -2,6 +2,7 @@
 // The texts of the main window's daily-work features: their named ids (res/texts/names.txt)
 // and the lookups by control.
 
+#include <span>
 #include <string>
 
 #include "app/text_ids.h"
@@ -12,6 +13,16 @@ namespace ardevo::ui {
 // none. The tables of ApplyLanguage, for the texts that are checked against their room.
 TextId MainTextId(int controlId);
 TextId MainToolTipId(int controlId);
+
+// A label of the main window and the control it names; a screen reader reads the label for
+// the control. `letter` is the text id of the label's mnemonic letter, 0 for a label without.
+struct LabelFor {
+    int labelId;
+    int controlId;
+    TextId letter;
+};
+// Every label of the main window that names a control, in template order.
+std::span<const LabelFor> MainLabels();
 
 // A label's text with its mnemonic marked: "&" before the first `letter` (letter case
 // ignored), every "&" already in the text doubled. Without that letter, no mnemonic.

@@ -274,11 +274,12 @@ def padded(lines):
 
 
 def first_wanted(pc):
-    return {com: ["ZOLM Analytik", "%s bench %d" % (pc.name, com)] for com, _, _ in BALANCES}
+    # Quotes, a comma and a semicolon: the manifest the module makes must carry them as they are.
+    return {com: ["ZOLM Analytik", '%s bench %d, "north"; 2' % (pc.name, com)] for com, _, _ in BALANCES}
 
 
 def second_wanted(pc):
-    return {com: ["ZOLM Analytics", "%s bench %d" % (pc.name, com)] for com, _, _ in BALANCES}
+    return {com: ["ZOLM Analytics", '%s bench %d, "north"; 2' % (pc.name, com)] for com, _, _ in BALANCES}
 
 
 MINIMAL = re.compile(r"^(\S+) \| (SUCCESS|CHANGED|FAILED!|UNREACHABLE!) => ", re.M)

@@ -18,6 +18,7 @@ struct DialogRig : StandIns {
     int dialogsRun = 0;
     std::function<void(FakeView&, ui::DialogHandler&)> whileDialogOpen;
     HeaderSetForm headerSetForm = HeaderSetForm::Lf;  // as the front end would give it
+    PortMap* portMap = nullptr;                       // when set, the window's map
 
     explicit DialogRig(std::int32_t language = kLanguageEnglish) : StandIns(language) {
         standInAbout = true;
@@ -30,6 +31,9 @@ struct DialogRig : StandIns {
         view = std::make_unique<FakeView>(ui::MainDialogTemplate());
         ui::SetupServices services = Services();
         services.headerSetForm = headerSetForm;
+        if (portMap != nullptr) {
+            services.ports = portMap;
+        }
         // A dialog the window runs comes up on a fake view of its own, for the test to work.
         services.runDialog = [this](const ui::DialogTemplate& dialogTemplate, const auto& make) {
             FakeView sub(dialogTemplate);

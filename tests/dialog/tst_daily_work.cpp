@@ -339,6 +339,26 @@ private slots:
         QVERIFY(rig.Enabled(1024));
     }
 
+    // A device change tells the map first, so the look that follows sees the devices anew;
+    // the periodic look does not throw the map's view away.
+    void deviceChangeTellsTheMapBeforeLooking() {
+        struct CountingMap : PortMap {
+            int changes = 0;
+            std::string ResolvePortDevice(const std::string&) override { return {}; }
+            std::string DescribePort(const std::string&) override { return {}; }
+            void DevicesChanged() override { ++changes; }
+        } map;
+        DialogRig rig;
+        rig.portMap = &map;
+        rig.Start();
+        QCOMPARE(map.changes, 0);
+        rig.dlg->OnDeviceChange();
+        QCOMPARE(map.changes, 1);
+        rig.dlg->OnTimer(ui::kPortTimerId);
+        rig.dlg->OnActivate();
+        QCOMPARE(map.changes, 1);
+    }
+
     void allPortsGoneEndsNothing() {
         DialogRig rig;
         StartReady(rig);

@@ -119,12 +119,17 @@ private slots:
                  std::string("COM4 · MYD · 1234567890 · written and verified 10:42"));
     }
 
+    // In the interface language, and again in the new one after a change of language.
     void speaksTheInterfaceLanguage() {
         SimProcess sim({"--model", "MYD", "--com", "4"});
         StatusRig with(kLanguageGerman);
         with.Start(sim.ports.toStdString(), "MYD");
         with.rig.dlg->OnGetHeader();
         QCOMPARE(with.Status(), std::string("COM4 · MYD · 1234567890 · gelesen 10:41"));
+        with.time = "11:00";  // the line keeps the time it was read
+        with.rig.languageChoices.push_back(kLanguageEnglish);
+        with.rig.dlg->OnChangeLanguage();
+        QCOMPARE(with.Status(), std::string("COM4 · MYD · 1234567890 · read 10:41"));
     }
 
     // A balance whose reads fail: the window asks whether to write without a backup, No by

@@ -6,7 +6,7 @@
 
 #include "fake_clock.h"
 #include "header_store.h"
-#include "line_check.h"
+#include "line_speed_check.h"
 #include "virtual_balance.h"
 
 using namespace ardevo;

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "header_store.h"
-#include "line_check.h"
+#include "line_speed_check.h"
 
 namespace ardevo::sim {
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/text_format.h"
+#include "app/text_ids.h"
 #include "serial/serial_port.h"
 #include "settings/memory_profile.h"
 #include "ui/qt/qt_setup_window.h"
@@ -66,6 +68,10 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 5; ++i) {
         qobject_cast<QLineEdit*>(dialog.Control(ids[i]))->setText(QString::fromUtf8(lines[i]));
     }
+    // The status line as a read from this balance leaves it.
+    dialog.Dlg().ShowNotice(ardevo::ui::StatusLineText(
+        {"COM3", "MYD", "1234567890",
+         ardevo::FormatText(::GetTextUtf8(ardevo::ui::kTextStatusRead), {"10:41"})}));
     dialog.show();
     QApplication::processEvents();
     QPixmap shot = dialog.grab();

@@ -49,12 +49,19 @@ void RestoreLine(int fd) {
     }
 }
 
+void DiscardQueuedOutput(int fd) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued > 0) {
+        tcflush(fd, TCOFLUSH);
+    }
+}
+
 void ReleaseRemembered() {
     for (Slot& slot : g_slots) {
         const int fd = slot.fd.exchange(kFilling);
         if (fd >= 0) {
             // The process is ending: output still queued would only make close wait for it.
-            tcflush(fd, TCOFLUSH);
+            DiscardQueuedOutput(fd);
             tcsetattr(fd, TCSANOW, &slot.saved);
             ioctl(fd, TIOCNXCL);
             flock(fd, LOCK_UN);

@@ -12,6 +12,10 @@ namespace ardevo::serialio {
 bool RememberLine(int fd, const termios& saved);
 // Puts the line of `fd` back as remembered and forgets it; nothing when none was remembered.
 void RestoreLine(int fd);
+// Discards output the driver still holds for `fd` (a handshake kept it back), so it cannot go
+// out later under other settings. A pseudo-terminal reports nothing held: what it took is
+// already the other side's to read, and is left there. Async-signal-safe.
+void DiscardQueuedOutput(int fd);
 // Restores, releases and closes every remembered port. Only async-signal-safe calls.
 void ReleaseRemembered();
 

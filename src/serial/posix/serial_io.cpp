@@ -210,7 +210,7 @@ void ClosePort(Handle handle) {
     const int fd = Fd(handle);
     // Before the old settings come back: output a handshake held (CTS down, XOFF) would go out
     // under them, and close would wait out the driver's closing wait for it.
-    tcflush(fd, TCOFLUSH);
+    DiscardQueuedOutput(fd);
     RestoreLine(fd);
     ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
@@ -223,7 +223,7 @@ void ReleaseAllPorts() {
 
 void DiscardOutput(Handle handle) {
     if (handle != kNoHandle) {
-        tcflush(Fd(handle), TCOFLUSH);
+        DiscardQueuedOutput(Fd(handle));
     }
 }
 

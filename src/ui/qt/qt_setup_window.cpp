@@ -4,19 +4,11 @@
 #include <QLabel>
 #include <QSocketNotifier>
 
-#include "serial/port_map.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/window_texts.h"
 
 namespace ardevo::ui {
 namespace {
-
-// Each label and the control it names, so a screen reader reads the label for the control.
-constexpr int kBuddies[][2] = {
-    {1001, 1000}, {1003, 1008}, {1004, 1009}, {1026, 1025}, {1005, 1010},
-    {1006, 1011}, {1007, 1012}, {1015, 1014}, {1017, 1016}, {1021, 1020},
-    {1023, 1022}, {1028, 1027}, {1029, 1019},
-};
 
 constexpr int kOwnLogoRadioId = 1036;
 constexpr int kOwnLogoEditId = 1033;
@@ -66,7 +58,6 @@ void QtSetupWindow::WatchDevices() {
     m_deviceNotifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     connect(m_deviceNotifier.get(), &QSocketNotifier::activated, this, [this] {
         if (m_deviceEvents->TakeEvents()) {
-            Settings().GetPortMap().DevicesChanged();
             m_dlg.OnDeviceChange();
         }
     });
@@ -77,8 +68,8 @@ QtSetupWindow::~QtSetupWindow() {
 }
 
 void QtSetupWindow::BindBuddies() {
-    for (const auto& pair : kBuddies) {
-        qobject_cast<QLabel*>(Control(pair[0]))->setBuddy(Control(pair[1]));
+    for (const LabelFor& label : MainLabels()) {
+        qobject_cast<QLabel*>(Control(label.labelId))->setBuddy(Control(label.controlId));
     }
     for (QWidget* control : Built().controls) {
         if (control->objectName().isEmpty() && qobject_cast<QLabel*>(control)) {
@@ -91,10 +82,10 @@ void QtSetupWindow::BindBuddies() {
 // own-logo edit is named by the radio button beside it.
 void QtSetupWindow::LanguageApplied(std::int32_t languageId) {
     QtDialogView::LanguageApplied(languageId);
-    for (const auto& pair : kBuddies) {
-        const QString text = qobject_cast<QLabel*>(Control(pair[0]))->text();
-        Control(pair[1])->setAccessibleName(
-            QString::fromStdString(WithoutMnemonic(text.toStdString())));
+    for (const LabelFor& label : MainLabels()) {
+        const QString text = qobject_cast<QLabel*>(Control(label.labelId))->text();
+        Control(label.controlId)
+            ->setAccessibleName(QString::fromStdString(WithoutMnemonic(text.toStdString())));
     }
     Control(kOwnLogoEditId)
         ->setAccessibleName(qobject_cast<QAbstractButton*>(Control(kOwnLogoRadioId))->text());

@@ -60,7 +60,10 @@ def find_cli(module):
 
 def run_batch(module, verb, balances, extra_args, with_lines):
     """Runs `ardevo-cli batch VERB - --json` with the manifest on standard input and returns
-    its rows; fails the task when ardevo-cli gives no report (a manifest fault, a crash)."""
+    its rows; fails the task when ardevo-cli gives no report (a manifest fault, a crash).
+    A host without balances has nothing to run."""
+    if not balances:
+        return []
     args = [find_cli(module), "batch", verb, "-", "--json", "--quiet", "--lang", "en"]
     args += extra_args
     rc, out, err = module.run_command(

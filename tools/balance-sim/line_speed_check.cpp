@@ -1,4 +1,4 @@
-#include "line_check.h"
+#include "line_speed_check.h"
 
 #include <termios.h>
 
