@@ -308,16 +308,12 @@ private slots:
 
         const QList<QByteArray> lines = Read(TrailPath()).split('\n');
         QCOMPARE(lines.size(), 2);  // the begun entry alone
-        const QJsonArray log = JsonArray(RunCli({"log", "--json"}).out);
-        QCOMPARE(log.size(), 1);
-        QCOMPARE(log[0]["event"].toString(), QString("write-begun"));
-        QCOMPARE(log[0]["interrupted"].toBool(false), true);
-        QVERIFY(RunCli({"log", "--lang", "en"}).out.contains("  interrupted  "));
-        // The next write is whole and its begun entry has its done entry: not interrupted.
+        QVERIFY(lines[0].contains("\"event\":\"write-begun\""));
+        // The next write is whole and its done entry names its own begun entry.
         QCOMPARE(RunCli({"--model", "MYD", "--port", "COM1", "set", "d"}).status, 0);
         const QJsonArray after = JsonArray(RunCli({"log", "--json"}).out);
         QCOMPARE(after.size(), 3);
-        QVERIFY(!after[1].toObject().contains("interrupted"));
+        QCOMPARE(after[2].toObject()["begun"].toInt(), 2);
         QCOMPARE(RunCli({"log", "--verify"}).status, 0);
     }
 

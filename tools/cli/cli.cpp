@@ -23,6 +23,7 @@
 #include "log_cmd.h"
 #include "policy_cmd.h"
 #include "read_only_profile.h"
+#include "serial/platform.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "settings/port_assignments.h"
@@ -255,9 +256,9 @@ int Print(const Options& o, const Outcome& out) {
 int HeaderCommand(const Options& asked, Profile& profile) {
     Options o = asked;
     // A set is checked against the machine's policy before anything is sent.
-    audit::RunTrail run(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
+    audit::RunTrail trail(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
     if (o.command == Command::Set) {
-        if (const auto refused = CheckAgainstPolicy(o, run, o.reason.has_value())) {
+        if (const auto refused = CheckAgainstPolicy(o, trail, o.reason.has_value())) {
             return *refused;
         }
     }
@@ -266,10 +267,12 @@ int HeaderCommand(const Options& asked, Profile& profile) {
     ApplyOverrides(o, settings);
     OneRunPortMap ports(settings.GetPortMap());
     settings.SetPortMap(&ports);
+    // One look for other holders serves the command's every open (backup, write, read-back).
+    const serialio::HolderRun run(ports.Holders());
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
-    out.recorder = audit::TrailRecorder(&run.Trail(), "ardevo-cli");
-    run.Prepare(out.recorder, o.reason);
+    out.recorder = audit::TrailRecorder(&trail.Trail(), "ardevo-cli");
+    trail.Prepare(out.recorder, o.reason);
     HeaderTransfer(o, settings, ports, out);
     if (const auto& problem = out.recorder.Problem()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
@@ -307,7 +310,9 @@ int Run(const Options& o, Profile& userProfile) {
     }
     if (o.command == Command::ListPorts) {
         ProfilePortAssignments lasting(profile);
-        return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));
+        const auto ports = MakePortMap(&lasting);
+        const serialio::HolderRun run(ports->Holders());  // one look for the whole list
+        return ListPorts(o.json, o.quiet, *ports);
     }
     return HeaderCommand(o, profile);
 }
