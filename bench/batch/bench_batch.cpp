@@ -95,6 +95,12 @@ void CommandFamily(const std::string& dir, int rounds) {
         Median({"batch", "set", fleet.Manifest(dir, 16), "--verify"}, rounds, failures);
     Report("16 command-family sets, backup + verify", all.ms, "ms", one.ms, "one balance, same run",
            1.5, failures);
+    // The CPU a balance costs in the batch, against one `set --verify` of one balance.
+    std::vector<std::string> single = {"--model", "MYD", "--port", "COM1", "set", "--verify"};
+    single.insert(single.end(), kLines.begin(), kLines.end());
+    const Timed alone = Median(single, rounds, failures);
+    Report("16 in a batch, CPU per balance", CpuMs(all.usage) / 16, "ms", CpuMs(alone.usage),
+           "one set --verify, CPU", 2.0, failures);
 }
 
 // What a print-key set cannot be faster than: per line the balance's echo delay, 200 ms, 5 ms

@@ -2,7 +2,9 @@
 """Runs the delivery benchmarks side by side and prints figures, ratios and the goals.
 
   window start-up and peak memory against a minimal Qt dialog (offscreen, to the first frame)
-  ardevo-cli get (command family) against a pyserial script, on the same virtual balance
+  ardevo-cli get (command family) against a minimal C program and a pyserial script, on the
+    same virtual balance, alone and with 20,000 files held open by another process of the user
+  ardevo-cli --list-ports with 100 mapped ports against one
   CPU time of a print-key get that waits 20 s for a silent balance
   print-key set against its least possible time, 5 x 1200 ms + 5 ms per record byte
 
@@ -136,11 +138,42 @@ def bench_startup(b, runs, config_home):
     print("  memory ratio   %.2f x (goal <= 1.20: %s)" % (m, verdict(m <= 1.2)))
 
 
+class FileHolder:
+    """Other processes of the same user that keep `count` files open between them, as a
+    browser or an editor does, for as long as the with-block runs: every look at /proc must
+    pass them. Each process keeps at most 10,000, below the usual limit of descriptors."""
+
+    def __init__(self, count):
+        self.processes = []
+        code = ("import os, sys\n"
+                "fds = [os.open('/dev/null', os.O_RDONLY) for _ in range(%d)]\n"
+                "print('ready', flush=True)\n"
+                "sys.stdin.read()\n")
+        left = count
+        while left > 0:
+            share = min(left, 10000)
+            self.processes.append(subprocess.Popen(
+                ["/usr/bin/python3", "-c", code % share], stdin=subprocess.PIPE,
+                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True))
+            left -= share
+        self.ready = all(p.stdout.readline().strip() == "ready" for p in self.processes)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.processes:
+            p.stdin.close()
+            p.wait()
+
+
 def bench_cli_get(b, runs, config_home):
-    print("\n== Command-family get: ardevo-cli against pyserial (median of %d)" % runs)
+    print("\n== Command-family get: ardevo-cli against a minimal C program and pyserial "
+          "(median of %d)" % runs)
     cli, sim = find(b, "ardevo-cli"), find(b, "ardevo-balance-sim")
-    if cli is None or sim is None:
-        print("skipped: not built: ardevo-cli or ardevo-balance-sim")
+    minimal = find(b, "ardevo-bench-minimal-get")
+    if cli is None or sim is None or minimal is None:
+        print("skipped: not built: ardevo-cli, ardevo-balance-sim or ardevo-bench-minimal-get")
         return
     try:
         import serial  # noqa: F401  (only to know whether the yardstick can run)
@@ -152,19 +185,95 @@ def bench_cli_get(b, runs, config_home):
     with Simulator(sim, ["--model", "MYD"] + header) as balance:
         env = base_env(config_home)
         env["ARDEVO_PORTS"] = balance.ports
-        ours = [cli, "--model", "MYD", "--port", "COM1", "get"]
-        theirs = ["/usr/bin/python3", os.path.join(HERE, "pyserial_get.py"), balance.device]
-        results = {"ardevo-cli": [], "pyserial": []}
-        for _ in range(runs):
-            results["ardevo-cli"].append(run(ours, env))
-            results["pyserial"].append(run(theirs, env))
-    a, p = results["ardevo-cli"], results["pyserial"]
-    same = all(r.out == p[0].out for r in a + p) and all(r.code == 0 for r in a + p)
-    detail = (a[0].code, a[0].out, a[0].err[-200:], p[0].code, p[0].out, p[0].err[-200:])
-    print("  both read the same five lines: %s" % ("yes" if same else "NO: %r" % (detail,)))
-    wa, wp = statistics.median(r.wall for r in a), statistics.median(r.wall for r in p)
-    print("  ardevo-cli %s   pyserial %s   ratio %.2f x (goal <= 1.00: %s)" % (
-        ms(wa), ms(wp), wa / wp, verdict(wa <= wp)))
+        contenders = (("ardevo-cli", [cli, "--model", "MYD", "--port", "COM1", "get"]),
+                      ("minimal C", [minimal, balance.device]),
+                      ("pyserial", ["/usr/bin/python3", os.path.join(HERE, "pyserial_get.py"),
+                                    balance.device]))
+        for others in (0, 20000):
+            holder = FileHolder(others) if others else None
+            if holder and not holder.ready:
+                print("  skipped with %d open files: the holder could not open them" % others)
+                continue
+            results = {name: [] for name, _ in contenders}
+            for _ in range(runs):
+                for name, argv in contenders:
+                    results[name].append(run(argv, env))
+            if holder:
+                holder.__exit__()
+            report_get(results, others)
+
+
+def report_get(results, others):
+    # A run that failed ended early: only the runs that read the five lines are timed.
+    good = {name: [r for r in rs if r.code == 0] for name, rs in results.items()}
+    failed = {name: len(results[name]) - len(rs) for name, rs in good.items()}
+    a, c, p = good["ardevo-cli"], good["minimal C"], good["pyserial"]
+    if not (a and c and p):
+        print("  %s other open files: a contender never succeeded: %r" % (others, failed))
+        return
+    same = all(r.out == a[0].out for r in a + c + p)
+    wa, wc, wp = (statistics.median(r.wall for r in rs) for rs in (a, c, p))
+    print("  %s other open files of the user: the same five lines: %s; failed runs left out: %s"
+          % ("{:,}".format(others) if others else "no", "yes" if same else "NO",
+             ", ".join("%s %d" % kv for kv in failed.items())))
+    print("    ardevo-cli %s   minimal C %s   pyserial %s" % (ms(wa), ms(wc), ms(wp)))
+    print("    against the minimal C program %.2f x (goal <= 2.00: %s)" % (
+        wa / wc, verdict(wa <= 2 * wc)))
+    goal = 1.2 if others else 1.0
+    print("    against pyserial %.2f x (goal <= %.2f: %s)" % (wa / wp, goal, verdict(wa <= goal * wp)))
+
+
+def ptys(count):
+    """`count` pseudo-terminals that nobody holds, as ARDEVO_PORTS names them, and their masters."""
+    masters, names = [], []
+    for n in range(1, count + 1):
+        master, slave = os.openpty()
+        names.append("COM%d=%s" % (n, os.ttyname(slave)))
+        os.close(slave)
+        masters.append(master)
+    return masters, names
+
+
+def bench_startup_ports(b, runs, config_home):
+    print("\n== Window start-up with 100 mapped ports against one (offscreen, median of %d)" % runs)
+    window = find(b, "ardevo")
+    preload = find(b, "ardevo-bench-first-frame", module=True)
+    if window is None or preload is None:
+        print("skipped: not built: ardevo or ardevo-bench-first-frame")
+        return
+    masters, names = ptys(100)
+    env = base_env(config_home)
+    env["LD_PRELOAD"] = preload
+    results = {1: [], 100: []}
+    for _ in range(runs):
+        for count in (1, 100):
+            results[count].append(run([window], dict(env, ARDEVO_PORTS=";".join(names[:count]))))
+    for master in masters:
+        os.close(master)
+    one, hundred = (statistics.median(r.wall for r in results[n]) for n in (1, 100))
+    print("  1 port %s   100 ports %s   ratio %.2f x (reported)   exit %s" % (
+        ms(one), ms(hundred), hundred / one, sorted({r.code for r in results[1] + results[100]})))
+
+
+def bench_list_ports(b, runs, config_home):
+    print("\n== --list-ports with 100 mapped ports against one (median of %d)" % runs)
+    cli = find(b, "ardevo-cli")
+    if cli is None:
+        print("skipped: not built: ardevo-cli")
+        return
+    masters, names = ptys(100)  # nobody holds the lines, as with adapters plugged in
+    env = base_env(config_home)
+    results = {1: [], 100: []}
+    for _ in range(runs):
+        for count in (1, 100):
+            argv = [cli, "--list-ports"]
+            results[count].append(run(argv, dict(env, ARDEVO_PORTS=";".join(names[:count]))))
+    for master in masters:
+        os.close(master)
+    one, hundred = (statistics.median(r.wall for r in results[n]) for n in (1, 100))
+    print("  1 port %s   100 ports %s   ratio %.2f x (goal <= 5.00: %s)   exit %s" % (
+        ms(one), ms(hundred), hundred / one, verdict(hundred <= 5 * one),
+        sorted({r.code for r in results[1] + results[100]})))
 
 
 def bench_wait(b, config_home):
@@ -215,6 +324,8 @@ def main():
     with tempfile.TemporaryDirectory() as config_home:
         bench_startup(build, args.runs, config_home)
         bench_cli_get(build, args.runs, config_home)
+        bench_list_ports(build, args.runs, config_home)
+        bench_startup_ports(build, args.runs, config_home)
         if not args.skip_wait:
             bench_wait(build, config_home)
         bench_set(build, max(1, min(3, args.runs)), config_home)

@@ -69,6 +69,8 @@ void ProbeSweep() {
     for (int sweep = 0; sweep < 3; ++sweep) {
         int listed = 0;
         const auto start = Steady::now();
+        // As the window sweeps: one look for other holders serves every name.
+        const ardevo::serialio::HolderRun run(ports.Holders());
         for (int n = ardevo::kFirstComNumber; n <= ardevo::kLastComNumber; ++n) {
             if (CSerialPort::Probe(ardevo::ComName(n), ports) != kProbeMissing) {
                 ++listed;

@@ -11,6 +11,7 @@
 #include "audit/chain.h"
 #include "audit/platform.h"
 #include "audit/system_log.h"
+#include "audit/trail_reader.h"
 #include "settings/profile.h"
 
 namespace ardevo::audit {
@@ -375,11 +376,32 @@ std::string NewRunId() {
 }
 
 std::optional<Contents> ReadTrail(const std::string& path) {
-    std::string text;
-    if (!platform::ReadFile(path, text)) {
+    TrailOpen result{};
+    std::string why;
+    const auto source = OpenTrailSource(path, result, why);
+    if (result == TrailOpen::Absent) {
+        return Contents{};
+    }
+    if (!source) {
         return std::nullopt;
     }
-    return ParseTrail(text);
+    Contents out;
+    TrailForward reader(*source);
+    TrailLine line;
+    while (reader.Next(line)) {
+        if (line.tooLong || !line.text.empty()) {
+            auto e = line.tooLong ? std::nullopt : FromJsonLine(line.text);
+            if (e) {
+                out.entries.push_back(std::move(*e));
+            } else {
+                ++out.skipped;
+            }
+        }
+    }
+    if (reader.Failed()) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 std::string TrailPathFor(Profile& profile) {

@@ -96,8 +96,9 @@ struct Contents {
     std::size_t skipped = 0;     // lines that held no whole entry, a torn last one included
 };
 Contents ParseTrail(std::string_view text);
-// Everything readable in the trail at `path`; an absent file is an empty trail, a file that
-// cannot be read gives none.
+// Everything readable in the trail at `path`, held whole (tests and small trails; the
+// program's readers stream it, see trail_reader.h); an absent file is an empty trail, a file
+// that cannot be read or is no regular file gives none.
 std::optional<Contents> ReadTrail(const std::string& path);
 
 // One trail file, shared by every thread of the process; several processes may append to the

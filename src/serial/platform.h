@@ -4,6 +4,7 @@
 // the platform's error code (errno on Linux, GetLastError on Windows), except where noted.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ardevo::serialio {
@@ -16,10 +17,44 @@ inline constexpr Handle kNoHandle = -1;
 // (the controlling terminal, /dev/tty, /dev/console, a virtual console).
 enum class OpenFailure { None, NotFound, Held, PermissionDenied, NotATerminal, Console, Other };
 
+// Who else has devices open, looked up once and then kept for a run (a command, a batch, one
+// press of a button), so that all the opens of a run pay for one look. Outside a run every
+// open looks for itself. Safe to share between the threads of a batch. Where the system itself
+// gives a port to one holder only (Windows), it holds nothing.
+class HolderCensus {
+public:
+    virtual ~HolderCensus() = default;
+    // Runs may nest; the look is kept until the outermost one ends.
+    virtual void BeginRun() = 0;
+    virtual void EndRun() = 0;
+};
+std::unique_ptr<HolderCensus> MakeHolderCensus();
+
+// One run of a census for as long as it lives; a null census is no run.
+class HolderRun {
+public:
+    explicit HolderRun(HolderCensus* census) : m_census(census) {
+        if (m_census != nullptr) {
+            m_census->BeginRun();
+        }
+    }
+    ~HolderRun() {
+        if (m_census != nullptr) {
+            m_census->EndRun();
+        }
+    }
+    HolderRun(const HolderRun&) = delete;
+    HolderRun& operator=(const HolderRun&) = delete;
+
+private:
+    HolderCensus* m_census;
+};
+
 // Opens the device a COM name resolved to (the port map's answer) for exclusive synchronous
 // I/O. Errors: 2 when the device is "" or does not exist, 5 when another holder has it, the
-// system's code otherwise.
-std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure);
+// system's code otherwise. `census` is the run's look at other holders; none: a look of its own.
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure,
+                       HolderCensus* census = nullptr);
 // Remembers the line's settings as they are, so ClosePort can put them back: a port opened by
 // mistake must leave the device as it found it. kErrorTooManyOpenFiles when no more lines can be
 // remembered: the port must then not be used.

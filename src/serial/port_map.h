@@ -9,6 +9,10 @@
 
 namespace ardevo {
 
+namespace serialio {
+class HolderCensus;
+}
+
 // What kind of device a name means, for the port list's open entries.
 enum class PortDeviceKind { None, Usb, Uart, PseudoTerminal, Other };
 struct PortDevice {
@@ -36,6 +40,9 @@ public:
     }
     // Devices came or went: the next lookup lists them anew.
     virtual void DevicesChanged() {}
+    // The look at other holders that the opens through this map share; none: each open looks
+    // for itself.
+    virtual serialio::HolderCensus* Holders() { return nullptr; }
 };
 
 inline constexpr std::uint32_t kTextUsbSerial = 3170;

@@ -48,7 +48,9 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
     }
     io::Handle opened = io::kNoHandle;
     m_openFailure = io::OpenFailure::None;
-    if (const std::uint32_t code = io::OpenPort(Resolve(m_ports, portName), opened, m_openFailure);
+    io::HolderCensus* holders = m_ports != nullptr ? m_ports->Holders() : nullptr;
+    if (const std::uint32_t code =
+            io::OpenPort(Resolve(m_ports, portName), opened, m_openFailure, holders);
         code != 0) {
         return Fail(code);
     }
@@ -339,7 +341,7 @@ int CSerialPort::Probe(const std::string& portName) {
 int CSerialPort::Probe(const std::string& portName, ardevo::PortMap& ports) {
     io::Handle handle = io::kNoHandle;
     io::OpenFailure failure = io::OpenFailure::None;
-    if (io::OpenPort(ports.ResolvePortDevice(portName), handle, failure) == 0) {
+    if (io::OpenPort(ports.ResolvePortDevice(portName), handle, failure, ports.Holders()) == 0) {
         io::ClosePort(handle);
         return kProbeFree;
     }

@@ -75,16 +75,17 @@ constexpr ControlTemplate kLanguageControls[] = {
 constexpr ControlTemplate kHistoryControls[] = {
     {2000, K::StaticText, 7, 9, 40, 10, kGroup, "<Port>:", 0},
     {2001, K::DropDownList, 50, 7, 110, 120, kList, nullptr, 0},
-    {2002, K::ListView, 7, 25, 446, 150, kBorder | kTabStop, nullptr, 0},
+    {2002, K::ListView, 7, 25, 446, 150, kBorder | kTabStop | kGrows, nullptr, 0},
     {2003, K::PushButton, 7, 181, 150, 16, kTabStop, "<Copy before>", 0},
     {2004, K::PushButton, 163, 181, 90, 16, kTabStop, "<Export>", 0},
+    {2005, K::StaticText, 259, 185, 108, 8, kNoPrefix, nullptr, 0},
     {2, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
 };
 
 constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 286, kMainControls};
 constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
 constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
-constexpr DialogTemplate kHistory{140, "ZOLM PLQ-07", 8, 460, 204, kHistoryControls};
+constexpr DialogTemplate kHistory{140, "Header history", 8, 460, 204, kHistoryControls};
 
 }  // namespace
 

@@ -35,6 +35,8 @@ enum ControlStyle : unsigned {
     kDefault = 1u << 10,      // the default push button
     kClientEdge = 1u << 11,   // a sunken client edge
     kItemDetails = 1u << 12,  // the open list shows each entry's detail (drawn by the program)
+    // The window can be resized, and this control takes what it grows by (DialogGrowth).
+    kGrows = 1u << 13,
 };
 
 inline constexpr int kNoControlId = -1;

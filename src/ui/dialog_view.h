@@ -25,6 +25,20 @@ struct ControlRect {
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
 
+// The rows of a list view, made when shown (a trail of years has more rows than any view
+// should hold).
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int RowCount() const = 0;
+    // A row's cells; asked only for rows the view shows.
+    virtual std::vector<std::string> RowCells(int row) = 0;
+    // Whether more rows may follow the last one, and finding them; FetchMore returns whether
+    // rows were added, after which RowCount says how many there are.
+    virtual bool CanFetchMore() const = 0;
+    virtual bool FetchMore() = 0;
+};
+
 class DialogView {
 public:
     virtual ~DialogView() = default;
@@ -109,14 +123,23 @@ public:
     virtual void SetMnemonicTarget(int labelId, int controlId) = 0;
 
     // --- list views (rows of cells) ---
-    // The column headings and widths in dialog units; empties the view. ResetContent and
-    // GetCount serve list views too.
+    // The column headings and widths in dialog units; empties the view. ResetContent (which
+    // lets go of the row source) and GetCount serve list views too.
     virtual void SetColumns(int viewId, const std::vector<std::string>& titles,
                             const std::vector<int>& widths) = 0;
-    // Appends a row; returns its index. Adding never selects.
-    virtual int AddRow(int viewId, const std::vector<std::string>& cells) = 0;
+    // Where a list view's rows come from. The view makes only the rows it shows, asking the
+    // source for their cells when it draws them, and asks for more when the user comes to
+    // the last row. The source must outlive the view or be replaced; null empties the view.
+    virtual void SetRowSource(int viewId, RowSource* source) = 0;
+    // The source's rows changed (a new filter, more rows found): the view asks anew. Nothing
+    // is selected afterwards.
+    virtual void RowsChanged(int viewId) = 0;
+    // Widens or narrows each column to its heading and the rows shown now.
+    virtual void FitColumns(int viewId) = 0;
     // The selected row or entry of a list view or list, -1 for none.
     virtual int GetCurSel(int listId) const = 0;
+    // The window's own caption.
+    virtual void SetCaption(const std::string& text) = 0;
 
     // --- the window menu and the clock ---
     // Appends an item to the menu of AppendSystemMenuItem, after a separator if asked;

@@ -1,9 +1,10 @@
 #include "ui/history_dlg.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "app/cp1252.h"
-#include "app/text_file.h"
 #include "app/text_format.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
@@ -14,19 +15,47 @@ namespace ardevo::ui {
 namespace {
 
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kTimerMs = 20;
 
 std::string Utf8Line(const std::string& bytes) {
     return cp1252::ToUtf8(bytes);
 }
 
 std::string VerifiedText(const audit::Entry& entry) {
+    if (entry.IsBegun()) {
+        return UiText(kTextInterrupted);  // begun, and no end was ever recorded
+    }
     if (entry.verified.has_value()) {
         return UiText(*entry.verified ? kTextYes : kTextNo);
     }
     return UiText(entry.ok ? kTextNotPossible : kTextFailed);
 }
 
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+// COM3 before COM10; names that are no COM name after, in their own order.
+bool ComOrder(const std::string& a, const std::string& b) {
+    return ParseComNumber(a) != ParseComNumber(b) ? ParseComNumber(a) < ParseComNumber(b) : a < b;
+}
+
 }  // namespace
+
+// The export under way: the trail read from the end of the pages as they were opened, each
+// entry that passes the filter written as it is found, into a file beside the target that
+// takes the target's place only when all of it is written.
+struct CHistoryDlg::Export {
+    Export(audit::TrailSource& source, std::uint64_t from) : reader(source, from), end(from) {}
+    audit::TrailBackward reader;
+    std::uint64_t end;
+    std::string port;
+    std::string path;
+    std::filesystem::path part;
+    std::ofstream out;
+    std::size_t rows = 0;
+};
 
 std::string JoinedLines(const HeaderLines& lines) {
     std::size_t used = lines.size();
@@ -47,27 +76,69 @@ std::string ShownTime(const std::string& trailTime) {
     return trailTime.substr(0, 10) + " " + trailTime.substr(11, 8) + " UTC";
 }
 
-CHistoryDlg::CHistoryDlg(DialogView& view, std::vector<audit::Entry> entries, Services services)
-    : m_view(view), m_entries(std::move(entries)), m_services(std::move(services)) {}
+std::string ExportHeading() {
+    std::vector<std::string> heading = {"time", "port", "model", "identity"};
+    for (const char* side : {"before", "after"}) {
+        for (int n = 1; n <= 5; ++n) {
+            heading.push_back(side + std::to_string(n));
+        }
+    }
+    heading.insert(heading.end(), {"verified", "ok"});
+    return csv::FormatRecord(heading);
+}
+
+std::string ExportRecord(const audit::Entry& e) {
+    std::vector<std::string> row = {e.time, e.port, e.model, e.identity.value_or("")};
+    for (std::size_t n = 0; n < 5; ++n) {
+        row.push_back(e.before ? Utf8Line((*e.before)[n]) : std::string());
+    }
+    for (const std::string& line : e.after) {
+        row.push_back(Utf8Line(line));
+    }
+    row.push_back(!e.verified ? "" : *e.verified ? "true" : "false");
+    row.push_back(e.ok ? "true" : "false");
+    // A header or an identity is text from a balance, never a formula or a number.
+    std::transform(row.begin(), row.end(), row.begin(), csv::GuardCell);
+    return csv::FormatRecord(row);
+}
+
+CHistoryDlg::CHistoryDlg(DialogView& view, std::unique_ptr<audit::TrailSource> trail,
+                         Services services)
+    : m_view(view), m_pages(std::move(trail)), m_services(std::move(services)) {}
+
+CHistoryDlg::~CHistoryDlg() {
+    if (m_export) {
+        EndExport(false);
+    }
+}
 
 bool CHistoryDlg::OnInitDialog() {
+    m_view.SetCaption(UiText(kTextHistoryCaption));
     m_view.SetWindowText(2000, UiText(kTextHistoryPort));
     m_view.SetWindowText(kHistoryCopyBeforeId, UiText(kTextCopyBefore));
     m_view.SetWindowText(kHistoryExportId, UiText(kTextExportCsv));
+    m_view.SetWindowText(kHistoryExportStateId, "");
     m_view.SetWindowText(kIdCancel, UiText(kTextClose));
     m_view.SetColumns(
         kHistoryListId,
         {UiText(kTextColumnTime), UiText(kTextColumnPort), UiText(kTextColumnModel),
          UiText(kTextColumnIdentity), UiText(kTextColumnBeforeAfter), UiText(kTextColumnVerified)},
         {74, 30, 30, 50, 214, 40});
+    m_pages.ReadOn(kHistoryPage);
+    m_view.SetRowSource(kHistoryListId, this);
+    m_view.FitColumns(kHistoryListId);
+    // A trail of a few months names all its ports in the first slice; a longer one adds them
+    // to the filter while the dialog is open.
+    m_portsDone = m_pages.GatherPorts(kHistorySlice);
     FillFilter();
-    FillRows();
+    UpdateButtons();
+    KeepTimer();
     return true;
 }
 
 void CHistoryDlg::OnCommand(int controlId, Notification notification) {
     if (controlId == kHistoryPortFilterId && notification == Notification::SelChange) {
-        FillRows();
+        OnFilter();
     } else if (controlId == kHistoryListId && notification == Notification::SelChange) {
         UpdateButtons();
     } else if (notification == Notification::Clicked) {
@@ -81,105 +152,122 @@ void CHistoryDlg::OnCommand(int controlId, Notification notification) {
     }
 }
 
-// Every port the trail names, in COM order, after the entry for all of them.
-void CHistoryDlg::FillFilter() {
-    std::vector<std::string> ports;
-    for (const audit::Entry& entry : m_entries) {
-        if (std::find(ports.begin(), ports.end(), entry.port) == ports.end()) {
-            ports.push_back(entry.port);
+void CHistoryDlg::OnCancel() {
+    if (m_export) {
+        EndExport(false);
+    }
+    m_view.EndDialog(kIdCancel);
+}
+
+// Each tick does a slice of what is left: the export, a filter's first page, the ports.
+void CHistoryDlg::OnTimer(int timerId) {
+    if (timerId != kHistoryTimerId) {
+        return;
+    }
+    if (m_export) {
+        ExportSlice();
+    } else if (m_pages.Count() < kHistoryPage && !m_pages.AtStart()) {
+        if (m_pages.ReadOn(kHistoryPage - m_pages.Count(), kHistorySlice) > 0) {
+            m_view.RowsChanged(kHistoryListId);
+            m_view.FitColumns(kHistoryListId);
+            UpdateButtons();
+        }
+    } else if (!m_portsDone) {
+        m_portsDone = m_pages.GatherPorts(kHistorySlice);
+        if (m_pages.Ports().size() != m_portsShown) {
+            FillFilter();
         }
     }
-    std::sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
-        return ParseComNumber(a) != ParseComNumber(b) ? ParseComNumber(a) < ParseComNumber(b)
-                                                      : a < b;
-    });
+    KeepTimer();
+}
+
+void CHistoryDlg::KeepTimer() {
+    const bool wanted =
+        m_export || (m_pages.Count() < kHistoryPage && !m_pages.AtStart()) || !m_portsDone;
+    if (wanted != m_timer) {
+        m_view.SetTimer(kHistoryTimerId, wanted ? kTimerMs : 0);
+        m_timer = wanted;
+    }
+}
+
+std::vector<std::string> CHistoryDlg::RowCells(int row) {
+    const std::optional<audit::Entry> entry = m_pages.At(std::size_t(row));
+    if (!entry) {
+        return {};
+    }
+    const std::string before = entry->before ? JoinedLines(*entry->before) : std::string("?");
+    return {ShownTime(entry->time),
+            entry->port,
+            entry->model,
+            entry->identity.value_or(""),
+            before + " \u2192 " + JoinedLines(entry->after),
+            VerifiedText(*entry)};
+}
+
+bool CHistoryDlg::FetchMore() {
+    return m_pages.ReadOn(kHistoryPage) > 0;
+}
+
+// The ports found so far, in COM order, after the entry for all of them; the one picked stays
+// picked while more are found.
+void CHistoryDlg::FillFilter() {
+    std::vector<std::string> ports(m_pages.Ports().begin(), m_pages.Ports().end());
+    if (!m_pages.Port().empty() && m_pages.Ports().count(m_pages.Port()) == 0) {
+        ports.push_back(m_pages.Port());
+    }
+    std::sort(ports.begin(), ports.end(), ComOrder);
     m_view.ResetContent(kHistoryPortFilterId);
     m_view.AddString(kHistoryPortFilterId, UiText(kTextAllPorts));
+    int selected = 0;
     for (const std::string& port : ports) {
-        m_view.AddString(kHistoryPortFilterId, port);
+        const int index = m_view.AddString(kHistoryPortFilterId, port);
+        selected = port == m_pages.Port() ? index : selected;
     }
-    m_view.SetCurSel(kHistoryPortFilterId, 0);
+    m_view.SetCurSel(kHistoryPortFilterId, selected);
+    m_portsShown = m_pages.Ports().size();
 }
 
-void CHistoryDlg::FillRows() {
+void CHistoryDlg::OnFilter() {
     const bool all = m_view.GetCurSel(kHistoryPortFilterId) <= 0;
-    const std::string port = m_view.GetWindowText(kHistoryPortFilterId);
-    m_view.ResetContent(kHistoryListId);
-    m_shown.clear();
-    for (std::size_t i = m_entries.size(); i-- > 0;) {
-        if (all || m_entries[i].port == port) {
-            m_shown.push_back(i);
-            m_view.AddRow(kHistoryListId, Cells(m_entries[i]));
-        }
-    }
+    m_pages.Filter(all ? std::string() : m_view.GetWindowText(kHistoryPortFilterId));
+    m_pages.ReadOn(kHistoryPage, kHistorySlice);
+    m_view.RowsChanged(kHistoryListId);
+    m_view.FitColumns(kHistoryListId);
     UpdateButtons();
-}
-
-std::vector<std::string> CHistoryDlg::Cells(const audit::Entry& entry) const {
-    const std::string before = entry.before ? JoinedLines(*entry.before) : std::string("?");
-    return {ShownTime(entry.time),
-            entry.port,
-            entry.model,
-            entry.identity.value_or(""),
-            before + " \u2192 " + JoinedLines(entry.after),
-            VerifiedText(entry)};
+    KeepTimer();
 }
 
 // Only a row that kept its earlier lines has anything to restore.
 void CHistoryDlg::UpdateButtons() {
     const int row = m_view.GetCurSel(kHistoryListId);
-    const bool canCopy = row >= 0 && static_cast<std::size_t>(row) < m_shown.size() &&
-                         m_entries[m_shown[static_cast<std::size_t>(row)]].before.has_value();
-    m_view.EnableWindow(kHistoryCopyBeforeId, canCopy);
-    m_view.EnableWindow(kHistoryExportId, !m_shown.empty());
+    const std::optional<audit::Entry> entry =
+        row >= 0 ? m_pages.At(std::size_t(row)) : std::nullopt;
+    m_view.EnableWindow(kHistoryCopyBeforeId, !m_export && entry && entry->before.has_value());
+    m_view.EnableWindow(kHistoryExportId, m_export || m_pages.Count() > 0);
 }
 
 void CHistoryDlg::OnCopyBefore() {
     const int row = m_view.GetCurSel(kHistoryListId);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_shown.size()) {
-        return;
-    }
-    const audit::Entry& entry = m_entries[m_shown[static_cast<std::size_t>(row)]];
-    if (!entry.before || !m_services.copyBefore) {
+    const std::optional<audit::Entry> entry =
+        row >= 0 ? m_pages.At(std::size_t(row)) : std::nullopt;
+    if (!entry || !entry->before || !m_services.copyBefore) {
         return;
     }
     std::vector<std::string> lines;
-    for (const std::string& line : *entry.before) {
+    for (const std::string& line : *entry->before) {
         lines.push_back(Utf8Line(line));
     }
     m_services.copyBefore(lines);
     m_view.EndDialog(kIdOk);
 }
 
-std::string CHistoryDlg::ExportCsv() const {
-    std::vector<std::string> heading = {"time", "port", "model", "identity"};
-    for (const char* side : {"before", "after"}) {
-        for (int n = 1; n <= 5; ++n) {
-            heading.push_back(side + std::to_string(n));
-        }
-    }
-    heading.insert(heading.end(), {"verified", "ok"});
-    std::string csv = kByteOrderMark + csv::FormatRecord(heading);
-    for (const std::size_t i : m_shown) {
-        const audit::Entry& e = m_entries[i];
-        std::vector<std::string> row = {e.time, e.port, e.model, e.identity.value_or("")};
-        for (std::size_t n = 0; n < 5; ++n) {
-            row.push_back(e.before ? Utf8Line((*e.before)[n]) : std::string());
-        }
-        for (const std::string& line : e.after) {
-            row.push_back(Utf8Line(line));
-        }
-        row.push_back(!e.verified ? "" : *e.verified ? "true" : "false");
-        row.push_back(e.ok ? "true" : "false");
-        // A header or an identity is text from a balance, never a formula or a number.
-        std::transform(row.begin(), row.end(), row.begin(), csv::GuardCell);
-        csv += csv::FormatRecord(row);
-    }
-    return csv;
-}
-
+// The button starts an export, and while one runs it cancels it.
 void CHistoryDlg::OnExport() {
-    if (m_services.files == nullptr) {
+    if (m_export) {
+        EndExport(false);
+        return;
+    }
+    if (m_services.files == nullptr || m_pages.Source() == nullptr) {
         return;
     }
     FileRequest request;
@@ -188,15 +276,80 @@ void CHistoryDlg::OnExport() {
     request.filter = UiText(kTextCsvFilter);
     request.suffix = "csv";
     const std::string path = m_services.files->Ask(request);
-    if (path.empty() || WriteWholeFile(path, ExportCsv())) {
+    if (path.empty()) {
         return;
     }
-    BoxRequest box;
-    box.owned = true;
-    box.text = FormatText(UiText(kTextNotWritten), {path});
-    box.icon = BoxIcon::Warning;
-    box.buttons = BoxButtons::Ok;
-    m_services.boxes->Show(box);
+    m_export = std::make_unique<Export>(*m_pages.Source(), m_pages.End());
+    m_export->port = m_pages.Port();
+    m_export->path = path;
+    m_export->part = PathOf(path + ".part");
+    std::error_code ignored;
+    std::filesystem::remove(m_export->part, ignored);  // a link there goes, not its target
+    m_export->out.open(m_export->part, std::ios::binary | std::ios::trunc);
+    m_export->out << kByteOrderMark << ExportHeading();
+    m_view.SetWindowText(kHistoryExportId, UiText(kTextCancelExport));
+    m_view.SetWindowText(kHistoryExportStateId, FormatText(UiText(kTextExportProgress), {"0"}));
+    UpdateButtons();
+    if (!m_export->out) {
+        EndExport(true);  // could not be made: said as a failed write
+        return;
+    }
+    KeepTimer();
+}
+
+void CHistoryDlg::ExportSlice() {
+    Export& x = *m_export;
+    audit::TrailLine line;
+    for (std::size_t lines = 0; lines < kHistoryExportSlice; ++lines) {
+        if (!x.reader.Next(line)) {
+            EndExport(true);
+            return;
+        }
+        const std::optional<audit::Entry> e = audit::EntryOf(line);
+        if (e && (x.port.empty() || e->port == x.port)) {
+            x.out << ExportRecord(*e);
+            ++x.rows;
+        }
+    }
+    const std::uint64_t percent = x.end > 0 ? (x.end - x.reader.Position()) * 100 / x.end : 100;
+    m_view.SetWindowText(kHistoryExportStateId,
+                         FormatText(UiText(kTextExportProgress), {std::to_string(percent)}));
+}
+
+// A finished export takes the target's place; a cancelled or failed one leaves no file, and a
+// failed one says so.
+void CHistoryDlg::EndExport(bool finished) {
+    std::unique_ptr<Export> x = std::move(m_export);
+    x->out.close();
+    std::error_code error;
+    bool written = finished && !x->out.fail() && !x->reader.Failed();
+    if (written) {
+        std::filesystem::rename(x->part, PathOf(x->path), error);
+        if (error) {
+            // Where renaming cannot replace a file, the old one goes first.
+            std::filesystem::remove(PathOf(x->path), error);
+            std::filesystem::rename(x->part, PathOf(x->path), error);
+        }
+        written = !error;
+    }
+    if (!written) {
+        std::filesystem::remove(x->part, error);
+    }
+    m_view.SetWindowText(kHistoryExportId, UiText(kTextExportCsv));
+    m_view.SetWindowText(kHistoryExportStateId,
+                         written    ? FormatText(UiText(kTextExported), {std::to_string(x->rows)})
+                         : finished ? std::string()
+                                    : UiText(kTextExportCancelled));
+    UpdateButtons();
+    KeepTimer();
+    if (finished && !written) {
+        BoxRequest box;
+        box.owned = true;
+        box.text = FormatText(UiText(kTextNotWritten), {x->path});
+        box.icon = BoxIcon::Warning;
+        box.buttons = BoxButtons::Ok;
+        m_services.boxes->Show(box);
+    }
 }
 
 }  // namespace ardevo::ui

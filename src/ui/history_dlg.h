@@ -2,13 +2,21 @@
 // CHistoryDlg: the header history (dialog 140), the audit trail as a list, newest first, that
 // can be narrowed to one port. A row's "before" lines go back into the main window's fields,
 // so an earlier header can be restored; the list shown can be exported as CSV.
+//
+// A lab's trail holds years of writes, so nothing here holds the trail: the list is read from
+// the trail's end a page at a time as it is scrolled (the view makes only the rows it shows),
+// the ports for the filter are gathered a slice at a time while the dialog is open, and the
+// export streams the trail to its file in slices that keep the window answering, showing how
+// far it has come and letting the user cancel it.
 
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/message_box.h"
-#include "audit/audit_trail.h"
+#include "audit/trail_pages.h"
 #include "ui/dialog_view.h"
 #include "ui/file_dialogs.h"
 
@@ -18,8 +26,16 @@ inline constexpr int kHistoryPortFilterId = 2001;
 inline constexpr int kHistoryListId = 2002;
 inline constexpr int kHistoryCopyBeforeId = 2003;
 inline constexpr int kHistoryExportId = 2004;
+inline constexpr int kHistoryExportStateId = 2005;
+inline constexpr int kHistoryTimerId = 1;
+// Rows found at a time: more than a screen holds.
+inline constexpr std::size_t kHistoryPage = 100;
+// Lines read in one slice of the timer: a few milliseconds, so that the window answers and
+// paints while the ports are gathered. An export, which the user waits for, takes more.
+inline constexpr std::size_t kHistorySlice = 1000;
+inline constexpr std::size_t kHistoryExportSlice = 4000;
 
-class CHistoryDlg : public DialogHandler {
+class CHistoryDlg : public DialogHandler, private RowSource {
 public:
     struct Services {
         MessageBoxes* boxes = nullptr;
@@ -28,36 +44,53 @@ public:
         std::function<void(const std::vector<std::string>&)> copyBefore;
     };
 
-    CHistoryDlg(DialogView& view, std::vector<audit::Entry> entries, Services services);
+    // `trail` is the trail opened for reading; none: an empty trail.
+    CHistoryDlg(DialogView& view, std::unique_ptr<audit::TrailSource> trail, Services services);
+    ~CHistoryDlg() override;
 
     bool OnInitDialog() override;
     void OnCommand(int controlId, Notification notification) override;
     void OnSysCommand(int) override {}
     void OnOK() override { m_view.EndDialog(kIdOk); }
-    void OnCancel() override { m_view.EndDialog(kIdCancel); }
+    void OnCancel() override;
+    void OnTimer(int timerId) override;
 
-    // The rows shown, as indices into the entries, in list order.
-    const std::vector<std::size_t>& Shown() const { return m_shown; }
-    // The CSV of the rows shown (docs/window.md gives its columns).
-    std::string ExportCsv() const;
+    // Rows found so far, and whether an export is under way.
+    std::size_t Rows() const { return m_pages.Count(); }
+    bool Exporting() const { return m_export != nullptr; }
 
 private:
+    struct Export;
+
+    int RowCount() const override { return int(m_pages.Count()); }
+    std::vector<std::string> RowCells(int row) override;
+    bool CanFetchMore() const override { return !m_pages.AtStart(); }
+    bool FetchMore() override;
+
     void FillFilter();
-    void FillRows();
+    void OnFilter();
     void UpdateButtons();
     void OnCopyBefore();
     void OnExport();
-    std::vector<std::string> Cells(const audit::Entry& entry) const;
+    void ExportSlice();
+    void EndExport(bool done);
+    void KeepTimer();
 
     DialogView& m_view;
-    std::vector<audit::Entry> m_entries;  // as the trail holds them, oldest first
+    audit::TrailPages m_pages;
     Services m_services;
-    std::vector<std::size_t> m_shown;
+    std::unique_ptr<Export> m_export;
+    std::size_t m_portsShown = 0;
+    bool m_portsDone = false;
+    bool m_timer = false;
 };
 
 // Lines 1 to 5 as one cell: joined by " / ", empty lines at the end left out.
 std::string JoinedLines(const HeaderLines& lines);
 // "2026-12-22T06:38:27.123Z" as a person reads it: "2026-12-22 06:38:27 UTC".
 std::string ShownTime(const std::string& trailTime);
+// The CSV heading and one entry's record (docs/window.md gives its columns).
+std::string ExportHeading();
+std::string ExportRecord(const audit::Entry& entry);
 
 }  // namespace ardevo::ui

@@ -138,10 +138,15 @@ void CSetupDlg::OnHistory() {
     if (!m_services.runDialog) {
         return;
     }
-    const auto trail = audit::ReadTrail(m_services.trail->Path());
-    if (!trail) {
-        AskText(FormatText(UiText(kTextHistoryUnreadable), {m_services.trail->Path()}),
-                BoxIcon::Warning, BoxButtons::Ok);
+    // Opened, not read: the dialog reads what it shows.
+    audit::TrailOpen opened{};
+    std::string why;
+    auto trail = audit::OpenTrailSource(m_services.trail->Path(), opened, why);
+    if (opened == audit::TrailOpen::NotRegular || opened == audit::TrailOpen::Failed) {
+        const TextId text = opened == audit::TrailOpen::NotRegular ? kTextHistoryNotRegular
+                                                                   : kTextHistoryUnreadable;
+        AskText(FormatText(UiText(text), {m_services.trail->Path()}), BoxIcon::Warning,
+                BoxButtons::Ok);
         return;
     }
     CHistoryDlg::Services services;
@@ -153,7 +158,7 @@ void CSetupDlg::OnHistory() {
         }
     };
     m_services.runDialog(HistoryDialogTemplate(), [&](DialogView& view) {
-        return std::make_unique<CHistoryDlg>(view, trail->entries, services);
+        return std::make_unique<CHistoryDlg>(view, std::move(trail), services);
     });
 }
 

@@ -11,8 +11,12 @@ PortSurvey CSetupDlg::Survey() const {
 }
 
 bool CSetupDlg::DiscoverPorts() {
-    // A port that is held or that fails otherwise still exists, and is listed.
-    m_ports.Discover(Survey());
+    // A port that is held or that fails otherwise still exists, and is listed. One look for
+    // other holders serves the probe of every name.
+    {
+        const serialio::HolderRun run(m_settings.GetPortMap().Holders());
+        m_ports.Discover(Survey());
+    }
     FillPortList();
     if (m_cbPort.GetCount() > 0) {
         return true;
@@ -73,7 +77,12 @@ void CSetupDlg::RefreshPortList() {
         return;  // not filled yet, or the program is ending for want of a port
     }
     const std::string selected = m_cbPort.GetWindowText();
-    if (!m_ports.Refresh(Survey(), selected)) {
+    bool changed = false;
+    {
+        const serialio::HolderRun run(m_settings.GetPortMap().Holders());
+        changed = m_ports.Refresh(Survey(), selected);
+    }
+    if (!changed) {
         return;
     }
     const bool wasRefreshing = m_refreshing;

@@ -5,6 +5,7 @@
 #include "balance/line_check.h"
 #include "balance/transfer.h"
 #include "diagnostics/port_diagnosis.h"
+#include "serial/platform.h"
 #include "ui/one_run_progress.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
@@ -13,6 +14,7 @@
 namespace ardevo::ui {
 
 void CSetupDlg::OnGetHeader() {
+    const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
     const BalanceModel* model = m_settings.CurrentModel();
     std::string identity;
@@ -41,6 +43,8 @@ void CSetupDlg::OnGetHeader() {
 // read back after, so that a write that did not take is never confirmed. A print-key balance
 // cannot be read without a hand at its key; it is written as it always was.
 void CSetupDlg::OnSetHeader() {
+    // One look for other holders serves the press: read before, write and read back.
+    const serialio::HolderRun run(m_settings.GetPortMap().Holders());
     HeaderLines lines;
     bool marked = false;
     if (!LinesToSend(lines, marked) ||

@@ -41,7 +41,8 @@ public:
         int selected = -1;
         int limit = 0;
         std::vector<std::string> columns;
-        std::vector<std::vector<std::string>> rows;  // a list view's
+        std::vector<std::vector<std::string>> rows;  // a list view's, as far as drawn
+        ui::RowSource* source = nullptr;
     };
 
     explicit FakeView(const ui::DialogTemplate& dialogTemplate) {
@@ -155,6 +156,7 @@ public:
         Record("ResetContent " + std::to_string(id));
         controls.at(id).entries.clear();
         controls.at(id).rows.clear();
+        controls.at(id).source = nullptr;
         controls.at(id).selected = -1;
     }
     int AddString(int id, const std::string& text) override {
@@ -173,18 +175,45 @@ public:
     }
     int GetCount(int id) const override {
         const State& s = At(id);
-        return static_cast<int>(s.kind == ui::ControlKind::ListView ? s.rows.size()
-                                                                    : s.entries.size());
+        if (s.kind == ui::ControlKind::ListView) {
+            return s.source ? s.source->RowCount() : 0;
+        }
+        return static_cast<int>(s.entries.size());
     }
     void SetColumns(int id, const std::vector<std::string>& titles,
                     const std::vector<int>&) override {
         controls.at(id).columns = titles;
         controls.at(id).rows.clear();
     }
-    int AddRow(int id, const std::vector<std::string>& cells) override {
-        controls.at(id).rows.push_back(cells);
-        return static_cast<int>(controls.at(id).rows.size()) - 1;
+    // A list view draws the rows of its first screen, as a real one does when it opens.
+    static constexpr int kScreenRows = 30;
+    void SetRowSource(int id, ui::RowSource* source) override {
+        controls.at(id).source = source;
+        RowsChanged(id);
     }
+    void RowsChanged(int id) override {
+        State& s = controls.at(id);
+        s.selected = -1;
+        s.rows.clear();
+        const int shown = s.source ? std::min(s.source->RowCount(), kScreenRows) : 0;
+        for (int row = 0; row < shown; ++row) {
+            s.rows.push_back(s.source->RowCells(row));
+            ++cellsAsked;
+        }
+    }
+    // The user scrolls down to the last row, again and again, until no more come.
+    void ScrollToEnd(int id) {
+        State& s = controls.at(id);
+        while (s.source && s.source->CanFetchMore() && s.source->FetchMore()) {
+        }
+        s.rows.clear();
+        for (int row = 0; s.source && row < s.source->RowCount(); ++row) {
+            s.rows.push_back(s.source->RowCells(row));
+            ++cellsAsked;
+        }
+    }
+    void FitColumns(int id) override { Record("FitColumns " + std::to_string(id)); }
+    void SetCaption(const std::string& text) override { caption = text; }
     int GetCurSel(int id) const override { return At(id).selected; }
     // A user's click on a row of a list view.
     void SelectRow(int id, int index) {
@@ -298,6 +327,8 @@ public:
     std::vector<MenuItem> windowMenu;  // every item in order, AppendMenuItem's too
     std::map<int, int> mnemonicTargets;
     std::map<int, int> timers;  // id -> period in ms
+    std::string caption;        // the window's own, once set
+    int cellsAsked = 0;         // rows a list view had its source make
     std::vector<int> endResults;
     std::map<int, int> enableChanges;  // by control, how often its enabled state changed
     int progress = -1;

@@ -1,8 +1,13 @@
 // The header history on the fake view: newest first, narrowed to a port, a row's "before"
 // lines back into the main window's fields, and the CSV export read back as a spreadsheet
 // would.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 
 #include "batch/csv.h"
 #include "dialog_rig.h"
@@ -54,6 +59,33 @@ void FillTrail(DialogRig& rig) {
     for (const audit::Entry& e : writes) {
         QVERIFY(rig.trail.Append(e));
     }
+}
+
+std::string LineFor(int n, const char* port = "COM3") {
+    audit::Entry e = Write("2026-12-20T08:00:00.000Z", port, "MYD", std::nullopt,
+                           HeaderLines{"write " + std::to_string(n)}, std::nullopt, 0);
+    return audit::ToJsonLine(e);
+}
+
+// `count` writes numbered from `first`, appended as the trail's writer appends them; written
+// in one go, as a test's fixture need not be flushed line by line.
+void WriteMany(const std::string& path, int first, int count) {
+    std::string lines;
+    for (int n = first; n < first + count; ++n) {
+        lines += LineFor(n);
+    }
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    out << lines;
+}
+
+// Runs the dialog's timer until the export under way has ended.
+void RunExport(FakeView& view, ui::DialogHandler& handler) {
+    auto& history = static_cast<ui::CHistoryDlg&>(handler);
+    for (int tick = 0; tick < 1000 && history.Exporting(); ++tick) {
+        handler.OnTimer(ui::kHistoryTimerId);
+    }
+    QVERIFY(!history.Exporting());
+    QCOMPARE(view.GetWindowText(ui::kHistoryExportId), std::string("Export CSV..."));
 }
 
 Strings Column(const FakeView& view, std::size_t column) {
@@ -149,9 +181,11 @@ private slots:
         FillTrail(rig);
         rig.Start();
         rig.files.answers = {path};
-        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
             view.Pick(ui::kHistoryPortFilterId, "COM3");
             view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+            QCOMPARE(view.GetWindowText(ui::kHistoryExportStateId), std::string("2 rows exported"));
         };
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
         QCOMPARE(rig.files.requests.at(0).suffix, std::string("csv"));
@@ -191,8 +225,9 @@ private slots:
         QVERIFY(rig.trail.Append(e));
         rig.Start();
         rig.files.answers = {path};
-        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
             view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
         };
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
         QFile file(QString::fromStdString(path));
@@ -211,14 +246,188 @@ private slots:
         QCOMPARE(row[0], std::string("2026-12-22T10:15:42.250Z"));
     }
 
-    void unreadableTrailSaysSo() {
+    // Only a regular file is read: a FIFO would block the window for good, a folder or a
+    // device is no trail.
+    void unusableTrailSaysSo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void unusableTrailSaysSo() {
+        QFETCH(QString, kind);
         DialogRig rig;
         rig.Start();
-        QVERIFY(QDir().mkpath(QString::fromStdString(rig.trail.Path())));  // a folder, not a file
+        const std::string path = rig.trail.Path();
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(QString::fromStdString(path)));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            QCOMPARE(::symlink("/dev/zero", path.c_str()), 0);
+        }
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
         QCOMPARE(rig.dialogsRun, 0);
         QCOMPARE(BoxTexts(rig.boxes),
-                 Strings{"The header history " + rig.trail.Path() + " cannot be read."});
+                 Strings{"The header history " + path +
+                         " is not a regular file (a FIFO, a device, a folder or a link) and was "
+                         "not read."});
+    }
+
+    // Years of writes: the list shows the newest first at once, makes only the rows on the
+    // screen, and finds the rest from the end as the user scrolls, oldest last.
+    void pagesFromTheEnd() {
+        DialogRig rig;
+        WriteMany(rig.trail.Path(), 0, 1000);
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            auto& history = static_cast<ui::CHistoryDlg&>(handler);
+            QCOMPARE(view.caption, std::string("Header history"));
+            QCOMPARE(Column(view, 4).front(), std::string("? → write 999"));
+            QCOMPARE(history.Rows(), ui::kHistoryPage);
+            QCOMPARE(view.cellsAsked, FakeView::kScreenRows);
+            view.ScrollToEnd(kHistoryListId);
+            const Strings shown = Column(view, 4);
+            QCOMPARE(shown.size(), std::size_t(1000));
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                QCOMPARE(shown[i], "? → write " + std::to_string(999 - i));
+            }
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
+    // A write records its beginning and its end: it shows once, as its end; a beginning
+    // with no end is a write that was interrupted.
+    void writeShowsOnceAndAnInterruptedOneSaysSo() {
+        DialogRig rig;
+        audit::Entry first = audit::BegunEntry(audit::FromJsonLine(LineFor(1)).value());
+        first.seq = 1;
+        audit::Entry done = audit::DoneEntry(first, true, 0, true);
+        done.seq = 2;
+        audit::Entry cut = audit::BegunEntry(audit::FromJsonLine(LineFor(2)).value());
+        cut.seq = 3;
+        {
+            std::ofstream out(rig.trail.Path(), std::ios::binary);
+            out << audit::ToJsonLine(first) << audit::ToJsonLine(done) << audit::ToJsonLine(cut);
+        }
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+            view.ScrollToEnd(kHistoryListId);
+            QCOMPARE(Column(view, 4), (Strings{"? → write 2", "? → write 1"}));
+            QCOMPARE(Column(view, 5), (Strings{"interrupted", "yes"}));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
+    // A write cut short leaves a torn last line: the list starts with the last whole entry.
+    void tornLastLineIsLeftOut() {
+        DialogRig rig;
+        WriteMany(rig.trail.Path(), 0, 3);
+        {
+            std::ofstream out(rig.trail.Path(), std::ios::app | std::ios::binary);
+            out << "{\"time\":\"2026-12-23T07:00:00.000Z\",\"user\":\"la";
+        }
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+            view.ScrollToEnd(kHistoryListId);
+            QCOMPARE(Column(view, 4), (Strings{"? → write 2", "? → write 1", "? → write 0"}));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
+    // Another program writes while the dialog is open: the rows shown stay as they were, none
+    // twice and none lost; the new writes show the next time the dialog opens.
+    void trailThatGrowsWhileOpen() {
+        DialogRig rig;
+        WriteMany(rig.trail.Path(), 0, 250);
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+            QCOMPARE(Column(view, 4).front(), std::string("? → write 249"));
+            WriteMany(rig.trail.Path(), 250, 40);
+            view.ScrollToEnd(kHistoryListId);
+            const Strings shown = Column(view, 4);
+            QCOMPARE(shown.size(), std::size_t(250));
+            QCOMPARE(shown.front(), std::string("? → write 249"));
+            QCOMPARE(shown.back(), std::string("? → write 0"));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler&) {
+            QCOMPARE(Column(view, 4).front(), std::string("? → write 289"));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 2);
+    }
+
+    // The ports are gathered while the dialog is open, and a port of a single old write is
+    // found from the end as the list fills, a slice at a time.
+    void rarePortIsFoundInSlices() {
+        DialogRig rig;
+        {
+            std::ofstream out(rig.trail.Path(), std::ios::binary);
+            out << LineFor(0, "COM9");
+        }
+        WriteMany(rig.trail.Path(), 1, 3 * ui::kHistorySlice);
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            // The first slice from the end has seen COM3 only.
+            QCOMPARE(view.Entries(ui::kHistoryPortFilterId), (Strings{"All ports", "COM3"}));
+            for (int tick = 0; tick < 10 && view.timers[ui::kHistoryTimerId] > 0; ++tick) {
+                handler.OnTimer(ui::kHistoryTimerId);
+            }
+            QCOMPARE(view.timers[ui::kHistoryTimerId], 0);  // nothing left to do
+            QCOMPARE(view.Entries(ui::kHistoryPortFilterId),
+                     (Strings{"All ports", "COM3", "COM9"}));
+            view.Pick(ui::kHistoryPortFilterId, "COM9");
+            QCOMPARE(view.GetCount(kHistoryListId), 0);  // one slice did not reach it
+            for (int tick = 0; tick < 10 && view.GetCount(kHistoryListId) == 0; ++tick) {
+                handler.OnTimer(ui::kHistoryTimerId);
+            }
+            QCOMPARE(Column(view, 4), Strings{"? → write 0"});
+            QCOMPARE(view.GetWindowText(ui::kHistoryPortFilterId), std::string("COM9"));
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
+    // A long export runs in slices, says how far it has come, and once cancelled leaves no
+    // file behind; the next one is whole.
+    void longExportShowsProgressAndCancels() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("history.csv").toStdString();
+        DialogRig rig;
+        WriteMany(rig.trail.Path(), 0, 3 * ui::kHistoryExportSlice);
+        rig.Start();
+        rig.files.answers = {path, path};
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            auto& history = static_cast<ui::CHistoryDlg&>(handler);
+            view.Click(ui::kHistoryExportId);
+            QVERIFY(history.Exporting());
+            QCOMPARE(view.GetWindowText(ui::kHistoryExportId), std::string("Cancel export"));
+            handler.OnTimer(ui::kHistoryTimerId);
+            const QString state =
+                QString::fromStdString(view.GetWindowText(ui::kHistoryExportStateId));
+            const QRegularExpressionMatch part =
+                QRegularExpression("^Exporting… (\\d+) %$").match(state);
+            QVERIFY2(part.hasMatch(), qPrintable(state));
+            QVERIFY(part.captured(1).toInt() > 0 && part.captured(1).toInt() < 100);
+            view.Click(ui::kHistoryExportId);  // cancel
+            QVERIFY(!history.Exporting());
+            QCOMPARE(view.GetWindowText(ui::kHistoryExportStateId),
+                     std::string("Export cancelled"));
+            QVERIFY(!QFile::exists(QString::fromStdString(path)));
+            QVERIFY(!QFile::exists(QString::fromStdString(path + ".part")));
+            QCOMPARE(view.GetWindowText(ui::kHistoryExportId), std::string("Export CSV..."));
+            view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count('\n'), qsizetype(3 * ui::kHistoryExportSlice + 1));
+        QVERIFY(rig.boxes.requests.empty());
     }
 
     void emptyTrailOpensAnEmptyList() {

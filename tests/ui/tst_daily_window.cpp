@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "balance/header_set.h"
@@ -219,19 +219,45 @@ private slots:
         rig.Start();
         rig.dialog->show();
         QStringList cells;
-        QTimer::singleShot(0, [&cells] {
+        QString caption;
+        QStringList cut;  // headings or cells their column cuts off
+        QList<int> grownBy;
+        QTimer::singleShot(0, [&] {
             auto* history = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(history != nullptr);
-            auto* rows = history->findChild<QTreeWidget*>(QString::number(ui::kHistoryListId));
+            QCoreApplication::processEvents();  // the columns fit once the view has its size
+            caption = history->windowTitle();
+            auto* rows = history->findChild<QTreeView*>(QString::number(ui::kHistoryListId));
             QVERIFY(rows != nullptr);
-            for (int c = 0; c < rows->columnCount(); ++c) {
-                cells << rows->topLevelItem(0)->text(c);
+            const QAbstractItemModel& model = *rows->model();
+            for (int c = 0; c < model.columnCount(); ++c) {
+                cells << model.index(0, c).data().toString();
+                const QString heading = model.headerData(c, Qt::Horizontal).toString();
+                for (const QString& text : {cells.back(), heading}) {
+                    if (rows->fontMetrics().horizontalAdvance(text) > rows->columnWidth(c)) {
+                        cut << text;
+                    }
+                }
             }
+            // The list takes what the window grows by; the buttons stay at the bottom, Close
+            // at the right.
+            QWidget* close = history->findChild<QWidget*>("2");
+            QWidget* copy = history->findChild<QWidget*>(QString::number(ui::kHistoryCopyBeforeId));
+            const QRect list0 = rows->geometry(), close0 = close->geometry();
+            const QRect copy0 = copy->geometry();
+            history->resize(history->size() + QSize(120, 90));
+            QCoreApplication::processEvents();
+            grownBy = {rows->width() - list0.width(), rows->height() - list0.height(),
+                       close->x() - close0.x(),       close->y() - close0.y(),
+                       copy->x() - copy0.x(),         copy->y() - copy0.y()};
             history->reject();
         });
         rig.dialog->Dlg().OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(grownBy, (QList<int>{120, 90, 120, 90, 0, 90}));
         QCOMPARE(cells, (QStringList{"2026-12-22 07:00:00 UTC", "COM3", "MYD", "",
                                      QString::fromUtf8("? → Lab"), "yes"}));
+        QCOMPARE(caption, QString("Header history"));
+        QCOMPARE(cut, QStringList{});
     }
 
     // Measured, not judged by eye: a text that does not fit its box must show whole in the

@@ -12,6 +12,7 @@
 #include "batch_progress.h"
 #include "batch_report.h"
 #include "console.h"
+#include "serial/platform.h"
 #include "serial/port_map.h"
 #include "settings/port_assignments.h"
 #include "terminal_text.h"
@@ -130,6 +131,7 @@ int RunBatch(const Options& o, Profile& profile) {
     }
     ProfilePortAssignments lasting(profile);
     const auto ports = MakePortMap(&lasting);
+    const serialio::HolderRun oneLook(ports->Holders());  // serves every row's opens
     if (m.ok()) {
         batch::CheckPorts(m, *ports);
     }

@@ -21,6 +21,7 @@
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
 #include "read_only_profile.h"
+#include "serial/platform.h"
 #include "serial/port_map.h"
 #include "serial/port_names.h"
 #include "settings/port_assignments.h"
@@ -254,6 +255,8 @@ int HeaderCommand(const Options& o, Profile& profile) {
     ApplyOverrides(o, settings);
     OneRunPortMap ports(settings.GetPortMap());
     settings.SetPortMap(&ports);
+    // One look for other holders serves the command's every open (backup, write, read-back).
+    const serialio::HolderRun run(ports.Holders());
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
     audit::AuditTrail trail(audit::TrailPathFor(profile));
@@ -291,7 +294,9 @@ int Run(const Options& o, Profile& userProfile) {
     }
     if (o.command == Command::ListPorts) {
         ProfilePortAssignments lasting(profile);
-        return ListPorts(o.json, o.quiet, *MakePortMap(&lasting));
+        const auto ports = MakePortMap(&lasting);
+        const serialio::HolderRun run(ports->Holders());  // one look for the whole list
+        return ListPorts(o.json, o.quiet, *ports);
     }
     return HeaderCommand(o, profile);
 }

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/option_names.h"
 #include "app/text_ids.h"
@@ -31,8 +32,8 @@ Outcome Numeric(const std::string& option, const std::string& value,
     return std::nullopt;
 }
 
-Outcome Jobs(const std::string& option, const std::string& value,
-             std::optional<std::int32_t>& out) {
+Outcome CountFromOne(const std::string& option, const std::string& value,
+                     std::optional<std::int32_t>& out) {
     if (auto problem = Numeric(option, value, out)) {
         return problem;
     }
@@ -110,8 +111,10 @@ const OptionRule kOptionRules[] = {
     {"--check", 0, false, [](Arg, Arg, Options& o) { return SetFlag(o.check); }},
     {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
     {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
-    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return Jobs(n, v, o.jobs); }},
+    {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
+    {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
+    {"--last", 0, true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.last); }},
     {"--verbose", 'v', false, [](Arg, Arg, Options& o) { return Assign(o.trace, "-"); }},
     {"--trace", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.trace, v); }},
     {"--profile", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.profile, v); }},
@@ -251,8 +254,12 @@ Outcome CheckBatchAndLog(const Options& o) {
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
     }
-    if (o.since && o.command != Command::Log) {
-        return Problem{kTextGoesWith, {"--since", "log"}};
+    for (const auto& [given, name] :
+         {std::pair{o.since.has_value(), "--since"}, std::pair{o.until.has_value(), "--until"},
+          std::pair{o.last.has_value(), "--last"}}) {
+        if (given && o.command != Command::Log) {
+            return Problem{kTextGoesWith, {name, "log"}};
+        }
     }
     if (batch && o.trace) {
         return Problem{kTextTraceNotForBatch, {}};

@@ -43,6 +43,8 @@ struct Options {
     std::optional<std::string> printKey;  // batch apply: "write" or "skip"
     std::optional<std::string> runId;     // batch set, apply: the run's id; log: only its entries
     std::optional<std::string> since;     // log: entries from this UTC time on ("2026-12-22")
+    std::optional<std::string> until;     // log: entries up to this UTC time, itself included
+    std::optional<std::int32_t> last;     // log: only the newest N entries that pass the others
 };
 
 // Something the command line must say: a catalogue text and what fills its %1, %2, ...

@@ -22,6 +22,7 @@ public:
     std::string DescribePort(const std::string& comName) override;
     bool PortPresent(const std::string& comName) override;
     PortDevice DescribePortDevice(const std::string& comName) override;
+    serialio::HolderCensus* Holders() override { return m_underlying.Holders(); }
 
 private:
     PortMap& m_underlying;

@@ -1,12 +1,19 @@
 #include "log_cmd.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "app/cp1252.h"
 #include "app/json_writer.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
+#include "audit/trail_reader.h"
 #include "batch_report.h"
 #include "log_verify.h"
 #include "terminal_text.h"
@@ -54,25 +61,157 @@ void PrintEntry(const audit::Entry& e) {
     std::printf("  %s %s\n", GetTextUtf8(kTextAfter).c_str(), Joined(e.after).c_str());
 }
 
-void PrintJson(const std::vector<const audit::Entry*>& entries) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string line = audit::ToJsonLine(*entries[i]);
-        line.pop_back();  // the line feed
-        out += (i ? ",\n  " : "\n  ") + line;
+// Entries go out as they are found, so that nothing but the entry at hand is held.
+class Printer {
+public:
+    explicit Printer(bool json) : m_json(json) {}
+
+    void Print(const audit::Entry& e) {
+        if (m_json) {
+            std::string line = audit::ToJsonLine(e);
+            line.pop_back();  // the line feed
+            std::fputs(m_count == 0 ? "[\n  " : ",\n  ", stdout);
+            std::fputs(line.c_str(), stdout);
+        } else {
+            PrintEntry(e);
+        }
+        ++m_count;
     }
-    out += entries.empty() ? "]\n" : "\n]\n";
-    std::fputs(out.c_str(), stdout);
+
+    void Finish(bool quiet) const {
+        if (m_json) {
+            std::fputs(m_count == 0 ? "[]\n" : "\n]\n", stdout);
+        } else if (m_count == 0 && !quiet) {
+            std::printf("%s\n", GetTextUtf8(kTextNoEntries).c_str());
+        }
+    }
+
+private:
+    bool m_json;
+    std::size_t m_count = 0;
+};
+
+struct Filter {
+    std::optional<std::string> port;
+    std::optional<std::string> since;
+    std::optional<std::string> until;
+    std::optional<std::string> runId;
+
+    // Times in the trail are all of one form, so they compare as text; --until takes in all
+    // that its own precision covers ("2026-12-22" the whole day).
+    bool Passes(const audit::Entry& e) const {
+        return (!port || e.port == *port) && (!since || e.time >= *since) &&
+               (!until || e.time.compare(0, until->size(), *until) <= 0) &&
+               (!runId || e.runId == *runId);
+    }
+    // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
+    // without parsing it: the port's name or the run's id is nowhere in it, or the time it begins
+    // with, in the writer's own form, is out of range. Most lines of a long trail fail a filter,
+    // and parsing is what reading costs. A line this passes over is not counted among the skipped
+    // ones; a torn line never looks whole and is parsed as before.
+    bool RulesOut(std::string_view line) const {
+        if (line.empty() || line.back() != '}') {
+            return false;
+        }
+        if ((port && line.find(*port) == std::string_view::npos) ||
+            (runId && line.find(*runId) == std::string_view::npos)) {
+            return true;
+        }
+        constexpr std::string_view kTimeKey = "{\"time\":\"";
+        if ((!since && !until) || line.substr(0, kTimeKey.size()) != kTimeKey) {
+            return false;
+        }
+        const std::string_view time = line.substr(kTimeKey.size(), 25);
+        if (time.size() != 25 || time[10] != 'T' || time[23] != 'Z' || time[24] != '"') {
+            return false;  // not the writer's own form: the parse decides
+        }
+        return (since && time < *since) ||
+               (until && time.substr(0, until->size()) > std::string_view(*until));
+    }
+};
+
+// What a line holds: an entry, nothing (an empty line) or something that is no entry.
+enum class LineKind { Entry, Blank, Skipped };
+
+LineKind Read(const audit::TrailLine& line, const Filter& filter,
+              std::optional<audit::Entry>& entry) {
+    if (!line.tooLong && (line.text.empty() || filter.RulesOut(line.text))) {
+        return LineKind::Blank;
+    }
+    entry = line.tooLong ? std::nullopt : audit::FromJsonLine(line.text);
+    return entry ? LineKind::Entry : LineKind::Skipped;
+}
+
+// Every entry that passes, oldest first, in one pass; the lines that held none are counted.
+bool PrintAll(audit::TrailSource& source, const Filter& filter, Printer& out,
+              std::size_t& skipped) {
+    audit::TrailForward reader(source);
+    audit::TrailLine line;
+    std::optional<audit::Entry> entry;
+    while (reader.Next(line)) {
+        const LineKind kind = Read(line, filter, entry);
+        skipped += kind == LineKind::Skipped;
+        if (kind == LineKind::Entry && filter.Passes(*entry)) {
+            out.Print(*entry);
+        }
+    }
+    return !reader.Failed();
+}
+
+// The newest `count` entries that pass: found from the end, where they are, and printed
+// oldest first again. Only their places in the file are held, never the entries.
+bool PrintLast(audit::TrailSource& source, const Filter& filter, std::size_t count, Printer& out,
+               std::size_t& skipped) {
+    audit::TrailBackward reader(source, source.Size());
+    audit::TrailLine line;
+    std::optional<audit::Entry> entry;
+    std::vector<std::uint64_t> found;
+    while (found.size() < count && reader.Next(line)) {
+        const LineKind kind = Read(line, filter, entry);
+        skipped += kind == LineKind::Skipped;
+        if (kind == LineKind::Entry && filter.Passes(*entry)) {
+            found.push_back(line.offset);
+        }
+    }
+    if (reader.Failed()) {
+        return false;
+    }
+    for (auto at = found.rbegin(); at != found.rend(); ++at) {
+        if (auto e = audit::EntryAt(source, *at)) {
+            out.Print(*e);
+        }
+    }
+    return true;
+}
+
+int Complain(const Problem& problem) {
+    std::fprintf(stderr, "ardevo-cli: %s\n", problem.Text().c_str());
+    return kExitUsage;
+}
+
+// The trail opened for reading, or the complaint why not; an absent trail is an empty one.
+std::unique_ptr<audit::TrailSource> OpenTrail(const std::string& path, bool& absent,
+                                              std::optional<Problem>& problem) {
+    audit::TrailOpen result{};
+    std::string why;
+    auto source = audit::OpenTrailSource(path, result, why);
+    absent = result == audit::TrailOpen::Absent;
+    if (result == audit::TrailOpen::NotRegular) {
+        problem = Problem{kTextTrailNotRegular, {path}};
+    } else if (result == audit::TrailOpen::Failed) {
+        problem = Problem{kTextTrailUnreadableWhy, {path, why}};
+    }
+    return source;
 }
 
 }  // namespace
 
+// YYYY-MM-DD, then optionally THH:MM, :SS and .mmm, each field within its range.
 std::optional<std::string> SinceKey(const std::string& since) {
     std::string s = since;
     if (!s.empty() && s.back() == 'Z') {
         s.pop_back();
     }
-    // YYYY-MM-DD, then optionally THH:MM, :SS and .mmm
     const bool date = s.size() >= 10 && Digits(s, 0, 4) && s[4] == '-' && Digits(s, 5, 2) &&
                       s[7] == '-' && Digits(s, 8, 2);
     const bool time = s.size() == 10 || (s.size() >= 16 && s[10] == 'T' && Digits(s, 11, 2) &&
@@ -82,46 +221,48 @@ std::optional<std::string> SinceKey(const std::string& since) {
     if (!date || !time || !seconds || !millis) {
         return std::nullopt;
     }
+    const auto field = [&s](std::size_t at) { return std::stoi(s.substr(at, 2)); };
+    const std::chrono::year_month_day day{std::chrono::year(std::stoi(s.substr(0, 4))),
+                                          std::chrono::month(unsigned(field(5))),
+                                          std::chrono::day(unsigned(field(8)))};
+    const bool inRange = day.ok() && (s.size() == 10 || (field(11) < 24 && field(14) < 60)) &&
+                         (s.size() <= 16 || field(17) < 60);
+    if (!inRange) {
+        return std::nullopt;
+    }
     return s;
 }
 
 int RunLog(const Options& o) {
-    std::optional<std::string> since;
-    if (o.since && !(since = SinceKey(*o.since))) {
-        std::fprintf(stderr, "ardevo-cli: %s\n", Problem{kTextBadSince, {*o.since}}.Text().c_str());
-        return kExitUsage;
+    Filter filter{o.port, std::nullopt, std::nullopt, o.runId};
+    if (o.since && !(filter.since = SinceKey(*o.since))) {
+        return Complain(Problem{kTextBadSince, {*o.since}});
+    }
+    if (o.until && !(filter.until = SinceKey(*o.until))) {
+        return Complain(Problem{kTextBadUntil, {*o.until}});
     }
     const std::string path = audit::DefaultTrailPath();
     if (o.verify) {
         return RunLogVerify(path);
     }
-    const auto trail = audit::ReadTrail(path);
-    if (!trail) {
+    bool absent = false;
+    std::optional<Problem> problem;
+    const auto source = OpenTrail(path, absent, problem);
+    if (problem) {
+        return Complain(*problem);
+    }
+    Printer out(o.json);
+    std::size_t skipped = 0;
+    const bool read =
+        absent || (o.last ? PrintLast(*source, filter, std::size_t(*o.last), out, skipped)
+                          : PrintAll(*source, filter, out, skipped));
+    out.Finish(o.quiet);
+    if (!read) {
+        return Complain(Problem{kTextTrailUnreadableWhy, {path, std::strerror(EIO)}});
+    }
+    if (skipped > 0 && !o.quiet) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
-                     Problem{kTextTrailUnreadable, {path}}.Text().c_str());
-        return kExitUsage;
-    }
-    std::vector<const audit::Entry*> shown;
-    for (const audit::Entry& e : trail->entries) {
-        // Times in the trail are all of one form, so they compare as text.
-        if ((!o.port || e.port == *o.port) && (!since || e.time >= *since) &&
-            (!o.runId || e.runId == *o.runId)) {
-            shown.push_back(&e);
-        }
-    }
-    if (trail->skipped > 0 && !o.quiet) {
-        std::fprintf(stderr, "ardevo-cli: %s\n",
-                     Problem{kTextTrailSkipped, {std::to_string(trail->skipped)}}.Text().c_str());
-    }
-    if (o.json) {
-        PrintJson(shown);
-        return kExitOk;
-    }
-    if (shown.empty() && !o.quiet) {
-        std::printf("%s\n", GetTextUtf8(kTextNoEntries).c_str());
-    }
-    for (const audit::Entry* e : shown) {
-        PrintEntry(*e);
+                     Problem{kTextTrailSkipped, {std::to_string(skipped)}}.Text().c_str());
     }
     return kExitOk;
 }

@@ -8,11 +8,13 @@
 
 namespace ardevo::cli {
 
-// Prints the trail's entries, oldest first, filtered by --port and --since; 0, or 2 when the
-// trail cannot be read or --since is no date.
+// Prints the trail's entries, oldest first, filtered by --port, --since, --until and --last,
+// reading the trail once and holding one entry at a time; 0, or 2 when the trail cannot be
+// read or is no regular file, or --since or --until is no date.
 int RunLog(const Options& options);
 
-// The UTC time `since` begins with, in the trail's own form, or none when it is no date:
+// The UTC time a --since or --until value stands for, in the trail's own form, or none when
+// it is no date (a month 13 or a 31 April is none either):
 // "2026-12-22", "2026-12-22T08:00", "2026-12-22T08:00:05", "2026-12-22T08:00:05.250Z".
 std::optional<std::string> SinceKey(const std::string& since);
 

@@ -1,14 +1,14 @@
 #include "log_verify.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 
 #include "app/failures.h"
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "audit/chain.h"
+#include "audit/trail_reader.h"
 
 namespace ardevo::cli {
 
@@ -36,18 +36,30 @@ TextMessage BreakText(const audit::ChainBreak& b) {
 }  // namespace
 
 int RunLogVerify(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
     audit::ChainChecker checker;
-    if (std::filesystem::exists(status)) {
-        // A FIFO or a device in the trail's place would never end; a link is not the trail.
-        std::ifstream in(path, std::ios::binary);
-        if (!std::filesystem::is_regular_file(status) || !in) {
+    // A FIFO or a device in the trail's place would never end; a link is not the trail.
+    audit::TrailOpen opened{};
+    std::string why;
+    const auto source = audit::OpenTrailSource(path, opened, why);
+    if (opened == audit::TrailOpen::NotRegular || opened == audit::TrailOpen::Failed) {
+        const TextMessage problem = opened == audit::TrailOpen::NotRegular
+                                        ? TextMessage{kTextTrailNotRegular, {path}}
+                                        : TextMessage{kTextTrailUnreadableWhy, {path, why}};
+        std::fprintf(stderr, "ardevo-cli: %s\n", problem.Text().c_str());
+        return kExitUsage;
+    }
+    if (source) {
+        // Line by line, one held at a time; a line longer than any entry is fed as what it
+        // is to the chain, a line that holds no entry.
+        audit::TrailForward reader(*source);
+        audit::TrailLine line;
+        while (reader.Next(line) &&
+               checker.Feed(line.tooLong ? std::string_view("{") : line.text)) {
+        }
+        if (reader.Failed()) {
             std::fprintf(stderr, "ardevo-cli: %s\n",
                          TextMessage{kTextTrailUnreadable, {path}}.Text().c_str());
             return kExitUsage;
-        }
-        for (std::string line; std::getline(in, line) && checker.Feed(line);) {
         }
     }
     for (std::size_t torn : checker.TornLines()) {

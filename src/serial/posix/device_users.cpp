@@ -1,17 +1,22 @@
 #include "serial/posix/device_users.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace ardevo::serialio {
 namespace {
@@ -20,12 +25,6 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 using DirPtr = std::unique_ptr<DIR, DirCloser>;
-
-std::string LinkTarget(const std::string& path) {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
 
 long NumberOf(const char* name) {
     char* end = nullptr;
@@ -48,22 +47,69 @@ std::set<long> SelfAndAncestors() {
 
 enum class Look { Holds, Free, Hidden };
 
-Look LookInto(long pid, const std::string& realPath, int skipFd) {
+// Calls `each(fd, target)` for every descriptor of `pid` that points to a device node, until
+// it returns true.
+template <typename Each>
+Look EachDevice(long pid, Each each) {
     const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
-    DirPtr dir(opendir(fdDir.c_str()));
-    if (!dir) {
+    const int dirFd = open(fdDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
         return errno == EACCES ? Look::Hidden : Look::Free;  // else it has just ended
     }
+    DirPtr dir(fdopendir(dirFd));
+    if (!dir) {
+        close(dirFd);
+        return Look::Free;
+    }
+    char target[PATH_MAX];
     while (const dirent* entry = readdir(dir.get())) {
         const long fd = NumberOf(entry->d_name);
-        if (fd < 0 || fd == skipFd) {
+        if (fd < 0) {
             continue;
         }
-        if (LinkTarget(fdDir + "/" + entry->d_name) == realPath) {
+        const ssize_t n = readlinkat(dirFd, entry->d_name, target, sizeof target);
+        if (n > 5 && std::memcmp(target, "/dev/", 5) == 0 &&
+            each(fd, std::string_view(target, std::size_t(n)))) {
             return Look::Holds;
         }
     }
     return Look::Free;
+}
+
+Look LookInto(long pid, const std::string& realPath, long skipFd) {
+    return EachDevice(
+        pid, [&](long fd, std::string_view target) { return fd != skipFd && target == realPath; });
+}
+
+bool Alive(long pid) {
+    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// The process a UUCP lock file names for the device, 0 for none or a stale one. The file holds
+// the number as text ("      4711\n") or, from old programs, as four bytes.
+long LockHolder(const std::string& directory, const std::string& realPath) {
+    if (realPath.rfind("/dev/", 0) != 0) {
+        return 0;
+    }
+    std::string name = realPath.substr(5);
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string path = directory + "/LCK.." + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return 0;
+    }
+    char text[32] = {};
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    long pid = 0;
+    if (n == 4) {
+        std::int32_t binary = 0;
+        std::memcpy(&binary, text, 4);
+        pid = binary;
+    } else if (n > 0) {
+        pid = std::strtol(text, nullptr, 10);
+    }
+    return Alive(pid) ? pid : 0;
 }
 
 }  // namespace
@@ -86,31 +132,95 @@ std::vector<std::string> ProcessStatFields(const std::string& pid) {
 }
 
 DeviceUsers FindDeviceUsers(const std::string& realPath, int ownFd) {
-    DeviceUsers users;
+    ProcHolderCensus census;
+    return census.Users(realPath, ownFd);
+}
+
+ProcHolderCensus::ProcHolderCensus(Clock& clock, std::string lockDirectory)
+    : m_clock(clock), m_lockDirectory(std::move(lockDirectory)) {}
+
+void ProcHolderCensus::BeginRun() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_runs;
+}
+
+void ProcHolderCensus::EndRun() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_runs > 0 && --m_runs == 0) {
+        m_looked = false;
+        m_held.clear();
+    }
+}
+
+int ProcHolderCensus::Looks() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_looks;
+}
+
+// Every other process's descriptors on device nodes, and who this process descends from.
+void ProcHolderCensus::LookIfDue() {
+    if (m_runs > 0 && m_looked && m_clock.TickCount() - m_lookedAt < kHolderLookMs) {
+        return;
+    }
+    m_held.clear();
+    m_complete = true;
+    m_family = SelfAndAncestors();
+    const long self = getpid();
     DirPtr proc(opendir("/proc"));
-    if (!proc || realPath.empty()) {
+    m_complete = proc != nullptr;
+    while (proc) {
+        const dirent* entry = readdir(proc.get());
+        if (entry == nullptr) {
+            break;
+        }
+        const long pid = NumberOf(entry->d_name);
+        if (pid <= 0 || pid == self) {
+            continue;
+        }
+        const Look look = EachDevice(pid, [&](long, std::string_view target) {
+            m_held.push_back({pid, std::string(target)});
+            return false;
+        });
+        m_complete = m_complete && look != Look::Hidden;
+    }
+    m_looked = true;
+    m_lookedAt = m_clock.TickCount();
+    ++m_looks;
+}
+
+DeviceUsers ProcHolderCensus::Users(const std::string& realPath, int ownFd) {
+    DeviceUsers users;
+    if (realPath.empty()) {
         users.complete = false;
         return users;
     }
-    const long self = getpid();
-    const std::set<long> family = SelfAndAncestors();
-    while (const dirent* entry = readdir(proc.get())) {
-        const long pid = NumberOf(entry->d_name);
-        if (pid <= 0) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    LookIfDue();
+    users.complete = m_complete;
+    users.ownOrAncestor = LookInto(getpid(), realPath, ownFd) == Look::Holds;
+    std::set<long> seen;
+    for (const Held& held : m_held) {
+        if (held.device != realPath || !seen.insert(held.pid).second) {
             continue;
         }
-        const Look look = LookInto(pid, realPath, pid == self ? ownFd : -1);
-        if (look == Look::Hidden) {
-            users.complete = false;
-        } else if (look == Look::Holds) {
-            if (family.count(pid) != 0) {
-                users.ownOrAncestor = true;
-            } else {
-                users.others.push_back(pid);
-            }
+        if (m_family.count(held.pid) != 0) {
+            users.ownOrAncestor = true;
+        } else if (LookInto(held.pid, realPath, -1) == Look::Holds) {
+            users.others.push_back(held.pid);
+        }
+    }
+    if (const long locker = LockHolder(m_lockDirectory, realPath); locker != 0) {
+        if (m_family.count(locker) != 0) {
+            users.ownOrAncestor = true;
+        } else if (seen.count(locker) == 0) {
+            users.others.push_back(locker);
         }
     }
     return users;
+}
+
+std::unique_ptr<HolderCensus> MakeHolderCensus() {
+    return std::make_unique<ProcHolderCensus>();
 }
 
 }  // namespace ardevo::serialio

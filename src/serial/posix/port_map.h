@@ -6,11 +6,13 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "serial/platform.h"
 #include "serial/port_map.h"
 #include "serial/posix/device_list.h"
 
@@ -38,6 +40,7 @@ public:
     bool PortPresent(const std::string& comName) override;
     PortDevice DescribePortDevice(const std::string& comName) override;
     void DevicesChanged() override { InvalidateDeviceSnapshot(); }
+    HolderCensus* Holders() override { return m_holders.get(); }
     // Forces a new device listing at the next lookup.
     void InvalidateDeviceSnapshot();
 
@@ -61,6 +64,8 @@ private:
     std::map<int, std::string> m_automatic;
     std::string m_variableText;
     std::map<int, std::string> m_variable;
+    // One look at other holders serves every open of a run through this map.
+    std::unique_ptr<HolderCensus> m_holders = MakeHolderCensus();
 };
 
 }  // namespace ardevo::serialio

@@ -113,11 +113,14 @@ Refusal CheckNode(const struct stat& st) {
 // and a look at the exclusive flag catch the rest: a root holder, a second open in this
 // process or under a symlinked name, a program that only flocks. /proc adds programs that took
 // no lock at all, and tells a flag left behind by a killed process from one in force.
-int TakeExclusive(int fd, const std::string& path) {
+int TakeExclusive(int fd, const std::string& path, HolderCensus* census) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return errno == EINTR ? EWOULDBLOCK : errno;
     }
-    const DeviceUsers users = FindDeviceUsers(Canonical(path), fd);
+    // Only this platform's maps make censuses, so the one passed is this platform's kind.
+    const DeviceUsers users =
+        census != nullptr ? static_cast<ProcHolderCensus*>(census)->Users(Canonical(path), fd)
+                          : FindDeviceUsers(Canonical(path), fd);
     if (!users.others.empty()) {
         return EBUSY;
     }
@@ -134,7 +137,7 @@ int TakeExclusive(int fd, const std::string& path) {
     return 0;
 }
 
-Refusal OpenDevice(const std::string& path, int& fdOut) {
+Refusal OpenDevice(const std::string& path, int& fdOut, HolderCensus* census) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
         return Refuse(errno);
@@ -151,7 +154,7 @@ Refusal OpenDevice(const std::string& path, int& fdOut) {
     if (fstat(fd, &st) != 0 || !isatty(fd)) {
         refusal = Refuse(ENOTTY);
     } else if (refusal = CheckNode(st); refusal.error == 0) {
-        if (const int error = TakeExclusive(fd, path); error != 0) {
+        if (const int error = TakeExclusive(fd, path, census); error != 0) {
             refusal = Refuse(error);
         }
     }
@@ -178,11 +181,12 @@ void SetModemLines(int fd, int lines, bool on) {
 
 }  // namespace
 
-std::uint32_t OpenPort(const std::string& path, Handle& handle, OpenFailure& failure) {
+std::uint32_t OpenPort(const std::string& path, Handle& handle, OpenFailure& failure,
+                       HolderCensus* census) {
     handle = kNoHandle;
     failure = OpenFailure::None;
     int fd = -1;
-    const Refusal refusal = path.empty() ? Refuse(ENOENT) : OpenDevice(path, fd);
+    const Refusal refusal = path.empty() ? Refuse(ENOENT) : OpenDevice(path, fd, census);
     if (refusal.error != 0) {
         failure = refusal.failure;
         return CodeOf(failure, refusal.error);

@@ -115,7 +115,23 @@ void BoundWrites(HANDLE h, DWORD baudrate) {
 
 }  // namespace
 
-std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure) {
+namespace {
+
+// Windows opens a COM port for one holder only, so there is nobody else to look for.
+class NoCensus : public HolderCensus {
+public:
+    void BeginRun() override {}
+    void EndRun() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<HolderCensus> MakeHolderCensus() {
+    return std::make_unique<NoCensus>();
+}
+
+std::uint32_t OpenPort(const std::string& device, Handle& handle, OpenFailure& failure,
+                       HolderCensus*) {
     handle = kNoHandle;
     failure = OpenFailure::None;
     if (device.empty()) {

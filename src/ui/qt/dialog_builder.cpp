@@ -8,11 +8,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
+#include "ui/qt/row_model.h"
 
 namespace ardevo::ui {
 namespace {
@@ -106,8 +107,11 @@ QWidget* MakeControl(const ControlTemplate& t, const DialogUnits& du, QWidget* p
             return bar;
         }
         case ControlKind::ListView: {
-            auto* rows = new QTreeWidget(parent);
+            auto* rows = new QTreeView(parent);
+            rows->setModel(new RowModel(rows));
             rows->setRootIsDecorated(false);
+            rows->setItemsExpandable(false);
+            rows->setAllColumnsShowFocus(true);
             rows->setUniformRowHeights(true);
             rows->setSelectionMode(QAbstractItemView::SingleSelection);
             rows->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,17 +9,20 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
+#include "ui/dialog_growth.h"
 #include "ui/qt/drop_down_list.h"
 #include "ui/qt/limited_edit.h"
 #include "ui/qt/qt_pump.h"
 #include "ui/qt/qt_translations.h"
+#include "ui/qt/row_model.h"
 #include "ui/qt/tool_tips.h"
 
 namespace ardevo::ui {
@@ -51,11 +54,41 @@ QIcon ApplicationIcon() {
 QtDialogView::QtDialogView(const DialogTemplate& dialogTemplate, Qt::WindowType kind,
                            QWidget* parent)
     : QDialog(parent) {
-    // A caption and a close box but no minimise or maximise box, and not resizable.
+    // A caption and a close box but no minimise or maximise box; only a dialog with a control
+    // that grows can be resized, and never below the size it was built at.
+    const ControlTemplate* growing = GrowingControl(dialogTemplate);
     setWindowFlags(kind | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint |
+                   (growing ? Qt::WindowFlags() : Qt::MSWindowsFixedSizeDialogHint));
     m_built = BuildDialog(*this, dialogTemplate);
-    setFixedSize(size());
+    if (growing == nullptr) {
+        setFixedSize(size());
+        return;
+    }
+    setMinimumSize(size());
+    setSizeGripEnabled(true);
+    m_builtSize = size();
+    for (QWidget* control : m_built.controls) {
+        m_placed.push_back({control, control->geometry(), control == Control(growing->id)});
+    }
+}
+
+void QtDialogView::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const auto growing =
+        std::find_if(m_placed.begin(), m_placed.end(), [](const Placed& p) { return p.grows; });
+    if (growing == m_placed.end()) {
+        return;
+    }
+    const auto rect = [](const QRect& r) {
+        return ControlRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    const int dx = width() - m_builtSize.width();
+    const int dy = height() - m_builtSize.height();
+    for (const Placed& p : m_placed) {
+        const ControlRect r = Grown(rect(p.built), rect(growing->built), p.grows, dx, dy);
+        p.control->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 }
 
 // Hiding the window on its way out moves the focus, and the lists would report that to a
@@ -117,8 +150,8 @@ void QtDialogView::ConnectMessageMap() {
                     [this, id] { Notify(id, Notification::CloseUp); });
             connect(list, &DropDownList::focusLost, this,
                     [this, id] { Notify(id, Notification::KillFocus); });
-        } else if (auto* rows = qobject_cast<QTreeWidget*>(it.value())) {
-            connect(rows, &QTreeWidget::itemSelectionChanged, this,
+        } else if (auto* rows = qobject_cast<QTreeView*>(it.value())) {
+            connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this, id] { Notify(id, Notification::SelChange); });
         }
     }
@@ -174,10 +207,18 @@ void QtDialogView::SetFocus(int controlId) {
     Control(controlId)->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+RowModel* Rows(QTreeView* view) {
+    return static_cast<RowModel*>(view->model());
+}
+
+}  // namespace
+
 void QtDialogView::ResetContent(int listId) {
-    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
-        const QSignalBlocker blocker(rows);
-        rows->clear();
+    if (auto* rows = qobject_cast<QTreeView*>(Control(listId))) {
+        const QSignalBlocker blocker(rows->selectionModel());
+        Rows(rows)->SetSource(nullptr);
         return;
     }
     qobject_cast<DropDownList*>(Control(listId))->ResetContent();
@@ -185,41 +226,53 @@ void QtDialogView::ResetContent(int listId) {
 
 void QtDialogView::SetColumns(int viewId, const std::vector<std::string>& titles,
                               const std::vector<int>& widths) {
-    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
-    rows->clear();
+    auto* rows = qobject_cast<QTreeView*>(Control(viewId));
     QStringList headings;
     for (const std::string& title : titles) {
         headings << Q(title);
     }
-    rows->setHeaderLabels(headings);
+    const QSignalBlocker blocker(rows->selectionModel());
+    Rows(rows)->SetHeadings(headings);
     const DialogUnits du(font());
     for (std::size_t i = 0; i < widths.size(); ++i) {
         rows->setColumnWidth(static_cast<int>(i), du.X(widths[i]));
     }
 }
 
-int QtDialogView::AddRow(int viewId, const std::vector<std::string>& cells) {
-    auto* rows = qobject_cast<QTreeWidget*>(Control(viewId));
-    QStringList texts;
-    for (const std::string& cell : cells) {
-        texts << Q(cell);
-    }
-    const QSignalBlocker blocker(rows);
-    auto* item = new QTreeWidgetItem(rows, texts);
-    // A cell cut off by its column shows whole when pointed at.
-    for (int column = 0; column < texts.size(); ++column) {
-        item->setToolTip(column, texts[column]);
-    }
-    rows->setCurrentItem(nullptr);
-    return rows->indexOfTopLevelItem(item);
+void QtDialogView::SetRowSource(int viewId, RowSource* source) {
+    auto* rows = qobject_cast<QTreeView*>(Control(viewId));
+    const QSignalBlocker blocker(rows->selectionModel());
+    Rows(rows)->SetSource(source);
+}
+
+void QtDialogView::RowsChanged(int viewId) {
+    auto* rows = qobject_cast<QTreeView*>(Control(viewId));
+    const QSignalBlocker blocker(rows->selectionModel());
+    Rows(rows)->Reset();
+}
+
+// The rows shown are known once the view has its size, so the fit is made again then.
+void QtDialogView::FitColumns(int viewId) {
+    auto* rows = qobject_cast<QTreeView*>(Control(viewId));
+    const auto fit = [rows] {
+        for (int column = 0; column < rows->model()->columnCount(); ++column) {
+            rows->resizeColumnToContents(column);
+        }
+    };
+    fit();
+    QTimer::singleShot(0, rows, fit);
 }
 
 int QtDialogView::GetCurSel(int listId) const {
-    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
-        QTreeWidgetItem* item = rows->currentItem();
-        return item != nullptr && item->isSelected() ? rows->indexOfTopLevelItem(item) : -1;
+    if (auto* rows = qobject_cast<QTreeView*>(Control(listId))) {
+        const QModelIndexList selected = rows->selectionModel()->selectedRows();
+        return selected.isEmpty() ? -1 : selected.front().row();
     }
     return qobject_cast<DropDownList*>(Control(listId))->currentIndex();
+}
+
+void QtDialogView::SetCaption(const std::string& text) {
+    setWindowTitle(Q(text));
 }
 
 int QtDialogView::AddString(int listId, const std::string& text) {
@@ -227,8 +280,8 @@ int QtDialogView::AddString(int listId, const std::string& text) {
 }
 
 int QtDialogView::GetCount(int listId) const {
-    if (auto* rows = qobject_cast<QTreeWidget*>(Control(listId))) {
-        return rows->topLevelItemCount();
+    if (auto* rows = qobject_cast<QTreeView*>(Control(listId))) {
+        return rows->model()->rowCount();
     }
     return qobject_cast<DropDownList*>(Control(listId))->count();
 }

@@ -79,8 +79,11 @@ public:
     void SetTimer(int timerId, int ms) override;
     void SetColumns(int viewId, const std::vector<std::string>& titles,
                     const std::vector<int>& widths) override;
-    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    void SetRowSource(int viewId, RowSource* source) override;
+    void RowsChanged(int viewId) override;
+    void FitColumns(int viewId) override;
     int GetCurSel(int listId) const override;
+    void SetCaption(const std::string& text) override;
 
     // The width a control's text takes as the control draws it, and the room it has.
     int TextWidth(int controlId, const QString& text) const;
@@ -90,6 +93,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void reject() override;
     DialogHandler* Handler() const { return m_handler; }
     // No notice reaches the handler after this; a view whose handler is a member calls it
@@ -108,6 +112,14 @@ private:
     void NotifySysCommand(int commandId);
 
     BuiltDialog m_built;
+    // A dialog that grows with its window: each control's place as built, the growing one's.
+    struct Placed {
+        QWidget* control;
+        QRect built;
+        bool grows;
+    };
+    std::vector<Placed> m_placed;
+    QSize m_builtSize;
     DialogHandler* m_handler = nullptr;
     std::unique_ptr<ToolTipSet> m_toolTip;
     std::vector<MenuItem> m_menuItems;

@@ -29,6 +29,10 @@ WindowStyles DialogStyles(int dialogId) {
         // Its own taskbar button, and shown once its initialisation has run.
         return {kCommon | WS_VISIBLE, WS_EX_APPWINDOW};
     }
+    // The header history grows with its window.
+    if (dialogId == HistoryDialogTemplate().id) {
+        return {kCommon | WS_THICKFRAME, 0};
+    }
     return {kCommon, 0};
 }
 
@@ -66,7 +70,8 @@ DWORD KindStyle(const ControlTemplate& t) {
         case ControlKind::ProgressBar:
             return 0;
         case ControlKind::ListView:
-            return LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+            // Owner data: the view holds no rows, it asks for those it draws.
+            return LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA;
     }
     return 0;
 }

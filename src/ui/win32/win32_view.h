@@ -61,8 +61,11 @@ public:
     void SetTimer(int timerId, int ms) override;
     void SetColumns(int viewId, const std::vector<std::string>& titles,
                     const std::vector<int>& widths) override;
-    int AddRow(int viewId, const std::vector<std::string>& cells) override;
+    void SetRowSource(int viewId, RowSource* source) override;
+    void RowsChanged(int viewId) override;
+    void FitColumns(int viewId) override;
     int GetCurSel(int listId) const override;
+    void SetCaption(const std::string& text) override;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,6 +100,14 @@ private:
                                       UINT_PTR id, DWORD_PTR data);
     static LRESULT CALLBACK ShortcutHook(int code, WPARAM wParam, LPARAM lParam);
     bool TakeShortcut(const MSG& msg);
+    // An owner-data list view asks for the text of a cell it draws; at its last row the
+    // source is asked for more, which kMoreRows then shows.
+    void RowDisplay(NMLVDISPINFOW& info);
+    void ShowMoreRows(int viewId);
+    // A dialog with a growing control follows its window's size (DialogGrowth), never
+    // smaller than the template; false when this dialog does not grow.
+    bool Grow(int width, int height);
+    bool LimitSize(MINMAXINFO& limits) const;
 
     HINSTANCE m_module;
     const DialogTemplate& m_dialog;
@@ -115,13 +126,25 @@ private:
     std::wstring m_itemTipText;  // what the tooltip shows for the entry under the mouse
     // What the open list shows of each entry, by list id, in entry order (empty: its text).
     std::map<int, std::vector<std::wstring>> m_itemDetails;
-    std::map<int, int> m_mnemonicTargets;  // label id -> the control its mnemonic reaches
-    std::map<char, int> m_shortcuts;       // Ctrl+letter -> window-menu command
+    std::map<int, int> m_mnemonicTargets;    // label id -> the control its mnemonic reaches
+    std::map<char, int> m_shortcuts;         // Ctrl+letter -> window-menu command
+    std::map<int, RowSource*> m_rowSources;  // list view id -> where its rows come from
+    int m_cellsRow = -1;                     // the row m_cells holds, of m_cellsView
+    int m_cellsView = 0;
+    std::vector<std::wstring> m_cells;
+    struct Placed {
+        int id;
+        ControlRect built;
+        bool grows;
+    };
+    std::vector<Placed> m_placed;  // each control's place as the template made it
 };
 
 // Views whose dialog runs now, innermost last: the shortcut hook finds its window among them.
 std::vector<Win32View*>& RunningViews();
 // Posted after a list's close-up, so that it reaches the handler after the pick.
 inline constexpr UINT kCloseUp = WM_APP + 2;
+// Posted when a list view's source found more rows while the view drew its last one.
+inline constexpr UINT kMoreRows = WM_APP + 7;
 
 }  // namespace ardevo::ui::win32

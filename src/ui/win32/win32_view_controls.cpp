@@ -59,7 +59,7 @@ void Win32View::SetFocus(int controlId) {
 
 void Win32View::ResetContent(int listId) {
     if (IsListView(listId)) {
-        SendDlgItemMessageW(m_hwnd, listId, LVM_DELETEALLITEMS, 0, 0);
+        SetRowSource(listId, nullptr);
         return;
     }
     SendDlgItemMessageW(m_hwnd, listId, CB_RESETCONTENT, 0, 0);

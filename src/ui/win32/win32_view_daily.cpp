@@ -110,8 +110,19 @@ bool Win32View::OnDailyMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_P
             DrawEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             result = TRUE;
             return true;
+        case WM_SIZE:
+            return Grow(LOWORD(lParam), HIWORD(lParam));
+        case WM_GETMINMAXINFO:
+            return LimitSize(*reinterpret_cast<MINMAXINFO*>(lParam));
+        case kMoreRows:
+            ShowMoreRows(static_cast<int>(wParam));
+            return true;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->code == LVN_GETDISPINFOW) {
+                RowDisplay(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+                return true;
+            }
             if (header->code != LVN_ITEMCHANGED) {
                 return false;
             }
@@ -333,26 +344,6 @@ void Win32View::SetColumns(int viewId, const std::vector<std::string>& titles,
         column.iSubItem = static_cast<int>(i);
         SendMessageW(rows, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
-}
-
-int Win32View::AddRow(int viewId, const std::vector<std::string>& cells) {
-    HWND rows = Item(viewId);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0));
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::wstring cell = WideFromUtf8(cells[i]);
-        item.iSubItem = static_cast<int>(i);
-        item.pszText = cell.data();
-        if (i == 0) {
-            item.iItem = static_cast<int>(
-                SendMessageW(rows, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        } else {
-            SendMessageW(rows, LVM_SETITEMTEXTW, static_cast<WPARAM>(item.iItem),
-                         reinterpret_cast<LPARAM>(&item));
-        }
-    }
-    return item.iItem;
 }
 
 int Win32View::GetCurSel(int listId) const {

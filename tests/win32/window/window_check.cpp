@@ -760,11 +760,12 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
         return;
     }
     PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kHistoryCommandId, 0);
-    HWND history = WaitForDialog(*g_session.program, kMainCaption, 10000, {Main()});
+    HWND history = WaitForDialog(*g_session.program, L"", 10000, {Main()});
     EXPECT(history != nullptr);
     if (history == nullptr) {
         return;
     }
+    EXPECT_EQ(Text(history), Catalogue(ardevo::ui::kTextHistoryCaption, kLanguageGerman));
     HWND rows = GetDlgItem(history, 2002);
     EXPECT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) >= 1);
     EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown

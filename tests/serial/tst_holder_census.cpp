@@ -1,0 +1,230 @@
+// Who else holds a line, looked up once a run: the opens of one run share one look at /proc,
+// a holder that appears between two runs (or after a look has grown old) is still found, one
+// that left is not counted, and a UUCP lock file in the lock folder names a holder too.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+
+#include "fake_clock.h"
+#include "serial/posix/device_users.h"
+#include "serial_fixture.h"
+
+using ardevo::serialio::DeviceUsers;
+using ardevo::serialio::HolderRun;
+using ardevo::serialio::kHolderLookMs;
+using ardevo::serialio::ProcHolderCensus;
+
+namespace {
+
+// Another process that opens `path` the way cat does, with no lock of any kind, and keeps it
+// until it is let go; with no path it only lives.
+class Holder {
+public:
+    explicit Holder(const std::string& path = {}) {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ready[0]);
+            close(release[1]);
+            const int fd = path.empty() ? 0 : open(path.c_str(), O_RDWR | O_NOCTTY);
+            (void)!write(ready[1], fd >= 0 ? "y" : "n", 1);
+            char go = 0;
+            (void)!read(release[0], &go, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        m_release = release[1];
+        char opened = 0;
+        m_ready = read(ready[0], &opened, 1) == 1 && opened == 'y';
+        close(ready[0]);
+    }
+    ~Holder() { Release(); }
+    bool Ready() const { return m_ready; }
+    long Pid() const { return m_pid; }
+    void Release() {
+        if (m_release >= 0) {
+            close(m_release);
+            m_release = -1;
+        }
+        if (m_pid > 0) {
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_ready = false;
+};
+
+std::vector<long> Others(ProcHolderCensus& census, const std::string& path) {
+    return census.Users(path, -1).others;
+}
+
+}  // namespace
+
+class TestHolderCensus : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_locks;
+
+private slots:
+    void opensOfOneRunShareOneLook() {
+        ardevo::test::FakeClock clock;
+        ProcHolderCensus census(clock, m_locks.path().toStdString());
+        ardevo::test::PtyPair pty;
+        pty.CloseSlave();
+        {
+            const HolderRun run(&census);
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(Others(census, pty.SlavePath()).empty());
+            }
+        }
+        QCOMPARE(census.Looks(), 1);
+        {
+            const HolderRun run(&census);
+            const HolderRun nested(&census);  // a batch row inside a batch
+            Others(census, pty.SlavePath());
+        }
+        QCOMPARE(census.Looks(), 2);
+        Others(census, pty.SlavePath());  // outside a run every open looks for itself
+        Others(census, pty.SlavePath());
+        QCOMPARE(census.Looks(), 4);
+    }
+
+    void holderThatAppearsLaterIsFound_data() {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("in the next run") << "next run";
+        QTest::newRow("when the look has grown old") << "old look";
+        QTest::newRow("outside a run") << "no run";
+    }
+    void holderThatAppearsLaterIsFound() {
+        QFETCH(QString, after);
+        ardevo::test::FakeClock clock;
+        ProcHolderCensus census(clock, m_locks.path().toStdString());
+        ardevo::test::PtyPair pty;
+        pty.CloseSlave();
+        auto run = std::make_unique<HolderRun>(&census);
+        QVERIFY(Others(census, pty.SlavePath()).empty());
+        Holder cat(pty.SlavePath());
+        QVERIFY(cat.Ready());
+        if (after == "next run") {
+            run = std::make_unique<HolderRun>(nullptr);  // the first run ends
+            run = std::make_unique<HolderRun>(&census);
+        } else if (after == "old look") {
+            clock.Advance(kHolderLookMs);
+        } else {
+            run.reset();
+        }
+        QCOMPARE(Others(census, pty.SlavePath()), std::vector<long>{cat.Pid()});
+    }
+
+    void holderThatLeftIsNotCounted() {
+        ardevo::test::FakeClock clock;
+        ProcHolderCensus census(clock, m_locks.path().toStdString());
+        ardevo::test::PtyPair pty;
+        pty.CloseSlave();
+        const HolderRun run(&census);
+        Holder cat(pty.SlavePath());
+        QVERIFY(cat.Ready());
+        const long pid = cat.Pid();
+        QCOMPARE(Others(census, pty.SlavePath()), std::vector<long>{pid});
+        cat.Release();
+        QVERIFY(Others(census, pty.SlavePath()).empty());
+        QCOMPARE(census.Looks(), 1);
+    }
+
+    void lockFileNamesAHolder_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("a live process, as text") << "live text" << true << false;
+        QTest::newRow("a live process, four bytes") << "live binary" << true << false;
+        QTest::newRow("an ended process") << "ended" << false << false;
+        QTest::newRow("no number") << "garbage" << false << false;
+        QTest::newRow("this process") << "self" << false << true;
+        QTest::newRow("another device's") << "other device" << false << false;
+    }
+    void lockFileNamesAHolder() {
+        QFETCH(QString, content);
+        QFETCH(bool, held);
+        QFETCH(bool, own);
+        ardevo::test::FakeClock clock;
+        ProcHolderCensus census(clock, m_locks.path().toStdString());
+        ardevo::test::PtyPair pty;
+        pty.CloseSlave();
+        Holder alive;  // lives, holds nothing
+        QVERIFY(alive.Ready());
+        std::string device = pty.SlavePath().substr(5);  // "pts/3"
+        std::replace(device.begin(), device.end(), '/', '_');
+        const std::string lock = m_locks.filePath("LCK..").toStdString() +
+                                 (content == "other device" ? "ttyS99" : device);
+        pid_t pid = pid_t(alive.Pid());
+        if (content == "ended") {
+            pid = fork();
+            if (pid == 0) {
+                _exit(0);
+            }
+            waitpid(pid, nullptr, 0);
+        } else if (content == "self") {
+            pid = getpid();
+        }
+        {
+            std::ofstream out(lock, std::ios::binary);
+            if (content == "live binary") {
+                const std::int32_t binary = pid;
+                out.write(reinterpret_cast<const char*>(&binary), 4);
+            } else if (content == "garbage") {
+                out << "minicom\n";
+            } else {
+                out << "      " << pid << "\n";
+            }
+        }
+        const DeviceUsers users = census.Users(pty.SlavePath(), -1);
+        std::remove(lock.c_str());
+        QCOMPARE(users.others, held ? std::vector<long>{alive.Pid()} : std::vector<long>{});
+        QCOMPARE(users.ownOrAncestor, own);
+    }
+
+    // Through the port map, as the window and the command line open: three opens and one look,
+    // and a line that cat holds is still refused.
+    void opensThroughAMapShareItsLook() {
+        ardevo::test::PtyPort bench;
+        bench.pty.CloseSlave();
+        ardevo::serialio::DevicePortMap ports(
+            nullptr, [] { return std::vector<ardevo::serialio::SerialDevice>{}; });
+        auto& census = static_cast<ProcHolderCensus&>(*ports.Holders());
+        CSerialPort port;
+        port.SetPortMap(&ports);
+        {
+            const HolderRun run(ports.Holders());
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(port.Open("COM7", 0, 0), 0u);
+                QCOMPARE(port.Close(), 0u);
+            }
+        }
+        QCOMPARE(census.Looks(), 1);
+        Holder cat(bench.pty.SlavePath());
+        QVERIFY(cat.Ready());
+        const HolderRun run(ports.Holders());
+        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::Held);
+        QCOMPARE(CSerialPort::Probe("COM7", ports), kProbeInUse);
+        QCOMPARE(census.Looks(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHolderCensus)
+#include "tst_holder_census.moc"
