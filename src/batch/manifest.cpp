@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "app/ascii.h"
 #include "app/cp1252.h"
 #include "app/option_names.h"
 #include "app/text_ids.h"
@@ -36,8 +37,7 @@ enum Column {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return ascii::Lower(c); });
     return out;
 }
 
@@ -55,7 +55,7 @@ std::string_view Trim(std::string_view s) {
 std::size_t CharacterNumber(std::string_view utf8, std::size_t byte) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < byte && i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+        if (!utf8::IsContinuation(utf8[i])) {
             ++n;
         }
     }
