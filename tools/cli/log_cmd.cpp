@@ -58,7 +58,8 @@ std::string OutcomeText(const audit::Entry& e, bool interrupted) {
 
 void PrintEntry(const audit::Entry& e, bool interrupted) {
     std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
-                       OutcomeText(e, interrupted) + "  " + e.program + " " + e.version + "  " + e.user + "@" + e.host;
+                       OutcomeText(e, interrupted) + "  " + e.program + " " + e.version + "  " +
+                       e.user + "@" + e.host;
     if (e.identity) {
         head += "  " + *e.identity;
     }
