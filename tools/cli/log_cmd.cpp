@@ -163,6 +163,68 @@ bool HoldsEvent(const audit::TrailLine& line) {
     return !line.tooLong && line.text.find("\"event\":\"write-") != std::string_view::npos;
 }
 
+// The digits at `at` as a number, and where they end; none when there are none.
+std::optional<long long> NumberAt(std::string_view text, std::size_t& at) {
+    const std::size_t from = at;
+    long long n = 0;
+    for (; at < text.size() && at - from < 18 && text[at] >= '0' && text[at] <= '9'; ++at) {
+        n = n * 10 + (text[at] - '0');
+    }
+    return at > from ? std::optional<long long>(n) : std::nullopt;
+}
+
+// What a begun or done entry says of its write: its own seq, and for a done entry the begun
+// entry it names.
+struct WriteEvent {
+    long long seq = 0;
+    std::optional<long long> begun;
+};
+
+// Read straight from the keys where the writer puts them, without a parse: a quote that is not
+// escaped only ever opens or closes a string, so these bytes can only be the entry's own keys.
+// A line in any other form, or not whole, is parsed as usual.
+std::optional<WriteEvent> QuickWriteEvent(std::string_view text) {
+    constexpr std::string_view kSeq = ",\"seq\":";
+    constexpr std::string_view kBegun = ",\"event\":\"write-begun\",\"begun\":null,";
+    constexpr std::string_view kDone = ",\"event\":\"write-done\",\"begun\":";
+    std::size_t at = text.find(kSeq);
+    if (at == std::string_view::npos || text.back() != '}') {
+        return std::nullopt;
+    }
+    at += kSeq.size();
+    WriteEvent w;
+    const std::optional<long long> seq = NumberAt(text, at);
+    if (!seq) {
+        return std::nullopt;
+    }
+    w.seq = *seq;
+    const std::string_view rest = text.substr(at);
+    if (rest.substr(0, kBegun.size()) == kBegun) {
+        return w;
+    }
+    if (rest.substr(0, kDone.size()) != kDone) {
+        return std::nullopt;
+    }
+    at += kDone.size();
+    w.begun = NumberAt(text, at);
+    return w.begun && at < text.size() && text[at] == ',' ? std::optional<WriteEvent>(w)
+                                                          : std::nullopt;
+}
+
+std::optional<WriteEvent> WriteEventOf(std::string_view text) {
+    if (std::optional<WriteEvent> w = QuickWriteEvent(text)) {
+        return w;
+    }
+    const std::optional<audit::Entry> e = audit::FromJsonLine(text);
+    if (e && e->IsBegun() && e->seq) {
+        return WriteEvent{*e->seq, std::nullopt};
+    }
+    if (e && e->event == audit::kEventDone && e->begun) {
+        return WriteEvent{e->seq.value_or(0), e->begun};
+    }
+    return std::nullopt;
+}
+
 // The begun entries that no done entry names, found in a pass of their own before the entries
 // are printed in order: only writes still open are held, so the set stays as small as the
 // number of writes cut short. A done entry comes later than its begun entry and may fall outside
@@ -175,11 +237,12 @@ bool OpenWrites(audit::TrailSource& source, const Filter& filter, std::set<long 
         if (!HoldsEvent(line) || sameWrite.RulesOut(line.text)) {
             continue;
         }
-        const std::optional<audit::Entry> e = audit::FromJsonLine(line.text);
-        if (e && e->IsBegun() && e->seq) {
-            open.insert(*e->seq);
-        } else if (e && e->event == audit::kEventDone && e->begun) {
-            open.erase(*e->begun);
+        if (const std::optional<WriteEvent> w = WriteEventOf(line.text)) {
+            if (w->begun) {
+                open.erase(*w->begun);
+            } else {
+                open.insert(w->seq);
+            }
         }
     }
     return !reader.Failed();
