@@ -335,18 +335,23 @@ private slots:
     void interruptedUnderFilters_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QList<bool>>("marked");  // for each entry shown, oldest first
-        QTest::newRow("all") << QStringList{} << QList<bool>{false, true, false, true};
-        QTest::newRow("last 2") << QStringList{"--last", "2"} << QList<bool>{false, true};
-        QTest::newRow("last 9") << QStringList{"--last", "9"}
-                                << QList<bool>{false, true, false, true};
-        QTest::newRow("port") << QStringList{"--port", "COM1"} << QList<bool>{false, false, true};
+        QTest::addColumn<bool>("spaced");
+        const QList<bool> all{false, true, false, true};
+        QTest::newRow("all") << QStringList{} << all << false;
+        QTest::newRow("last 2") << QStringList{"--last", "2"} << QList<bool>{false, true} << false;
+        QTest::newRow("last 9") << QStringList{"--last", "9"} << all << false;
+        QTest::newRow("port") << QStringList{"--port", "COM1"} << QList<bool>{false, false, true}
+                              << false;
         QTest::newRow("done after until")
-            << QStringList{"--until", "2026-12-22T06:01Z"} << QList<bool>{false, true};
+            << QStringList{"--until", "2026-12-22T06:01Z"} << QList<bool>{false, true} << false;
         QTest::newRow("last, done after until")
             << QStringList{"--last", "2", "--until", "2026-12-22T06:01Z"}
-            << QList<bool>{false, true};
+            << QList<bool>{false, true} << false;
         QTest::newRow("since") << QStringList{"--since", "2026-12-22T06:02Z"}
-                               << QList<bool>{false, true};
+                               << QList<bool>{false, true} << false;
+        QTest::newRow("spaced") << QStringList{} << all << true;
+        QTest::newRow("spaced, last 2")
+            << QStringList{"--last", "2"} << QList<bool>{false, true} << true;
     }
 
     void interruptedUnderFilters() {
@@ -371,6 +376,15 @@ private slots:
         QVERIFY(trail.Append(done));
         begin(3, "COM1");
 
+        QFETCH(bool, spaced);
+        if (spaced) {
+            // As another tool that rewrote the file may leave it: a space after every colon.
+            Rewrite([](QList<QByteArray>& lines) {
+                for (QByteArray& l : lines) {
+                    l.replace("\":", "\": ");
+                }
+            });
+        }
         const QJsonArray shown = JsonArray(RunCli(QStringList{"log", "--json"} + args).out);
         QList<bool> got;
         for (const QJsonValue e : shown) {

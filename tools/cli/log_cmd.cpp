@@ -158,9 +158,10 @@ LineKind Read(const audit::TrailLine& line, const Filter& filter,
 }
 
 // Whether a line can hold a begun or a done entry: the ones that tell whether a write was cut
-// short. Entries from before the chain have neither and need no parse.
+// short. Entries from before the chain have neither and need no parse; the test is loose, so
+// that a file rewritten in another layout (spaces after the colons) still counts.
 bool HoldsEvent(const audit::TrailLine& line) {
-    return !line.tooLong && line.text.find("\"event\":\"write-") != std::string_view::npos;
+    return !line.tooLong && line.text.find("\"write-") != std::string_view::npos;
 }
 
 // The digits at `at` as a number, and where they end; none when there are none.
