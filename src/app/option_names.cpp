@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/ascii.h"
+
 namespace ardevo {
 
 namespace {
@@ -11,16 +13,12 @@ constexpr OptionName kStopbits[] = {{"1", 0}, {"1.5", 1}, {"2", 2}};
 constexpr OptionName kHandshake[] = {{"off", 0}, {"hardware", 1}, {"software", 2}};
 constexpr OptionName kLanguage[] = {{"de", 1031}, {"en", 1033}};
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
+        if (ascii::Lower(a[i]) != ascii::Lower(b[i])) {
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "app/text_format.h"
 
+#include "app/utf8.h"
+
 namespace ardevo {
 
 std::string FormatText(std::string_view pattern, const std::vector<std::string>& args) {
@@ -31,8 +33,8 @@ std::string Echo(std::string_view value) {
         return std::string(value);
     }
     std::size_t cut = kEchoLimit;
-    // Back to the start of a UTF-8 character: continuation bytes are 10xxxxxx.
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
+    // Back to the start of a UTF-8 character.
+    while (cut > 0 && utf8::IsContinuation(value[cut])) {
         --cut;
     }
     return std::string(value.substr(0, cut)) + "...";

@@ -23,7 +23,7 @@ std::size_t Decode(std::string_view s, std::size_t pos, char32_t& cp) {
     }
     for (std::size_t i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) {
+        if (!IsContinuation(static_cast<char>(b))) {
             return 0;
         }
         cp = (cp << 6) | (b & 0x3F);

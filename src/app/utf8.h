@@ -17,4 +17,9 @@ std::size_t SequenceLength(std::string_view s, std::size_t pos);
 // Appends the code point as UTF-8 (below U+10000, which is all Windows-1252 needs, and above).
 void Append(std::string& out, char32_t cp);
 
+// Whether `byte` continues a character (10xxxxxx) rather than beginning one.
+constexpr bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 }  // namespace ardevo::utf8

@@ -26,6 +26,10 @@ public:
 bool AppendLocked(const std::string& path, bool shared,
                   const std::function<std::string(FileTail&)>& makeLine, std::string& why);
 
+// Whether AppendLocked could append to `path` now: the file opens as it would (made where it
+// is missing); false, and why, when not. Nothing is written.
+bool CanAppend(const std::string& path, bool shared, std::string& why);
+
 // The whole file; false when it cannot be read (an absent file reads as empty and true).
 bool ReadFile(const std::string& path, std::string& contents);
 

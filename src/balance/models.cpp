@@ -1,5 +1,6 @@
 #include "balance/models.h"
 
+#include "app/ascii.h"
 #include "balance/protocols.h"
 
 namespace {
@@ -17,16 +18,8 @@ constexpr BalanceModel Command(const char* name) {
 bool EqualNoCase(const char* a, const std::string& b) {
     std::size_t i = 0;
     for (; a[i] != '\0' && i < b.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
         // Model names are ASCII; other bytes must match exactly, as they would in any ANSI page.
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<unsigned char>(y - 'a' + 'A');
-        }
-        if (x != y) {
+        if (ardevo::ascii::Upper(a[i]) != ardevo::ascii::Upper(b[i])) {
             return false;
         }
     }

@@ -84,7 +84,7 @@ int StatusOf(const WriteResult& r) {
         case WriteEnd::NoOperation:
             return kExitNoOperation;
         case WriteEnd::Refused:
-            break;
+            return kExitNotRecorded;  // an unrecorded change is not made
     }
     return kExitFailure;
 }

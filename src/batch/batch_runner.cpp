@@ -72,7 +72,9 @@ void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& opt
          const Transfer& t, RowResult& r) {
     r.lines = row.lines;
     audit::TrailRecorder recorder(run.trail, run.program);
+    recorder.SetReason(row.reason ? row.reason : run.reason);
     recorder.SetRunId(run.runId);
+    recorder.SetRequired(run.trailRequired);
     const WriteResult w = WriteAndRecord(*row.model, t, row.lines, options, recorder);
     r.write = w.outcome;
     r.identity = w.outcome.identity;
@@ -94,8 +96,10 @@ void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& opt
             return Fail(r, w.code, MismatchMessage(w.outcome.differing));
         case WriteEnd::Failed:
             return Fail(r, w.code, w.failure ? TransferFailureMessage(*w.failure, t) : w.error);
-        case WriteEnd::NoOperation:
         case WriteEnd::Refused:
+            return Fail(r, w.code,
+                        TextMessage{kTextNotRecorded, {r.auditProblem.value_or("")}}.Text());
+        case WriteEnd::NoOperation:
             break;
     }
     Fail(r, w.code, TextMessage{kTextNoOperation, {row.model->Name}}.Text());

@@ -62,6 +62,8 @@ struct RunSettings {
     RunObserver* observer = nullptr;     // none: nobody watches
     audit::AuditTrail* trail = nullptr;  // none: nothing is recorded
     std::string program = "ardevo-cli";  // who the audit entries name
+    std::optional<std::string> reason;   // every row's reason, unless the row gives its own
+    bool trailRequired = false;          // a row whose begun entry cannot be kept is not sent
 };
 
 // The results in manifest order.

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "app/ascii.h"
 #include "app/cp1252.h"
 #include "app/option_names.h"
 #include "app/text_ids.h"
@@ -30,13 +31,13 @@ enum Column {
     kParity,
     kStopbits,
     kHandshake,
+    kReason,
     kColumnCount
 };
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return ascii::Lower(c); });
     return out;
 }
 
@@ -54,7 +55,7 @@ std::string_view Trim(std::string_view s) {
 std::size_t CharacterNumber(std::string_view utf8, std::size_t byte) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < byte && i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+        if (!utf8::IsContinuation(utf8[i])) {
             ++n;
         }
     }
@@ -161,6 +162,7 @@ private:
         ManifestRow row;
         row.row = record.row;
         row.name = Field(kName);
+        CheckReason(row);
         CheckPort(row);
         const bool modelKnown = CheckModel(row);
         if (modelKnown) {
@@ -208,6 +210,16 @@ private:
         Named(kParity, ParityOptionNames(), line.Parity);
         Named(kStopbits, StopbitsOptionNames(), line.Stopbits);
         Named(kHandshake, HandshakeOptionNames(), line.Handshake);
+    }
+
+    void CheckReason(ManifestRow& row) {
+        const std::string_view reason = Trim(Field(kReason));
+        if (!reason.empty()) {
+            row.reason = std::string(reason);
+        } else if (m_options.requireReason && !m_options.runHasReason &&
+                   m_options.direction == Direction::Set) {
+            Fail(kReason, {kTextReasonRequired, {}});
+        }
     }
 
     void Number(Column c, std::int32_t& out, std::int32_t lo, std::int32_t hi, TextId refusal) {

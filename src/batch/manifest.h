@@ -3,6 +3,7 @@
 // optional name and line settings, and the five header lines to program. Everything is
 // checked before anything is sent; every fault names its row and column.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ enum class Direction { Get, Set };
 struct ManifestOptions {
     Direction direction = Direction::Set;
     bool force = false;  // lines with bytes outside printable ASCII may go
+    // A set row must have a reason, its own or the run's (`--reason`): the machine's policy
+    // requires one for every change.
+    bool requireReason = false;
+    bool runHasReason = false;
 };
 
 struct ManifestRow {
@@ -27,6 +32,7 @@ struct ManifestRow {
     std::string name;                     // UTF-8, for the report only
     LineSettings line{};                  // the model's defaults with the row's values over them
     HeaderLines lines{};                  // Windows-1252; empty for a get
+    std::optional<std::string> reason;    // UTF-8, why this change is made; none: the run's
 };
 
 struct ManifestError {
@@ -55,7 +61,7 @@ void CheckPorts(Manifest& manifest, PortMap& ports);
 
 // The columns a manifest may have, as the header row names them (any letter case).
 inline constexpr const char* kManifestColumns[] = {
-    "port",  "model", "name",     "line1",  "line2",    "line3",    "line4",
-    "line5", "baud",  "databits", "parity", "stopbits", "handshake"};
+    "port",  "model", "name",     "line1",  "line2",    "line3",     "line4",
+    "line5", "baud",  "databits", "parity", "stopbits", "handshake", "reason"};
 
 }  // namespace ardevo::batch

@@ -75,6 +75,7 @@ WriteResult CSetupDlg::Write(const BalanceModel& model, const HeaderLines& lines
     Transfer transfer = m_settings.MakeTransfer();
     transfer.sink = &progress;
     audit::TrailRecorder recorder(m_services.trail, "ardevo");
+    recorder.SetRunId(audit::NewRunId());  // each Write is a run of its own
     WriteResult result = WriteAndRecord(model, transfer, lines, options, recorder);
     SayIfNotRecorded(recorder);
     return result;

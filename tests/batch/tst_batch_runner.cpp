@@ -406,7 +406,7 @@ private slots:
             << QStringList{"begun", "done 3"};
         QTest::newRow("refused by the record")
             << Sim("MYD", 1, {"--header", "old"}) << "COM1" << true << true
-            << int(WriteEnd::Refused) << 1 << QStringList{"begun after backup"};
+            << int(WriteEnd::Refused) << 9 << QStringList{"begun after backup"};
     }
 
     void everyEndIsJudgedAndRecordedOnce() {

@@ -255,7 +255,7 @@ private slots:
             << QByteArray("--run-id takes letters, digits and - . _ :");
         QTest::newRow("run id with get")
             << QStringList{"get", "--run-id", "r1"} << fine
-            << QByteArray("--run-id goes with batch set, batch apply, log");
+            << QByteArray("--run-id goes with set, batch set, batch apply, log");
         QTest::newRow("line too long under check")
             << QStringList{"apply", "--check"}
             << "port,model,line1\nCOM1,MYD," + QByteArray(25, 'x')

@@ -7,11 +7,13 @@
 
 #include "app/text_ids.h"
 #include "audit/audit_trail.h"
+#include "audit/run_trail.h"
 #include "batch/batch_runner.h"
 #include "batch/manifest.h"
 #include "batch_progress.h"
 #include "batch_report.h"
 #include "console.h"
+#include "policy_cmd.h"
 #include "serial/platform.h"
 #include "serial/port_map.h"
 #include "settings/port_assignments.h"
@@ -124,7 +126,12 @@ int RunBatch(const Options& o, Profile& profile) {
     }
     const Direction d = o.batchDirection == Command::Get ? Direction::Get : Direction::Set;
     const bool apply = o.batchDirection == Command::Apply;
-    batch::Manifest m = batch::ReadManifest(bytes, {d, o.force});
+    audit::RunTrail runTrail(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
+    batch::ManifestOptions manifestOptions{d, o.force};
+    // A run that only compares changes nothing and needs no reason.
+    manifestOptions.requireReason = runTrail.GetPolicy().requireReason && !o.check;
+    manifestOptions.runHasReason = o.reason.has_value();
+    batch::Manifest m = batch::ReadManifest(bytes, manifestOptions);
     if (m.readAsWindows1252) {
         WriteLine(stderr, "ardevo-cli: " + TextMessage{kTextReadAsWindows1252, {path}}.Text(),
                   true);
@@ -139,19 +146,27 @@ int RunBatch(const Options& o, Profile& profile) {
         return Refuse(path, m);
     }
 
+    Options checked = o;
+    // The whole run is refused before anything is sent when the policy forbids it.
+    if (d == Direction::Set && !o.check) {
+        if (const auto refused = CheckAgainstPolicy(checked, runTrail, true)) {
+            return *refused;
+        }
+    }
     // apply sends nothing to a print-key balance that it skips, nor anything under --check
     if (!apply || (o.printKey == "write" && !o.check)) {
         AskForHands(o, m.rows, d);
     }
-    audit::AuditTrail trail(audit::TrailPathFor(profile));
     std::optional<BatchProgress> progress;
     if (!o.quiet && StderrIsTerminal()) {
         progress.emplace(stderr, m.rows);
     }
-    batch::RunSettings run = Settings(o);
+    batch::RunSettings run = Settings(checked);
     run.ports = ports.get();
     run.observer = progress ? &*progress : nullptr;
-    run.trail = &trail;
+    run.trail = &runTrail.Trail();
+    run.reason = o.reason;
+    run.trailRequired = runTrail.Choice().required;
     const auto results = batch::RunManifest(m.rows, run);
 
     const ReportKind kind{d, apply, o.check, run.runId};

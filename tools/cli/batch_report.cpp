@@ -110,6 +110,8 @@ std::string BatchJson(const std::vector<ManifestRow>& rows, const std::vector<Ro
         if (kind.direction == batch::Direction::Set) {
             w.Key("run_id").StringOrNull(kind.runId);
         }
+        w.Key("audit").BeginObject().Key("ok").Bool(!r.auditProblem);
+        w.Key("message").StringOrNull(r.auditProblem).EndObject();
         w.EndObject();
     }
     w.EndArray();

@@ -7,6 +7,7 @@
 #include "app/failures.h"
 #include "app/text_format.h"
 #include "app/text_ids.h"
+#include "audit/run_trail.h"
 #include "audit/trail_recorder.h"
 #include "balance/transfer.h"
 #include "balance/verify.h"
@@ -20,6 +21,7 @@
 #include "diagnostics/port_diagnosis.h"
 #include "diagnostics/traffic_trace_file.h"
 #include "log_cmd.h"
+#include "policy_cmd.h"
 #include "read_only_profile.h"
 #include "serial/platform.h"
 #include "serial/port_map.h"
@@ -145,8 +147,10 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
                 return FailTransfer(*w.failure, transfer, row, out);
             }
             return Fail(out, w.code, w.error);
-        case WriteEnd::NoOperation:
         case WriteEnd::Refused:
+            return Fail(out, w.code,
+                        Problem{kTextNotRecorded, {out.recorder.Problem().value_or("")}}.Text());
+        case WriteEnd::NoOperation:
         case WriteEnd::Unchanged:  // set always writes: never asked for
         case WriteEnd::Compared:
             break;
@@ -225,7 +229,7 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
 int Print(const Options& o, const Outcome& out) {
     const TransferReport& r = out.report;
     if (o.json) {
-        std::fputs(ReportJson(r).c_str(), stdout);
+        std::fputs(ReportJson(r, o.command == Command::Set).c_str(), stdout);
     } else if (r.ok && o.command == Command::Get) {
         const bool terminal = StdoutIsTerminal();
         for (const std::string& line : *r.lines) {
@@ -249,7 +253,15 @@ int Print(const Options& o, const Outcome& out) {
     return r.code;
 }
 
-int HeaderCommand(const Options& o, Profile& profile) {
+int HeaderCommand(const Options& asked, Profile& profile) {
+    Options o = asked;
+    // A set is checked against the machine's policy before anything is sent.
+    audit::RunTrail trail(audit::MachinePolicy(), profile, "ardevo-cli", o.runId);
+    if (o.command == Command::Set) {
+        if (const auto refused = CheckAgainstPolicy(o, trail, o.reason.has_value())) {
+            return *refused;
+        }
+    }
     CSettings settings(profile);
     settings.Load();
     ApplyOverrides(o, settings);
@@ -259,12 +271,13 @@ int HeaderCommand(const Options& o, Profile& profile) {
     const serialio::HolderRun run(ports.Holders());
     Outcome out;
     const auto start = std::chrono::steady_clock::now();
-    audit::AuditTrail trail(audit::TrailPathFor(profile));
-    out.recorder = audit::TrailRecorder(&trail, "ardevo-cli");
+    out.recorder = audit::TrailRecorder(&trail.Trail(), "ardevo-cli");
+    trail.Prepare(out.recorder, o.reason);
     HeaderTransfer(o, settings, ports, out);
     if (const auto& problem = out.recorder.Problem()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
                      Problem{kTextAuditNotWritten, {*problem}}.Text().c_str());
+        out.report.auditProblem = *problem;
     }
     if (settings.ProfileWriteFailed()) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());
@@ -288,6 +301,9 @@ int Run(const Options& o, Profile& userProfile) {
     }
     if (o.command == Command::Log) {
         return RunLog(o);
+    }
+    if (o.command == Command::Policy) {
+        return PrintPolicy(o.json);
     }
     if (o.command == Command::ListModels) {
         return ListModels(o.json);

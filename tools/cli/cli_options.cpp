@@ -112,6 +112,8 @@ const OptionRule kOptionRules[] = {
     {"--print-key", 0, true, [](Arg n, Arg v, Options& o) { return PrintKey(n, v, o); }},
     {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
+    {"--policy", 0, false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Policy); }},
+    {"--reason", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.reason, v); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
     {"--last", 0, true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.last); }},
@@ -231,9 +233,10 @@ Outcome CheckApply(const Options& o) {
     if ((o.check || o.printKey) && !apply) {
         return Problem{kTextGoesWith, {o.check ? "--check" : "--print-key", "batch apply"}};
     }
-    const bool writes = o.command == Command::Batch && o.batchDirection != Command::Get;
+    const bool writes = (o.command == Command::Batch && o.batchDirection != Command::Get) ||
+                        o.command == Command::Set;
     if (o.runId && !writes && o.command != Command::Log) {
-        return Problem{kTextGoesWith, {"--run-id", "batch set, batch apply, log"}};
+        return Problem{kTextGoesWith, {"--run-id", "set, batch set, batch apply, log"}};
     }
     return std::nullopt;
 }
@@ -250,6 +253,9 @@ Outcome CheckBatchAndLog(const Options& o) {
     }
     if (auto problem = CheckWriteOptions(o, o.command == Command::Set || batchSet || apply)) {
         return problem;
+    }
+    if (o.reason && o.command != Command::Set && !batchSet && !apply) {
+        return Problem{kTextGoesWith, {"--reason", "set, batch set, batch apply"}};
     }
     if (o.jobs && !batch) {
         return Problem{kTextGoesWith, {"--jobs", "batch"}};
@@ -272,7 +278,8 @@ Outcome CheckBatchAndLog(const Options& o) {
 }
 
 Outcome Check(const Options& o) {
-    if (o.command == Command::ListModels || o.command == Command::ListPorts) {
+    if (o.command == Command::ListModels || o.command == Command::ListPorts ||
+        o.command == Command::Policy) {
         return std::nullopt;
     }
     if (o.command == Command::None) {

@@ -12,7 +12,19 @@
 namespace ardevo::cli {
 
 // Apply names only a batch's verb: read, compare, and write what differs.
-enum class Command { None, Get, Set, ListModels, ListPorts, Help, Version, Batch, Log, Apply };
+enum class Command {
+    None,
+    Get,
+    Set,
+    ListModels,
+    ListPorts,
+    Help,
+    Version,
+    Batch,
+    Log,
+    Apply,
+    Policy
+};
 
 struct Options {
     Command command = Command::None;
@@ -41,6 +53,7 @@ struct Options {
     bool noBackup = false;                // set, batch set: no backup read before writing
     bool check = false;                   // batch apply: read and compare, write nothing
     std::optional<std::string> printKey;  // batch apply: "write" or "skip"
+    std::optional<std::string> reason;    // set, batch set, apply: why the change is made (UTF-8)
     std::optional<std::string> runId;     // batch set, apply: the run's id; log: only its entries
     std::optional<std::string> since;     // log: entries from this UTC time on ("2026-12-22")
     std::optional<std::string> until;     // log: entries up to this UTC time, itself included

@@ -4,7 +4,7 @@
 
 namespace ardevo::cli {
 
-std::string ReportJson(const TransferReport& r) {
+std::string ReportJson(const TransferReport& r, bool withAudit) {
     json::Writer w(2);
     w.BeginObject();
     w.Key("port").String(r.port);
@@ -27,6 +27,10 @@ std::string ReportJson(const TransferReport& r) {
     w.Key("verified").BoolOrNull(r.verified);
     w.Key("seconds").Number(r.seconds, 3);
     w.Key("verify_error").StringOrNull(r.verifyError);
+    if (withAudit) {
+        w.Key("audit").BeginObject().Key("ok").Bool(!r.auditProblem);
+        w.Key("message").StringOrNull(r.auditProblem).EndObject();
+    }
     w.EndObject();
     return w.Take() + "\n";
 }

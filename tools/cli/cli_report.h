@@ -1,7 +1,7 @@
 #pragma once
 // What one get or set came to, printed for a person or, with --json, as one JSON object in the
 // terms of the batch report: port, model, ok, code, message, lines, verified, seconds,
-// verify_error.
+// verify_error, and for set, audit (whether the trail took the write).
 
 #include <optional>
 #include <string>
@@ -18,9 +18,10 @@ struct TransferReport {
     std::optional<std::vector<std::string>> lines;  // UTF-8: read by get, sent by set
     std::optional<bool> verified;                   // set: whether a read-back matched
     double seconds = 0;
-    std::optional<std::string> verifyError;  // set: why the read-back failed after the write
+    std::optional<std::string> verifyError;   // set: why the read-back failed after the write
+    std::optional<std::string> auditProblem;  // set: why the audit trail did not take the write
 };
 
-std::string ReportJson(const TransferReport& report);
+std::string ReportJson(const TransferReport& report, bool withAudit = false);
 
 }  // namespace ardevo::cli

@@ -13,6 +13,7 @@
 #include "app/text_ids.h"
 #include "app/text_message.h"
 #include "audit/audit_trail.h"
+#include "audit/policy.h"
 #include "audit/trail_reader.h"
 #include "batch_report.h"
 #include "log_verify.h"
@@ -241,7 +242,7 @@ int RunLog(const Options& o) {
     if (o.until && !(filter.until = SinceKey(*o.until))) {
         return Complain(Problem{kTextBadUntil, {*o.until}});
     }
-    const std::string path = audit::DefaultTrailPath();
+    const std::string path = audit::PolicyTrailPath(audit::MachinePolicy());
     if (o.verify) {
         return RunLogVerify(path);
     }

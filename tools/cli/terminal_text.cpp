@@ -53,9 +53,8 @@ std::string ForTerminal(const std::string& utf8) {
 
 // Characters, not bytes, so that umlauts keep the columns straight.
 std::size_t Width(const std::string& utf8) {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return std::size_t(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return !utf8::IsContinuation(c); }));
 }
 
 std::string PadRight(const std::string& text, std::size_t width) {

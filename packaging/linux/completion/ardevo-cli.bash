@@ -28,7 +28,7 @@ _ardevo_cli() {
                 return
             fi
             words=$("$cli" --quiet --list-ports 2>/dev/null | cut -d ' ' -f 1) ;;
-        --jobs | -j | --since | --until | --last | --run-id) return ;;
+        --jobs | -j | --since | --until | --last | --reason | --run-id) return ;;
         --file | --trace)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
@@ -47,7 +47,7 @@ _ardevo_cli() {
                        --handshake --lang --profile --list-models --list-ports --json -q
                        --quiet --trace -v --verbose -h --help -V --version --verify
                        --no-backup --no-verify --clear -j --jobs --since --until --last
-                       --check --print-key --run-id --"
+                       --check --print-key --reason --run-id --policy --"
             else
                 local w batch=0
                 for w in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do

@@ -160,6 +160,18 @@ bool AppendLocked(const std::string& path, bool shared,
     return done;
 }
 
+bool CanAppend(const std::string& path, bool shared, std::string& why) {
+    if (!shared && !MakeParents(path, why)) {
+        return false;
+    }
+    const int fd = OpenForAppend(path, shared, why);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& contents) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -133,6 +133,19 @@ bool AppendLocked(const std::string& path, bool shared,
     return done;
 }
 
+bool CanAppend(const std::string& path, bool shared, std::string& why) {
+    const std::wstring wide = win32::WideFromUtf8(path);
+    if (!shared && !MakeParents(wide, why)) {
+        return false;
+    }
+    HANDLE h = OpenForAppend(wide, path, why);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(h);
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& contents) {
     HANDLE h = CreateFileW(win32::WideFromUtf8(path).c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -1,0 +1,32 @@
+#include "audit/run_trail.h"
+
+#include "audit/platform.h"
+
+namespace ardevo::audit {
+
+RunTrail::RunTrail(const Policy& policy, Profile& profile, const std::string& program,
+                   std::optional<std::string> runId)
+    : m_policy(policy),
+      m_choice(ChooseTrail(policy, profile)),
+      m_runId(runId ? *runId : NewRunId()) {
+    if (m_choice.systemLog) {
+        m_systemLog = MakeSystemLog(program);
+    }
+    m_trail = std::make_unique<AuditTrail>(m_choice.path, m_systemLog.get());
+    m_trail->SetShared(m_choice.shared);
+}
+
+bool RunTrail::CanRecord(std::string& why) {
+    if (!m_trail->Enabled()) {
+        return true;
+    }
+    return platform::CanAppend(m_trail->Path(), m_choice.shared, why);
+}
+
+void RunTrail::Prepare(TrailRecorder& recorder, const std::optional<std::string>& reason) const {
+    recorder.SetReason(reason);
+    recorder.SetRunId(m_runId);
+    recorder.SetRequired(m_choice.required);
+}
+
+}  // namespace ardevo::audit
