@@ -259,7 +259,7 @@ class Fleet:
             HOME=self.root,
         )
         args = ["ansible-playbook", "-i", inventory, os.path.join(HERE, playbook)]
-        args += list(options)
+        args += ["-e", json.dumps(dict(ardevo_reason=REASON))] + list(options)
         done = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if callback == "minimal":
             return done.returncode, host_results(done.stdout), done.stderr
@@ -267,6 +267,9 @@ class Fleet:
 
     def writes(self):
         return {(pc.name, com): b.writes() for pc in self.pcs for com, b in pc.balances.items()}
+
+
+REASON = "Department renamed: change 2291"
 
 
 def padded(lines):
@@ -381,7 +384,7 @@ def silent_balance_and_unreachable_host(fleet):
         check(hosts[good]["status"] == "CHANGED", "%s: %s" % (good, hosts[good]))
 
 
-def trail_holds_the_writes(fleet):
+def trail_holds_the_writes_with_the_reason(fleet):
     for pc in fleet.pcs:
         entries = [e for e in pc.trail() if e.get("event", "write-done") != "write-begun"]
         ports = sorted(e["port"] for e in entries)
@@ -389,6 +392,7 @@ def trail_holds_the_writes(fleet):
         expected = ["COM1", "COM1", "COM2", "COM3"] + ([] if pc.name == "lab2" else ["COM2"])
         check(ports == sorted(expected), "%s trail: %s" % (pc.name, ports))
         check(all(e["program"] == "ardevo-cli" for e in entries), "%s: %s" % (pc.name, entries))
+        check(all(e.get("reason") == REASON for e in entries), "%s: an entry without the reason" % pc.name)
 
 
 CASES = [
@@ -397,7 +401,7 @@ CASES = [
     info_reads_also_in_check_mode,
     check_diff_reports_changes_and_sends_nothing,
     silent_balance_and_unreachable_host,
-    trail_holds_the_writes,
+    trail_holds_the_writes_with_the_reason,
 ]
 
 

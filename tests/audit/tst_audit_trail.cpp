@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "audit/audit_trail.h"
+#include "lab_entry.h"
 #include "settings/memory_profile.h"
 
 using namespace ardevo::audit;
@@ -18,15 +19,8 @@ using namespace ardevo::audit;
 namespace {
 
 Entry Sample(int n = 0) {
-    Entry e;
-    e.time = "2026-12-22T06:38:27.123Z";
-    e.user = "lab";
-    e.host = "bench-pc";
-    e.program = "ardevo-cli";
-    e.version = "1.0.0.1";
-    e.port = "COM" + std::to_string(n % 100 + 1);
+    Entry e = ardevo::test::LabEntry("COM" + std::to_string(n % 100 + 1));
     e.device = "/dev/serial/by-id/usb-FTDI_FT232R_A10K-if00-port0";
-    e.model = "MYD";
     e.identity = "B" + std::to_string(1000 + n);
     e.before = HeaderLines{"Old lab", "",
                            "Gr\xF6\xDF"

@@ -13,20 +13,14 @@
 #include "audit/audit_trail.h"
 #include "audit/chain.h"
 #include "audit/sha256.h"
+#include "lab_entry.h"
 
 using namespace ardevo::audit;
 
 namespace {
 
 Entry Sample(int n) {
-    Entry e;
-    e.time = "2026-12-22T06:38:27.123Z";
-    e.user = "lab";
-    e.host = "bench-pc";
-    e.program = "ardevo-cli";
-    e.version = "1.0.0.1";
-    e.port = "COM" + std::to_string(n % 9 + 1);
-    e.model = "MYD";
+    Entry e = ardevo::test::LabEntry("COM" + std::to_string(n % 9 + 1));
     e.after = HeaderLines{"Line " + std::to_string(n), "", "", "", ""};
     e.ok = n % 3 != 0;
     e.code = e.ok ? 0 : 5;

@@ -17,6 +17,7 @@
 #include "audit/audit_trail.h"
 #include "audit/sha256.h"
 #include "audit/system_log.h"
+#include "lab_entry.h"
 
 using namespace ardevo::audit;
 
@@ -106,14 +107,7 @@ std::vector<std::string> Received(const std::function<void()>& send, int expecte
 }
 
 Entry Written(std::optional<bool> verified, bool ok, const char* event) {
-    Entry e;
-    e.time = "2026-12-22T06:38:27.123Z";
-    e.user = "lab";
-    e.host = "bench-pc";
-    e.program = "ardevo-cli";
-    e.version = "1.0.0.1";
-    e.port = "COM3";
-    e.model = "MYD";
+    Entry e = ardevo::test::LabEntry("COM3");
     e.identity = "B1234";
     e.after = HeaderLines{"ZOLM Labor", "", "", "", ""};
     e.ok = ok;

@@ -314,7 +314,71 @@ private slots:
         const QJsonArray after = JsonArray(RunCli({"log", "--json"}).out);
         QCOMPARE(after.size(), 3);
         QCOMPARE(after[2].toObject()["begun"].toInt(), 2);
+        QCOMPARE(after[0].toObject()["interrupted"], QJsonValue(true));
+        QVERIFY(!after[1].toObject().contains("interrupted"));
+        QVERIFY(!after[2].toObject().contains("interrupted"));
+        QList<QByteArray> heads;  // the first line of each entry; its header lines follow indented
+        for (const QByteArray& l : RunCli({"log", "--lang", "en"}).out.split('\n')) {
+            if (!l.isEmpty() && !l.startsWith(' ')) {
+                heads.append(l);
+            }
+        }
+        QCOMPARE(heads.size(), 3);
+        QVERIFY2(heads[0].contains("  COM1  MYD  interrupted  ardevo-cli "), heads[0]);
+        QVERIFY2(heads[1].contains("  COM1  MYD  begun  ardevo-cli "), heads[1]);
         QCOMPARE(RunCli({"log", "--verify"}).status, 0);
+    }
+
+    // Which entries log marks as cut short, read forwards or from the end, under filters whose
+    // range leaves a write's done entry outside it. The trail: 1 begun (COM1), 2 begun (COM2,
+    // never done), 3 done of 1, 4 begun (COM1, never done), one minute apart.
+    void interruptedUnderFilters_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<bool>>("marked");  // for each entry shown, oldest first
+        QTest::newRow("all") << QStringList{} << QList<bool>{false, true, false, true};
+        QTest::newRow("last 2") << QStringList{"--last", "2"} << QList<bool>{false, true};
+        QTest::newRow("last 9") << QStringList{"--last", "9"}
+                                << QList<bool>{false, true, false, true};
+        QTest::newRow("port") << QStringList{"--port", "COM1"} << QList<bool>{false, false, true};
+        QTest::newRow("done after until")
+            << QStringList{"--until", "2026-12-22T06:01Z"} << QList<bool>{false, true};
+        QTest::newRow("last, done after until")
+            << QStringList{"--last", "2", "--until", "2026-12-22T06:01Z"}
+            << QList<bool>{false, true};
+        QTest::newRow("since") << QStringList{"--since", "2026-12-22T06:02Z"}
+                               << QList<bool>{false, true};
+    }
+
+    void interruptedUnderFilters() {
+        QFETCH(QStringList, args);
+        QFETCH(QList<bool>, marked);
+        QDir().mkpath(QFileInfo(TrailPath()).path());
+        ardevo::audit::AuditTrail trail(TrailPath().toStdString());
+        const auto begin = [&](int minute, const char* port) {
+            ardevo::audit::Entry e;
+            e.time = "2026-12-22T06:0" + std::to_string(minute) + ":00.000Z";
+            e.port = port;
+            e.model = "MYD";
+            e.after = HeaderLines{"Line", "", "", "", ""};
+            ardevo::audit::Entry stored;
+            [&] { QVERIFY(trail.Append(ardevo::audit::BegunEntry(e), nullptr, &stored)); }();
+            return stored;
+        };
+        const ardevo::audit::Entry first = begin(0, "COM1");
+        begin(1, "COM2");
+        ardevo::audit::Entry done = ardevo::audit::DoneEntry(first, true, 0, true);
+        done.time = "2026-12-22T06:02:00.000Z";
+        QVERIFY(trail.Append(done));
+        begin(3, "COM1");
+
+        const QJsonArray shown = JsonArray(RunCli(QStringList{"log", "--json"} + args).out);
+        QList<bool> got;
+        for (const QJsonValue e : shown) {
+            const QJsonObject o = e.toObject();
+            QVERIFY(!o.contains("interrupted") || o["interrupted"] == QJsonValue(true));
+            got.append(o.contains("interrupted"));
+        }
+        QCOMPARE(got, marked);
     }
 
     void verifyOfNoTrailIsIntact() {

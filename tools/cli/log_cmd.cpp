@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/cp1252.h"
@@ -45,10 +47,19 @@ std::string Joined(const HeaderLines& lines) {
     return out;
 }
 
-void PrintEntry(const audit::Entry& e) {
+// A begun entry has no outcome of its own: its done entry tells it, or, with none, the write
+// was cut short.
+std::string OutcomeText(const audit::Entry& e, bool interrupted) {
+    if (e.IsBegun()) {
+        return GetTextUtf8(interrupted ? kTextInterrupted : kTextBegun);
+    }
+    return ResultText(e.ok, e.code, e.verified, e.verifyError.has_value());
+}
+
+void PrintEntry(const audit::Entry& e, bool interrupted) {
     std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
-                       ResultText(e.ok, e.code, e.verified, e.verifyError.has_value()) + "  " +
-                       e.program + " " + e.version + "  " + e.user + "@" + e.host;
+                       OutcomeText(e, interrupted) + "  " + e.program + " " + e.version + "  " +
+                       e.user + "@" + e.host;
     if (e.identity) {
         head += "  " + *e.identity;
     }
@@ -67,14 +78,17 @@ class Printer {
 public:
     explicit Printer(bool json) : m_json(json) {}
 
-    void Print(const audit::Entry& e) {
+    void Print(const audit::Entry& e, bool interrupted) {
         if (m_json) {
             std::string line = audit::ToJsonLine(e);
             line.pop_back();  // the line feed
+            if (interrupted) {
+                line.insert(line.size() - 1, ",\"interrupted\":true");
+            }
             std::fputs(m_count == 0 ? "[\n  " : ",\n  ", stdout);
             std::fputs(line.c_str(), stdout);
         } else {
-            PrintEntry(e);
+            PrintEntry(e, interrupted);
         }
         ++m_count;
     }
@@ -143,9 +157,45 @@ LineKind Read(const audit::TrailLine& line, const Filter& filter,
     return entry ? LineKind::Entry : LineKind::Skipped;
 }
 
-// Every entry that passes, oldest first, in one pass; the lines that held none are counted.
+// Whether a line can hold a begun or a done entry: the ones that tell whether a write was cut
+// short. Entries from before the chain have neither and need no parse.
+bool HoldsEvent(const audit::TrailLine& line) {
+    return !line.tooLong && line.text.find("\"event\":\"write-") != std::string_view::npos;
+}
+
+// The begun entries that no done entry names, found in a pass of their own before the entries
+// are printed in order: only writes still open are held, so the set stays as small as the
+// number of writes cut short. A done entry comes later than its begun entry and may fall outside
+// --since/--until, so times play no part here; port and run are the same in both.
+bool OpenWrites(audit::TrailSource& source, const Filter& filter, std::set<long long>& open) {
+    const Filter sameWrite{filter.port, std::nullopt, std::nullopt, filter.runId};
+    audit::TrailForward reader(source);
+    audit::TrailLine line;
+    while (reader.Next(line)) {
+        if (!HoldsEvent(line) || sameWrite.RulesOut(line.text)) {
+            continue;
+        }
+        const std::optional<audit::Entry> e = audit::FromJsonLine(line.text);
+        if (e && e->IsBegun() && e->seq) {
+            open.insert(*e->seq);
+        } else if (e && e->event == audit::kEventDone && e->begun) {
+            open.erase(*e->begun);
+        }
+    }
+    return !reader.Failed();
+}
+
+bool IsOpen(const audit::Entry& e, const std::set<long long>& open) {
+    return e.IsBegun() && e.seq && open.count(*e.seq) != 0;
+}
+
+// Every entry that passes, oldest first; the lines that held none are counted.
 bool PrintAll(audit::TrailSource& source, const Filter& filter, Printer& out,
               std::size_t& skipped) {
+    std::set<long long> open;
+    if (!OpenWrites(source, filter, open)) {
+        return false;
+    }
     audit::TrailForward reader(source);
     audit::TrailLine line;
     std::optional<audit::Entry> entry;
@@ -153,11 +203,40 @@ bool PrintAll(audit::TrailSource& source, const Filter& filter, Printer& out,
         const LineKind kind = Read(line, filter, entry);
         skipped += kind == LineKind::Skipped;
         if (kind == LineKind::Entry && filter.Passes(*entry)) {
-            out.Print(*entry);
+            out.Print(*entry, IsOpen(*entry, open));
         }
     }
     return !reader.Failed();
 }
+
+// Read from the end, a done entry is met before the begun entry it names: those met and not yet
+// matched are held, and a begun entry that none names was cut short.
+class DoneSeen {
+public:
+    explicit DoneSeen(const Filter& filter)
+        : m_sameWrite{filter.port, std::nullopt, std::nullopt, filter.runId} {}
+
+    // Takes note of the done entry a line holds; `entry` is the line's entry where it was read.
+    void Note(const audit::TrailLine& line, const std::optional<audit::Entry>& entry) {
+        std::optional<audit::Entry> parsed;
+        const audit::Entry* e = entry ? &*entry : nullptr;
+        if (!e && HoldsEvent(line) && !m_sameWrite.RulesOut(line.text)) {
+            parsed = audit::FromJsonLine(line.text);
+            e = parsed ? &*parsed : nullptr;
+        }
+        if (e && e->event == audit::kEventDone && e->begun) {
+            m_done.insert(*e->begun);
+        }
+    }
+    // Whether `e` is a begun entry no later done entry names; its done entry, if any, is let go.
+    bool Interrupted(const audit::Entry& e) {
+        return e.IsBegun() && e.seq && m_done.erase(*e.seq) == 0;
+    }
+
+private:
+    Filter m_sameWrite;
+    std::set<long long> m_done;
+};
 
 // The newest `count` entries that pass: found from the end, where they are, and printed
 // oldest first again. Only their places in the file are held, never the entries.
@@ -166,20 +245,24 @@ bool PrintLast(audit::TrailSource& source, const Filter& filter, std::size_t cou
     audit::TrailBackward reader(source, source.Size());
     audit::TrailLine line;
     std::optional<audit::Entry> entry;
-    std::vector<std::uint64_t> found;
+    std::vector<std::pair<std::uint64_t, bool>> found;  // where, and whether cut short
+    DoneSeen done(filter);
     while (found.size() < count && reader.Next(line)) {
+        entry.reset();
         const LineKind kind = Read(line, filter, entry);
         skipped += kind == LineKind::Skipped;
+        done.Note(line, entry);
+        const bool interrupted = kind == LineKind::Entry && done.Interrupted(*entry);
         if (kind == LineKind::Entry && filter.Passes(*entry)) {
-            found.push_back(line.offset);
+            found.emplace_back(line.offset, interrupted);
         }
     }
     if (reader.Failed()) {
         return false;
     }
     for (auto at = found.rbegin(); at != found.rend(); ++at) {
-        if (auto e = audit::EntryAt(source, *at)) {
-            out.Print(*e);
+        if (auto e = audit::EntryAt(source, at->first)) {
+            out.Print(*e, at->second);
         }
     }
     return true;

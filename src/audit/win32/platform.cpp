@@ -95,17 +95,22 @@ HANDLE OpenForAppend(const std::wstring& wide, const std::string& path, std::str
     return h;
 }
 
+// A user's own trail gets its folders made; a shared one's folder is the administrator's to make.
+HANDLE OpenTrail(const std::string& path, bool shared, std::string& why) {
+    const std::wstring wide = win32::WideFromUtf8(path);
+    if (!shared && !MakeParents(wide, why)) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenForAppend(wide, path, why);
+}
+
 }  // namespace
 
 namespace platform {
 
 bool AppendLocked(const std::string& path, bool shared,
                   const std::function<std::string(FileTail&)>& makeLine, std::string& why) {
-    const std::wstring wide = win32::WideFromUtf8(path);
-    if (!shared && !MakeParents(wide, why)) {
-        return false;
-    }
-    HANDLE h = OpenForAppend(wide, path, why);
+    HANDLE h = OpenTrail(path, shared, why);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -134,11 +139,7 @@ bool AppendLocked(const std::string& path, bool shared,
 }
 
 bool CanAppend(const std::string& path, bool shared, std::string& why) {
-    const std::wstring wide = win32::WideFromUtf8(path);
-    if (!shared && !MakeParents(wide, why)) {
-        return false;
-    }
-    HANDLE h = OpenForAppend(wide, path, why);
+    HANDLE h = OpenTrail(path, shared, why);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
