@@ -4,6 +4,7 @@
 // UTF-8 on every platform; each platform turns them into its own form.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,17 @@ enum class FileWrite {
 // place. A target that is a symlink stays one: the file it names is replaced, as editors do. An
 // existing target keeps its permissions (and, where allowed, its owner).
 FileWrite WriteTextFile(const std::string& utf8Path, std::string_view content);
+// A file written in parts (a long export), then put in the target's place as WriteTextFile puts
+// its file; dropped, with the target left as it was, when destroyed before Finish().
+class NewTextFile {
+public:
+    virtual ~NewTextFile() = default;
+    virtual bool Append(std::string_view content) = 0;
+    // Flushes the file and puts it in the target's place; Written or Failed.
+    virtual FileWrite Finish() = 0;
+};
+// The new file beside `utf8Path`, or null with `refusal` saying why (ReadOnly or Failed).
+std::unique_ptr<NewTextFile> BeginTextFile(const std::string& utf8Path, FileWrite& refusal);
 // WriteTextFile() == Written.
 bool WriteWholeFile(const std::string& utf8Path, std::string_view content);
 

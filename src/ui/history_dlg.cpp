@@ -1,10 +1,9 @@
 #include "ui/history_dlg.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "app/cp1252.h"
+#include "app/text_file.h"
 #include "app/text_format.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
@@ -31,11 +30,6 @@ std::string VerifiedText(const audit::Entry& entry) {
     return UiText(entry.ok ? kTextNotPossible : kTextFailed);
 }
 
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 // COM3 before COM10; names that are no COM name after, in their own order.
 bool ComOrder(const std::string& a, const std::string& b) {
     return ParseComNumber(a) != ParseComNumber(b) ? ParseComNumber(a) < ParseComNumber(b) : a < b;
@@ -52,8 +46,8 @@ struct CHistoryDlg::Export {
     std::uint64_t end;
     std::string port;
     std::string path;
-    std::filesystem::path part;
-    std::ofstream out;
+    std::unique_ptr<NewTextFile> file;  // null when it could not be made
+    FileWrite refusal = FileWrite::Failed;
     std::size_t rows = 0;
 };
 
@@ -282,15 +276,15 @@ void CHistoryDlg::OnExport() {
     m_export = std::make_unique<Export>(*m_pages.Source(), m_pages.End());
     m_export->port = m_pages.Port();
     m_export->path = path;
-    m_export->part = PathOf(path + ".part");
-    std::error_code ignored;
-    std::filesystem::remove(m_export->part, ignored);  // a link there goes, not its target
-    m_export->out.open(m_export->part, std::ios::binary | std::ios::trunc);
-    m_export->out << kByteOrderMark << ExportHeading();
+    // Through a new file nobody can have planted, which takes the target's place only whole.
+    m_export->file = BeginTextFile(path, m_export->refusal);
+    if (m_export->file != nullptr) {
+        m_export->file->Append(std::string(kByteOrderMark) + ExportHeading());
+    }
     m_view.SetWindowText(kHistoryExportId, UiText(kTextCancelExport));
     m_view.SetWindowText(kHistoryExportStateId, FormatText(UiText(kTextExportProgress), {"0"}));
     UpdateButtons();
-    if (!m_export->out) {
+    if (m_export->file == nullptr) {
         EndExport(true);  // could not be made: said as a failed write
         return;
     }
@@ -307,7 +301,10 @@ void CHistoryDlg::ExportSlice() {
         }
         const std::optional<audit::Entry> e = audit::EntryOf(line);
         if (e && (x.port.empty() || e->port == x.port)) {
-            x.out << ExportRecord(*e);
+            if (!x.file->Append(ExportRecord(*e))) {
+                EndExport(true);
+                return;
+            }
             ++x.rows;
         }
     }
@@ -320,21 +317,9 @@ void CHistoryDlg::ExportSlice() {
 // failed one says so.
 void CHistoryDlg::EndExport(bool finished) {
     std::unique_ptr<Export> x = std::move(m_export);
-    x->out.close();
-    std::error_code error;
-    bool written = finished && !x->out.fail() && !x->reader.Failed();
-    if (written) {
-        std::filesystem::rename(x->part, PathOf(x->path), error);
-        if (error) {
-            // Where renaming cannot replace a file, the old one goes first.
-            std::filesystem::remove(PathOf(x->path), error);
-            std::filesystem::rename(x->part, PathOf(x->path), error);
-        }
-        written = !error;
-    }
-    if (!written) {
-        std::filesystem::remove(x->part, error);
-    }
+    // Destroying an unfinished file drops it and leaves the target as it was.
+    const bool written = finished && x->file != nullptr && !x->reader.Failed() &&
+                         x->file->Finish() == FileWrite::Written;
     m_view.SetWindowText(kHistoryExportId, UiText(kTextExportCsv));
     m_view.SetWindowText(kHistoryExportStateId,
                          written    ? FormatText(UiText(kTextExported), {std::to_string(x->rows)})
@@ -345,7 +330,8 @@ void CHistoryDlg::EndExport(bool finished) {
     if (finished && !written) {
         BoxRequest box;
         box.owned = true;
-        box.text = FormatText(UiText(kTextNotWritten), {x->path});
+        box.text = FormatText(
+            UiText(x->refusal == FileWrite::ReadOnly ? kTextReadOnly : kTextNotWritten), {x->path});
         box.icon = BoxIcon::Warning;
         box.buttons = BoxButtons::Ok;
         m_services.boxes->Show(box);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -418,7 +420,11 @@ private slots:
             QCOMPARE(view.GetWindowText(ui::kHistoryExportStateId),
                      std::string("Export cancelled"));
             QVERIFY(!QFile::exists(QString::fromStdString(path)));
-            QVERIFY(!QFile::exists(QString::fromStdString(path + ".part")));
+            // Not even the new file it was writing into stays behind.
+            QCOMPARE(QDir(dir.path())
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot),
+                     QStringList());
             QCOMPARE(view.GetWindowText(ui::kHistoryExportId), std::string("Export CSV..."));
             view.Click(ui::kHistoryExportId);
             RunExport(view, handler);
@@ -428,6 +434,51 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count('\n'), qsizetype(3 * ui::kHistoryExportSlice + 1));
         QVERIFY(rig.boxes.requests.empty());
+    }
+
+    // What stands at the chosen name is kept as it is meant: a read-only file is left alone and
+    // said, a link stays a link to the file it names, and a link planted beside the target
+    // where a fixed temporary name would be is never written through.
+    void exportKeepsWhatStandsAtItsTarget() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("history.csv");
+        const QString kept = dir.filePath("kept.csv");
+        const QString victim = dir.filePath("victim.txt");
+        for (const QString& name : {kept, victim}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("as it was\n");
+        }
+        QVERIFY(QFile::link(victim, target + ".part"));
+        QVERIFY(QFile::link(kept, target));
+        const QString readOnly = dir.filePath("read-only.csv");
+        QVERIFY(QFile::copy(victim, readOnly));
+        QVERIFY(::chmod(readOnly.toLocal8Bit().constData(), 0444) == 0);
+        DialogRig rig;
+        FillTrail(rig);
+        rig.Start();
+        rig.files.answers = {target.toStdString(), readOnly.toStdString()};
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+            view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QVERIFY(QFileInfo(target).isSymLink());
+        QFile exported(kept);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QVERIFY(
+            exported.readAll().startsWith("\xEF\xBB\xBF"
+                                          "time,"));
+        for (const QString& name : {victim, readOnly}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("as it was\n"));
+        }
+        QCOMPARE(rig.boxes.requests.size(), std::size_t(1));
+        QCOMPARE(rig.boxes.requests[0].text,
+                 "The file " + readOnly.toStdString() + " is read-only. It was left as it was.");
     }
 
     void emptyTrailOpensAnEmptyList() {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <random>
+#include <utility>
 
 namespace ardevo {
 
@@ -86,12 +87,11 @@ int CreateNew(const std::string& target, std::string& name) {
     return -1;
 }
 
-bool FillAndReplace(int fd, const std::string& name, const std::string& target,
-                    std::string_view content) {
-    // Flushed before the rename, so that a crash leaves either the old file or the whole new one.
-    const bool written = WriteAll(fd, content) && ::fsync(fd) == 0;
+// Flushed before the rename, so that a crash leaves either the old file or the whole new one.
+bool Replace(int fd, const std::string& name, const std::string& target) {
+    const bool flushed = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(name.c_str(), target.c_str()) != 0) {
+    if (!flushed || !closed || ::rename(name.c_str(), target.c_str()) != 0) {
         ::unlink(name.c_str());
         return false;
     }
@@ -103,40 +103,74 @@ bool FillAndReplace(int fd, const std::string& name, const std::string& target,
     return true;
 }
 
+class PosixTextFile final : public NewTextFile {
+public:
+    PosixTextFile(int fd, std::string name, std::string target)
+        : m_fd(fd), m_name(std::move(name)), m_target(std::move(target)) {}
+    ~PosixTextFile() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_name.c_str());
+        }
+    }
+    PosixTextFile(const PosixTextFile&) = delete;
+    PosixTextFile& operator=(const PosixTextFile&) = delete;
+
+    bool Append(std::string_view content) override {
+        m_ok = m_ok && m_fd >= 0 && WriteAll(m_fd, content);
+        return m_ok;
+    }
+    FileWrite Finish() override {
+        const int fd = std::exchange(m_fd, -1);
+        if (fd < 0) {
+            return FileWrite::Failed;
+        }
+        if (!m_ok) {
+            ::close(fd);
+            ::unlink(m_name.c_str());
+            return FileWrite::Failed;
+        }
+        return Replace(fd, m_name, m_target) ? FileWrite::Written : FileWrite::Failed;
+    }
+
+private:
+    int m_fd;
+    std::string m_name;
+    std::string m_target;
+    bool m_ok = true;
+};
+
 }  // namespace
 
-FileWrite WriteTextFile(const std::string& utf8Path, std::string_view content) {
+std::unique_ptr<NewTextFile> BeginTextFile(const std::string& utf8Path, FileWrite& refusal) {
+    refusal = FileWrite::Failed;
     const std::string target = FollowLinks(utf8Path);
     if (target.empty()) {
-        return FileWrite::Failed;
+        return nullptr;
     }
     struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
-        return FileWrite::Failed;
+        return nullptr;
     }
     if (exists && !MayWrite(info)) {
-        return FileWrite::ReadOnly;
+        refusal = FileWrite::ReadOnly;
+        return nullptr;
     }
     std::string name;
     const int fd = CreateNew(target, name);
     if (fd < 0) {
-        return FileWrite::Failed;
+        return nullptr;
     }
+    auto file = std::make_unique<PosixTextFile>(fd, name, target);
     if (exists) {
         // Owner first: a change of owner may clear the set-id bits the mode then restores.
         (void)!::fchown(fd, info.st_uid, info.st_gid);
         if (::fchmod(fd, info.st_mode & 07777) != 0) {
-            ::close(fd);
-            ::unlink(name.c_str());
-            return FileWrite::Failed;
+            return nullptr;  // the new file goes with it
         }
     }
-    return FillAndReplace(fd, name, target, content) ? FileWrite::Written : FileWrite::Failed;
-}
-
-bool WriteWholeFile(const std::string& utf8Path, std::string_view content) {
-    return WriteTextFile(utf8Path, content) == FileWrite::Written;
+    return file;
 }
 
 ReadResult ReadTextFile(const std::string& utf8Path, std::size_t limit) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <random>
+#include <utility>
 
 #include "app/win32/utf16.h"
 #include "app/win32/windows_api.h"
@@ -92,34 +93,65 @@ bool PutInPlace(const std::wstring& name, const std::wstring& target, bool exist
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+class Win32TextFile final : public NewTextFile {
+public:
+    Win32TextFile(HANDLE file, std::wstring name, std::wstring target, bool exists)
+        : m_file(file), m_name(std::move(name)), m_target(std::move(target)), m_exists(exists) {}
+    ~Win32TextFile() override {
+        if (m_file != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_file);
+            DeleteFileW(m_name.c_str());
+        }
+    }
+    Win32TextFile(const Win32TextFile&) = delete;
+    Win32TextFile& operator=(const Win32TextFile&) = delete;
+
+    bool Append(std::string_view content) override {
+        m_ok = m_ok && m_file != INVALID_HANDLE_VALUE && WriteAll(m_file, content);
+        return m_ok;
+    }
+    FileWrite Finish() override {
+        HANDLE file = std::exchange(m_file, INVALID_HANDLE_VALUE);
+        if (file == INVALID_HANDLE_VALUE) {
+            return FileWrite::Failed;
+        }
+        const bool written = m_ok && FlushFileBuffers(file);
+        CloseHandle(file);
+        if (!written || !PutInPlace(m_name, m_target, m_exists)) {
+            DeleteFileW(m_name.c_str());
+            return FileWrite::Failed;
+        }
+        return FileWrite::Written;
+    }
+
+private:
+    HANDLE m_file;
+    std::wstring m_name;
+    std::wstring m_target;
+    bool m_exists;
+    bool m_ok = true;
+};
+
 }  // namespace
 
-FileWrite WriteTextFile(const std::string& utf8Path, std::string_view content) {
+std::unique_ptr<NewTextFile> BeginTextFile(const std::string& utf8Path, FileWrite& refusal) {
+    refusal = FileWrite::Failed;
     const std::wstring target = FinalPath(WidePath(utf8Path));
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return FileWrite::Failed;
+        return nullptr;
     }
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return FileWrite::ReadOnly;
+        refusal = FileWrite::ReadOnly;
+        return nullptr;
     }
     std::wstring name;
     HANDLE file = CreateNew(target, name);
     if (file == INVALID_HANDLE_VALUE) {
-        return FileWrite::Failed;
+        return nullptr;
     }
-    const bool written = WriteAll(file, content) && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!written || !PutInPlace(name, target, exists)) {
-        DeleteFileW(name.c_str());
-        return FileWrite::Failed;
-    }
-    return FileWrite::Written;
-}
-
-bool WriteWholeFile(const std::string& utf8Path, std::string_view content) {
-    return WriteTextFile(utf8Path, content) == FileWrite::Written;
+    return std::make_unique<Win32TextFile>(file, name, target, exists);
 }
 
 ReadResult ReadTextFile(const std::string& utf8Path, std::size_t limit) {
