@@ -1,6 +1,8 @@
 #pragma once
 // ardevo-cli and ardevo-balance-sim as real processes, for the end-to-end tests.
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 #include <functional>
 
@@ -10,6 +12,16 @@
 namespace cli_test {
 
 inline const QString kCli = QStringLiteral(ARDEVO_CLI_PATH);
+
+// A JSON array the program printed; what is no JSON is said, and reads as an empty array.
+inline QJsonArray JsonArray(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qWarning("not JSON: %s", text.constData());
+    }
+    return doc.array();
+}
 
 using Sim = ardevo::test::SimProcess;
 

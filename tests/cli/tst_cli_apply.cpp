@@ -10,19 +10,11 @@
 
 #include "cli_support.h"
 
+using cli_test::JsonArray;
 using cli_test::Result;
 using cli_test::Sim;
 
 namespace {
-
-QJsonArray JsonArray(const QByteArray& text) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qWarning("not JSON: %s", text.constData());
-    }
-    return doc.array();
-}
 
 QStringList Strings(const QJsonValue& v) {
     QStringList out;

@@ -11,19 +11,11 @@
 #include "app/texts.h"
 #include "cli_support.h"
 
+using cli_test::JsonArray;
 using cli_test::Result;
 using cli_test::Sim;
 
 namespace {
-
-QJsonArray JsonArray(const QByteArray& text) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qWarning("not JSON: %s", text.constData());
-    }
-    return doc.array();
-}
 
 // The done entries of `log --json`, each after the begun entry it names.
 QJsonArray DoneEntries(const QJsonArray& all) {

@@ -12,6 +12,7 @@
 #include "audit/audit_trail.h"
 #include "cli_support.h"
 
+using cli_test::JsonArray;
 using cli_test::Result;
 using cli_test::Sim;
 
@@ -23,10 +24,6 @@ const char kInNamespace[] =
     "mount --make-rprivate / && mount -t tmpfs -o mode=0755 tmpfs /etc/ardevo && "
     "printf '%s' \"$ARDEVO_TEST_POLICY\" > /etc/ardevo/policy.conf && "
     "chmod \"$ARDEVO_TEST_POLICY_MODE\" /etc/ardevo/policy.conf && exec \"$@\"";
-
-QJsonArray JsonArray(const QByteArray& text) {
-    return QJsonDocument::fromJson(text).array();
-}
 
 }  // namespace
 
