@@ -23,6 +23,15 @@ inline QJsonArray JsonArray(const QByteArray& text) {
     return doc.array();
 }
 
+// A JSON array of strings, as the report gives lines.
+inline QStringList Strings(const QJsonValue& v) {
+    QStringList out;
+    for (const QJsonValue& s : v.toArray()) {
+        out << s.toString();
+    }
+    return out;
+}
+
 using Sim = ardevo::test::SimProcess;
 
 struct Result {

@@ -13,16 +13,9 @@
 using cli_test::JsonArray;
 using cli_test::Result;
 using cli_test::Sim;
+using cli_test::Strings;
 
 namespace {
-
-QStringList Strings(const QJsonValue& v) {
-    QStringList out;
-    for (const QJsonValue& s : v.toArray()) {
-        out << s.toString();
-    }
-    return out;
-}
 
 // The lines the program asked the balance to program: "I31 n "text"" for the command family;
 // the print-key family reports each record it took. Reads ("I31 n", "I4") are not writes.

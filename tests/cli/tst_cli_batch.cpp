@@ -14,6 +14,7 @@
 using cli_test::JsonArray;
 using cli_test::Result;
 using cli_test::Sim;
+using cli_test::Strings;
 
 namespace {
 
@@ -29,14 +30,6 @@ QJsonArray DoneEntries(const QJsonArray& all) {
         }
     }
     return all.size() == 2 * done.size() ? done : QJsonArray();
-}
-
-QStringList Strings(const QJsonValue& v) {
-    QStringList out;
-    for (const QJsonValue& s : v.toArray()) {
-        out << s.toString();
-    }
-    return out;
 }
 
 // A manifest as a German spreadsheet saves "CSV UTF-8": BOM, semicolons, CRLF.

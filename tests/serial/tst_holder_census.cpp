@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <fstream>
 
+#include "child_hold.h"
 #include "fake_clock.h"
 #include "serial/posix/device_users.h"
 #include "serial_fixture.h"
@@ -24,50 +25,10 @@ namespace {
 
 // Another process that opens `path` the way cat does, with no lock of any kind, and keeps it
 // until it is let go; with no path it only lives.
-class Holder {
-public:
-    explicit Holder(const std::string& path = {}) {
-        int ready[2];
-        int release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            close(release[1]);
-            const int fd = path.empty() ? 0 : open(path.c_str(), O_RDWR | O_NOCTTY);
-            (void)!write(ready[1], fd >= 0 ? "y" : "n", 1);
-            char go = 0;
-            (void)!read(release[0], &go, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        m_release = release[1];
-        char opened = 0;
-        m_ready = read(ready[0], &opened, 1) == 1 && opened == 'y';
-        close(ready[0]);
-    }
-    ~Holder() { Release(); }
-    bool Ready() const { return m_ready; }
-    long Pid() const { return m_pid; }
-    void Release() {
-        if (m_release >= 0) {
-            close(m_release);
-            m_release = -1;
-        }
-        if (m_pid > 0) {
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_ready = false;
-};
+ardevo::test::ChildHold Holder(const std::string& path = {}) {
+    return ardevo::test::ChildHold(
+        [path] { return path.empty() || open(path.c_str(), O_RDWR | O_NOCTTY) >= 0; });
+}
 
 std::vector<long> Others(ProcHolderCensus& census, const std::string& path) {
     return census.Users(path, -1).others;
@@ -118,8 +79,8 @@ private slots:
         pty.CloseSlave();
         auto run = std::make_unique<HolderRun>(&census);
         QVERIFY(Others(census, pty.SlavePath()).empty());
-        Holder cat(pty.SlavePath());
-        QVERIFY(cat.Ready());
+        auto cat = Holder(pty.SlavePath());
+        QVERIFY(cat.Holding());
         if (after == "next run") {
             run = std::make_unique<HolderRun>(nullptr);  // the first run ends
             run = std::make_unique<HolderRun>(&census);
@@ -137,8 +98,8 @@ private slots:
         ardevo::test::PtyPair pty;
         pty.CloseSlave();
         const HolderRun run(&census);
-        Holder cat(pty.SlavePath());
-        QVERIFY(cat.Ready());
+        auto cat = Holder(pty.SlavePath());
+        QVERIFY(cat.Holding());
         const long pid = cat.Pid();
         QCOMPARE(Others(census, pty.SlavePath()), std::vector<long>{pid});
         cat.Release();
@@ -165,8 +126,8 @@ private slots:
         ProcHolderCensus census(clock, m_locks.path().toStdString());
         ardevo::test::PtyPair pty;
         pty.CloseSlave();
-        Holder alive;  // lives, holds nothing
-        QVERIFY(alive.Ready());
+        auto alive = Holder();  // lives, holds nothing
+        QVERIFY(alive.Holding());
         std::string device = pty.SlavePath().substr(5);  // "pts/3"
         std::replace(device.begin(), device.end(), '/', '_');
         const std::string lock = m_locks.filePath("LCK..").toStdString() +
@@ -216,8 +177,8 @@ private slots:
             }
         }
         QCOMPARE(census.Looks(), 1);
-        Holder cat(bench.pty.SlavePath());
-        QVERIFY(cat.Ready());
+        auto cat = Holder(bench.pty.SlavePath());
+        QVERIFY(cat.Holding());
         const HolderRun run(ports.Holders());
         QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::Held);

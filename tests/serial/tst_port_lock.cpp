@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "child_hold.h"
 #include "serial/port_release.h"
 #include "serial/serial_port.h"
 #include "serial_fixture.h"
@@ -42,52 +43,17 @@ int InChild(const std::function<int()>& body) {
     return static_cast<signed char>(WEXITSTATUS(status));
 }
 
-// A child process that holds a port open until told to let go.
-class HoldingChild {
-public:
-    explicit HoldingChild(const std::string& comName) {
-        int ready[2];
-        int release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            close(release[1]);
-            CSerialPort port;
-            const char opened = port.Open(comName, 0, 0) == 0 ? 'y' : 'n';
-            (void)!write(ready[1], &opened, 1);
-            char go = 0;
-            (void)!read(release[0], &go, 1);
-            port.Close();
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        m_release = release[1];
-        char opened = 0;
-        m_holding = read(ready[0], &opened, 1) == 1 && opened == 'y';
-        close(ready[0]);
-    }
-    ~HoldingChild() { Release(); }
-    bool Holding() const { return m_holding; }
-    void Release() {
-        if (m_release >= 0) {
-            close(m_release);  // end of file tells the child to close and exit
-            m_release = -1;
-        }
-        if (m_pid > 0) {
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
+// The port a holding child keeps open; made only in the child, which is its own process.
+CSerialPort& ChildPort() {
+    static CSerialPort port;
+    return port;
+}
 
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_holding = false;
-};
+// A child process that holds a port open until told to let go.
+ardevo::test::ChildHold HoldingChild(const std::string& comName) {
+    return ardevo::test::ChildHold([comName] { return ChildPort().Open(comName, 0, 0) == 0; },
+                                   [] { ChildPort().Close(); });
+}
 
 // Packs an Open result and its failure kind into one exit status.
 int Encode(std::uint32_t code, OpenFailure failure) {
@@ -274,7 +240,7 @@ private slots:
 
     void portHeldByAnotherProcess() {
         PtyPort bench;
-        HoldingChild child("COM7");
+        auto child = HoldingChild("COM7");
         QVERIFY(child.Holding());
         QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
         CSerialPort port;
