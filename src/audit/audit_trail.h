@@ -14,7 +14,9 @@
 #include "balance/models.h"
 #include "balance/verify.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 class SystemLog;
