@@ -15,7 +15,9 @@
 #include "balance/models.h"
 #include "balance/verify.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 class SystemLog;

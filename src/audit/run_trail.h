@@ -12,7 +12,9 @@
 #include "audit/system_log.h"
 #include "audit/trail_recorder.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 

@@ -347,7 +347,7 @@ private slots:
         qunsetenv("XDG_STATE_HOME");
         QCOMPARE(DefaultTrailPath(), std::string("/home/lab/.local/state/ardevo/header-log.jsonl"));
 
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         QCOMPARE(TrailPathFor(profile), DefaultTrailPath());
         profile.WriteProfileInt(kSectionAudit, "Enabled", 1);
         QCOMPARE(TrailPathFor(profile), DefaultTrailPath());
