@@ -2,6 +2,11 @@
 
 #include "app/text_ids.h"
 
+using ardevo::kParamEndCode;
+using ardevo::kParamHandshake;
+using ardevo::kParamParity;
+using ardevo::kParamStopbits;
+
 const ParamName g_paramNames[] = {
     {kParamParity, -1, ardevo::kTextParityUnknown},
     {kParamParity, 0, ardevo::kTextParityNone},
@@ -20,12 +25,14 @@ const ParamName g_paramNames[] = {
 };
 
 std::string ParamText(std::int32_t kind, std::int32_t code) {
-    return ParamTextWith(kind, code, &GetText);
+    return ardevo::ParamTextWith(kind, code, &GetText);
 }
 
 std::int32_t ParamCode(std::int32_t kind, const std::string& text) {
-    return ParamCodeWith(kind, text, &GetText);
+    return ardevo::ParamCodeWith(kind, text, &GetText);
 }
+
+namespace ardevo {
 
 std::string ParamTextWith(std::int32_t kind, std::int32_t code, ParamTextLookup textOf) {
     for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
@@ -44,3 +51,5 @@ std::int32_t ParamCodeWith(std::int32_t kind, const std::string& text, ParamText
     }
     return kParamEndCode;
 }
+
+}  // namespace ardevo

@@ -1,6 +1,7 @@
 // CSetupDlg's texts that must fit and be reachable: mnemonics of the labels, open lists wide
 // enough for their entries, a tooltip with the whole text where a box is too narrow, and the
 // hint under the model list.
+#include "app/ascii.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -34,10 +35,6 @@ constexpr int kTextControls[] = {
     kHeaderGroupId,   kGetId,         kSetId,
 };
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::span<const LabelFor> MainLabels() {
@@ -50,7 +47,7 @@ std::string MarkMnemonic(const std::string& text, const std::string& letter) {
     for (const char c : text) {
         if (c == '&') {
             marked += '&';
-        } else if (!placed && Lower(c) == Lower(letter[0])) {
+        } else if (!placed && ascii::Lower(c) == ascii::Lower(letter[0])) {
             marked += '&';
             placed = true;
         }
