@@ -301,7 +301,10 @@ bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
     bool done = true;
     std::string reason;
     {
-        // Threads of one process take turns too: the file's lock is per open file.
+        // Threads of one process take turns too: the file's lock is per open file. The copy
+        // for the system log goes out under the same turn, so the journal receives a run's
+        // entries in the order of their `seq`, and libsystemd's one socket is never opened by
+        // two threads at once.
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (Enabled()) {
             done = AppendToFile(e, line, reason);
@@ -310,10 +313,10 @@ bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
             e.prev.reset();
             line = ToJsonLine(e);
         }
-    }
-    if (m_systemLog) {
-        line.pop_back();  // the line feed
-        m_systemLog->Send(e, line);
+        if (m_systemLog) {
+            line.pop_back();  // the line feed
+            m_systemLog->Send(e, line);
+        }
     }
     if (!done && why) {
         *why = reason;
