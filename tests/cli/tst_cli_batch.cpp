@@ -42,13 +42,6 @@ QByteArray Spreadsheet(const QStringList& rows) {
 class TstCliBatch : public cli_test::CliFixture {
     Q_OBJECT
 
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString Manifest(const QByteArray& bytes) const {
-        QFile f(Path("m.csv"));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
     // The first header line a simulator's store holds.
     QByteArray Stored(const char* name) const { return Read(Path(name)).split('\n').value(0); }
     std::unique_ptr<Sim> Start(int com, const char* model, const QStringList& more = {}) {
@@ -211,7 +204,7 @@ private slots:
         QCOMPARE(rows[1].toObject()["ok"].toBool(), false);
         QCOMPARE(rows[1].toObject()["code"].toInt(), 5);
         QCOMPARE(rows[1].toObject()["message"].toString(),
-                 QString::fromStdString(GetTextUtf8(110, kLanguageEnglish)));
+                 QString::fromStdString(ardevo::GetTextUtf8(110, ardevo::kLanguageEnglish)));
         QCOMPARE(rows[2].toObject()["ok"].toBool(), true);
         QCOMPARE(Stored("sim1.txt"), QByteArray("one"));
         QCOMPARE(Stored("sim3.txt"), QByteArray("three"));

@@ -13,6 +13,7 @@
 
 #include "batch/csv.h"
 #include "dialog_rig.h"
+#include "lab_entry.h"
 #include "ui/history_dlg.h"
 #include "ui/window_texts.h"
 
@@ -27,13 +28,9 @@ using ui::kHistoryListId;
 audit::Entry Write(const char* time, const char* port, const char* model,
                    std::optional<HeaderLines> before, HeaderLines after,
                    std::optional<bool> verified, int code) {
-    audit::Entry e;
+    audit::Entry e = LabEntry(port);
     e.time = time;
-    e.user = "lab";
-    e.host = "bench";
     e.program = "ardevo";
-    e.version = "1.0";
-    e.port = port;
     e.model = model;
     if (before) {
         e.identity = "1234567890";
@@ -59,7 +56,7 @@ void FillTrail(DialogRig& rig) {
               false, 5),
     };
     for (const audit::Entry& e : writes) {
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
     }
 }
 
@@ -224,7 +221,7 @@ private slots:
                                HeaderLines{"=HYPERLINK(\"http://x\")", "+49 30 1234"},
                                HeaderLines{"-- Lab 4 --", "@SUM(1)", "Lab 4"}, true, 0);
         e.identity = "0815";
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
         rig.Start();
         rig.files.answers = {path};
         rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
