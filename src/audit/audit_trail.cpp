@@ -305,8 +305,11 @@ bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (Enabled()) {
             done = AppendToFile(e, line, reason);
-        } else {
-            e.seq.reset();  // no file, no chain
+        }
+        // The file off, or one that could not be opened: no file, no chain, but the system
+        // log still gets the whole entry.
+        if (line.empty()) {
+            e.seq.reset();
             e.prev.reset();
             line = ToJsonLine(e);
         }

@@ -194,6 +194,34 @@ private slots:
         QVERIFY(f.at("MESSAGE").find("ZOLM Labor") != std::string::npos);
     }
 
+    // A trail file that cannot be opened (a lab folder that is gone) keeps nothing, and the
+    // journal, then the only record, still gets the whole entry.
+    void journalGetsTheEntryTheFileCannotTake() {
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/gone/header-log.jsonl";
+        const Entry e = Written(true, true, kEventDone);
+        bool appended = true;
+        const auto got = Received(
+            [&] {
+                auto log = MakeSystemLog("ardevo-cli");
+                AuditTrail trail(path, log.get());
+                trail.SetShared(true);  // the administrator's folder is not made
+                appended = trail.Append(e);
+                if (appended) {
+                    _exit(6);
+                }
+            },
+            1);
+        QCOMPARE(got.size(), std::size_t(1));
+        const auto f = Fields(got[0]);
+        const std::optional<Entry> sent = FromJsonLine(f.at("ARDEVO_ENTRY"));
+        QVERIFY(sent.has_value());
+        QCOMPARE(sent->after[0], std::string("ZOLM Labor"));
+        QCOMPARE(sent->verified, std::optional<bool>(true));
+        QCOMPARE(f.at("PRIORITY"), std::string("6"));
+        QVERIFY(!QFile::exists(QString::fromStdString(path)));
+    }
+
     // Where no journal listens, the file is written all the same and nothing fails.
     void noJournalNoFailure() {
         QTemporaryDir dir;
