@@ -102,7 +102,7 @@ CHECK_CASE("event log: each entry is one event of source Ardevo, its id, type an
     auto log = ardevo::audit::MakeEventLog(std::make_unique<RecordingReporter>(events));
     AuditTrail trail(path, log.get());
     for (const Row& row : rows) {
-        EXPECT(trail.Append(row.entry));
+        EXPECT(!trail.Append(row.entry));  // no problem
     }
     const std::vector<std::string> lines = FileLines(path);
     EXPECT_EQ(events.size(), std::size(rows));
@@ -143,7 +143,7 @@ CHECK_CASE("event log: the whole entry goes also with the file off or out of rea
         AuditTrail trail(row.path, log.get());
         trail.SetShared(row.shared);
         const Entry sent = Write(ardevo::audit::kEventDone, true, true, false);
-        EXPECT_EQ(trail.Append(sent), row.appended);
+        EXPECT_EQ(!trail.Append(sent).has_value(), row.appended);
         EXPECT_EQ(events.size(), std::size_t(1));
         if (events.size() != 1) {
             continue;
