@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/text_file.h"
 #include "app/version.h"
 
 namespace ardevo {
@@ -34,7 +35,7 @@ std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
         m_file = stderr;
     } else {
         errno = 0;
-        m_file = std::fopen(path.c_str(), "w");
+        m_file = OpenStream(path, "w");
         if (m_file == nullptr) {
             return std::string(std::strerror(errno));
         }

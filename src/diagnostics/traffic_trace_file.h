@@ -24,8 +24,8 @@ public:
     TrafficTraceFile(const TrafficTraceFile&) = delete;
     TrafficTraceFile& operator=(const TrafficTraceFile&) = delete;
 
-    // Starts the file (anew; "-" is standard error) with a first line naming `program` and its
-    // version. Returns the system's reason when the file cannot be written.
+    // Starts the file (anew; "-" is standard error; `path` in UTF-8) with a first line naming
+    // `program` and its version. Returns the system's reason when the file cannot be written.
     std::optional<std::string> Open(const std::string& path, const std::string& program);
     // A line of its own for a person reading the trace: "# " and `text`.
     void Note(const std::string& text);
