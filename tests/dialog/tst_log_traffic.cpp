@@ -90,11 +90,9 @@ private slots:
         QTest::addColumn<std::int32_t>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("English") << kLanguageEnglish
-                                 << "Log the traffic with the balance into"
+        QTest::newRow("English") << kLanguageEnglish << "Log the traffic with the balance into"
                                  << "Traffic logs (*.txt)";
-        QTest::newRow("German") << kLanguageGerman
-                                << "Datenverkehr mit der Waage aufzeichnen in"
+        QTest::newRow("German") << kLanguageGerman << "Datenverkehr mit der Waage aufzeichnen in"
                                 << "Aufzeichnungen des Datenverkehrs (*.txt)";
     }
     void askedThroughTheFileDialogs() {

@@ -1,11 +1,11 @@
 #pragma once
-// The file dialogs on Windows (header sets, the history's export, the traffic log): the system's own open and save dialogs.
+// The file dialogs on Windows (header sets, the history's export, the traffic log): the
+// system's own open and save dialogs.
 
 #include <functional>
 
 #include "ui/file_dialogs.h"
 #include "ui/win32/common_controls.h"
-
 
 namespace ardevo::ui::win32 {
 

@@ -784,8 +784,8 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
     EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
     // Export CSV asks where, in a question that says what it saves and of which type.
     Click(history, ardevo::ui::kHistoryExportId);
-    HWND save = WaitForDialog(*g_session.program,
-                              Wide(Catalogue(ardevo::ui::kTextExportHistoryTitle, kLanguageGerman)));
+    HWND save = WaitForDialog(
+        *g_session.program, Wide(Catalogue(ardevo::ui::kTextExportHistoryTitle, kLanguageGerman)));
     EXPECT(save != nullptr);
     if (save != nullptr) {
         EXPECT_EQ(ListSelection(GetDlgItem(save, kFileTypeList)),
@@ -804,8 +804,8 @@ CHECK_CASE("open header set: the question says what it opens and offers no read-
         return;
     }
     PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kOpenHeaderSetCommandId, 0);
-    HWND open = WaitForDialog(*g_session.program,
-                              Wide(Catalogue(ardevo::ui::kTextOpenHeaderSetTitle, kLanguageGerman)));
+    HWND open = WaitForDialog(
+        *g_session.program, Wide(Catalogue(ardevo::ui::kTextOpenHeaderSetTitle, kLanguageGerman)));
     EXPECT(open != nullptr);
     if (open == nullptr) {
         return;
@@ -843,8 +843,7 @@ CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes
     }
     const std::size_t slash = option.find_last_of("\\/");
     const std::string folder =
-        (slash == std::string::npos ? std::string(".") : option.substr(0, slash)) +
-        "\\Łódź Müller";
+        (slash == std::string::npos ? std::string(".") : option.substr(0, slash)) + "\\Łódź Müller";
     const std::string trace =
         folder + "\\" + (slash == std::string::npos ? option : option.substr(slash + 1));
     EXPECT(CreateDirectoryW(Wide(folder).c_str(), nullptr) != FALSE ||
