@@ -58,6 +58,13 @@ HWND ShownWindow(const Win32View& view) {
     return view.Window() != nullptr && IsWindowVisible(view.Window()) ? view.Window() : nullptr;
 }
 
+// The dialog running innermost: a file dialog asked for from the history belongs to the
+// history, so that closing it gives the input back to the history alone, not to the main
+// window behind it.
+HWND InnermostWindow(const Win32View& view) {
+    return RunningViews().empty() ? view.Window() : RunningViews().back()->Window();
+}
+
 }  // namespace
 
 int RunApplication(HINSTANCE module) {
@@ -68,7 +75,7 @@ int RunApplication(HINSTANCE module) {
     const auto profile = OpenUserProfile(SettingsNameFor(file));
     Win32View view(module, MainDialogTemplate());
     Win32MessageBoxes boxes(BoxCaptionFor(file), view);
-    Win32FileDialogs files([&view] { return view.Window(); });
+    Win32FileDialogs files([&view] { return InnermostWindow(view); });
     SetupServices services;
     services.profile = profile.get();
     services.boxes = &boxes;
