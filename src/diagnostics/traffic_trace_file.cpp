@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/text_file.h"
+#include "app/text_ids.h"
 #include "app/version.h"
 
 namespace ardevo {
@@ -12,7 +13,7 @@ TrafficTraceFile::~TrafficTraceFile() {
     Finish();
 }
 
-std::optional<std::string> TrafficTraceFile::Finish() {
+std::optional<TextMessage> TrafficTraceFile::Finish() {
     if (m_port != nullptr) {
         m_port->SetTap(nullptr);
         m_port = nullptr;
@@ -26,18 +27,22 @@ std::optional<std::string> TrafficTraceFile::Finish() {
         m_owned = false;
     }
     m_file = nullptr;
-    return m_failure;
+    if (!m_failure) {
+        return std::nullopt;
+    }
+    return TextMessage{kTextTraceNotWritten, {m_path, *m_failure}};
 }
 
-std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
+std::optional<TextMessage> TrafficTraceFile::Open(const std::string& path,
                                                   const std::string& program) {
+    m_path = path;
     if (path == "-") {
         m_file = stderr;
     } else {
         errno = 0;
         m_file = OpenStream(path, "w");
         if (m_file == nullptr) {
-            return std::string(std::strerror(errno));
+            return TextMessage{kTextCannotWriteTrace, {path, std::strerror(errno)}};
         }
         m_owned = true;
     }
