@@ -786,7 +786,8 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
     // Export CSV asks where, in a question that says what it saves and of which type.
     Click(history, ardevo::ui::kHistoryExportId);
     HWND save = WaitForDialog(
-        *g_session.program, Wide(Catalogue(ardevo::ui::kTextExportHistoryTitle, ardevo::kLanguageGerman)));
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextExportHistoryTitle, ardevo::kLanguageGerman)));
     EXPECT(save != nullptr);
     if (save != nullptr) {
         EXPECT_EQ(ListSelection(GetDlgItem(save, kFileTypeList)),
@@ -806,7 +807,8 @@ CHECK_CASE("open header set: the question says what it opens and offers no read-
     }
     PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kOpenHeaderSetCommandId, 0);
     HWND open = WaitForDialog(
-        *g_session.program, Wide(Catalogue(ardevo::ui::kTextOpenHeaderSetTitle, ardevo::kLanguageGerman)));
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextOpenHeaderSetTitle, ardevo::kLanguageGerman)));
     EXPECT(open != nullptr);
     if (open == nullptr) {
         return;
@@ -850,8 +852,9 @@ CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes
     EXPECT(CreateDirectoryW(Wide(folder).c_str(), nullptr) != FALSE ||
            GetLastError() == ERROR_ALREADY_EXISTS);
     PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kLogTrafficCommandId, 0);
-    HWND save = WaitForDialog(*g_session.program,
-                              Wide(Catalogue(ardevo::ui::kTextLogTrafficTitle, ardevo::kLanguageGerman)));
+    HWND save =
+        WaitForDialog(*g_session.program,
+                      Wide(Catalogue(ardevo::ui::kTextLogTrafficTitle, ardevo::kLanguageGerman)));
     EXPECT(save != nullptr);
     if (save == nullptr) {
         return;
