@@ -13,6 +13,7 @@
 
 #include "batch/csv.h"
 #include "dialog_rig.h"
+#include "lab_entry.h"
 #include "ui/history_dlg.h"
 #include "ui/window_texts.h"
 
@@ -27,13 +28,9 @@ using ui::kHistoryListId;
 audit::Entry Write(const char* time, const char* port, const char* model,
                    std::optional<HeaderLines> before, HeaderLines after,
                    std::optional<bool> verified, int code) {
-    audit::Entry e;
+    audit::Entry e = LabEntry(port);
     e.time = time;
-    e.user = "lab";
-    e.host = "bench";
     e.program = "ardevo";
-    e.version = "1.0";
-    e.port = port;
     e.model = model;
     if (before) {
         e.identity = "1234567890";
