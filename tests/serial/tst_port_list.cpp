@@ -248,7 +248,9 @@ private slots:
         QVERIFY(!map.PortPresent("COM5"));
         QCOMPARE(int(map.DescribePortDevice("COM4").kind), int(PortDeviceKind::PseudoTerminal));
         pty.reset();  // the device node goes with the last descriptor
-        QVERIFY(!map.PortPresent("COM4"));
+        // The kernel takes the node away as it releases the terminal, which on a busy machine
+        // can come a little after the close returns.
+        QTRY_VERIFY_WITH_TIMEOUT(!map.PortPresent("COM4"), 10000);
         QVERIFY(CSerialPort::Probe("COM4", map) == kProbeMissing);
     }
 
