@@ -73,7 +73,7 @@ private slots:
         QVERIFY(list.Look(machine.Survey()));
         QVERIFY(machine.opened.empty());
         QCOMPARE(Names(list), (QStringList{"COM3", "COM7"}));
-        QCOMPARE(list.Ports()[1].device, std::string("USB serial (FT232R)"));
+        QVERIFY(list.Ports()[1].device.empty());      // listing the devices waits too
         QCOMPARE(list.Ports()[1].probe, kProbeFree);  // not known before it is opened
         machine.ports.clear();
         QVERIFY(!list.Look(machine.Survey()));
