@@ -3,6 +3,7 @@
 // about dialogs. The Qt window's own part is tested in tests/ui.
 #include <QTest>
 #include <algorithm>
+#include <set>
 
 #include "dialog_rig.h"
 #include "ui/about_dlg.h"
@@ -13,6 +14,8 @@
 
 using namespace ardevo;
 using namespace ardevo::test;
+
+Q_DECLARE_METATYPE(const ardevo::ui::DialogTemplate*)
 
 namespace {
 
@@ -102,6 +105,8 @@ private slots:
     void aboutBox();
     void programNames_data();
     void programNames();
+    void controlIdsOncePerDialog_data();
+    void controlIdsOncePerDialog();
 };
 
 void TestDialog::startUpInOrder() {
@@ -851,6 +856,27 @@ void TestDialog::programNames() {
     QFETCH(QString, settings);
     QCOMPARE(QString::fromStdString(ui::BoxCaptionFor(file.toStdString())), caption);
     QCOMPARE(QString::fromStdString(ui::SettingsNameFor(file.toStdString())), settings);
+}
+
+// The ids are named apart from the templates (res/dialogs/controls.txt); a name picked for the
+// wrong row would give two controls of one dialog the same id, and the view would address one.
+void TestDialog::controlIdsOncePerDialog_data() {
+    QTest::addColumn<const ui::DialogTemplate*>("dialog");
+    QTest::newRow("main window") << &ui::MainDialogTemplate();
+    QTest::newRow("about box") << &ui::AboutDialogTemplate();
+    QTest::newRow("language") << &ui::LanguageDialogTemplate();
+    QTest::newRow("history") << &ui::HistoryDialogTemplate();
+}
+
+void TestDialog::controlIdsOncePerDialog() {
+    QFETCH(const ui::DialogTemplate*, dialog);
+    std::set<int> seen;
+    for (const ui::ControlTemplate& control : dialog->controls) {
+        if (control.id != ui::kNoControlId) {
+            QVERIFY2(seen.insert(control.id).second, std::to_string(control.id).c_str());
+        }
+    }
+    QVERIFY(!seen.empty());
 }
 
 QTEST_GUILESS_MAIN(TestDialog)
