@@ -34,10 +34,10 @@ std::int64_t Seconds(const SYSTEMTIME& time) {
 int UtcOffsetAt(std::int64_t utcSeconds) {
     SYSTEMTIME utc;
     SYSTEMTIME local;
-    DYNAMIC_TIME_ZONE_INFORMATION zone;
+    TIME_ZONE_INFORMATION zone;
     if (utcSeconds < -kSecondsFrom1601To1970 || !ToSystemTime(utcSeconds, utc) ||
-        GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-        SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local) == 0) {
+        GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) == 0 ||
+        SystemTimeToTzSpecificLocalTime(&zone, &utc, &local) == 0) {
         return 0;
     }
     return int(Seconds(local) - utcSeconds);
