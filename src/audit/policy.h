@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 
