@@ -330,7 +330,7 @@ private slots:
         const std::string folder = dir.path().toStdString();
         const auto problem = ReadTrail(folder, c);
         QVERIFY(problem.has_value());
-        g_languageId = kLanguageEnglish;
+        g_languageId = ardevo::kLanguageEnglish;
         QCOMPARE(problem->Text(), "the audit trail " + folder +
                                       " is not a regular file (a FIFO, a device, a folder or a "
                                       "link) and was not read");
