@@ -233,14 +233,14 @@ private slots:
         write.reason = "=new room";
         write.runId = "run-7";
         audit::Entry begun;
-        QVERIFY(rig.trail.Append(audit::BegunEntry(write), nullptr, &begun));
+        QVERIFY(!rig.trail.Append(audit::BegunEntry(write), &begun));
         audit::Entry done = audit::DoneEntry(begun, true, 0, std::nullopt);
         done.time = "2026-07-01T08:00:00.000Z";
         done.user = "lab";
         done.host = "bench";
         done.verifyError = "No data received!";
-        QVERIFY(rig.trail.Append(done));
-        QVERIFY(rig.trail.Append(audit::BegunEntry(write)));  // never ended
+        QVERIFY(!rig.trail.Append(done));
+        QVERIFY(!rig.trail.Append(audit::BegunEntry(write)));  // never ended
         rig.Start();
         rig.files.answers = {path};
         rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
