@@ -13,6 +13,7 @@
 
 #include "batch/csv.h"
 #include "dialog_rig.h"
+#include "lab_entry.h"
 #include "time_zone.h"
 #include "ui/history_dlg.h"
 #include "ui/window_texts.h"
@@ -28,13 +29,9 @@ using ui::kHistoryListId;
 audit::Entry Write(const char* time, const char* port, const char* model,
                    std::optional<HeaderLines> before, HeaderLines after,
                    std::optional<bool> verified, int code) {
-    audit::Entry e;
+    audit::Entry e = LabEntry(port);
     e.time = time;
-    e.user = "lab";
-    e.host = "bench";
     e.program = "ardevo";
-    e.version = "1.0";
-    e.port = port;
     e.model = model;
     if (before) {
         e.identity = "1234567890";
@@ -273,8 +270,8 @@ private slots:
         const std::pair<const char*, std::string> doneCells[] = {
             {"user", "lab"},
             {"host", "bench"},
-            {"program", "ardevo"},
-            {"version", "1.0"},
+            {"program", write.program},
+            {"version", write.version},
             {"device", "/dev/serial/by-id/usb-lab-port0"},
             {"code", "0"},
             {"ok", "true"},
