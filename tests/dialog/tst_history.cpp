@@ -194,7 +194,13 @@ private slots:
             QCOMPARE(view.GetWindowText(ui::kHistoryExportStateId), std::string("2 rows exported"));
         };
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
-        QCOMPARE(rig.files.requests.at(0).suffix, std::string("csv"));
+        // A save question that says what it saves, and of which type.
+        const ui::FileRequest& asked = rig.files.requests.at(0);
+        QVERIFY(asked.save);
+        QCOMPARE(asked.title, std::string("Export the header history as CSV"));
+        QCOMPARE(asked.filter, std::string("CSV files (*.csv)"));
+        QCOMPARE(asked.fileName, std::string("header-history.csv"));
+        QCOMPARE(asked.suffix, std::string("csv"));
         QVERIFY(rig.boxes.requests.empty());
         QFile file(QString::fromStdString(path));
         QVERIFY(file.open(QIODevice::ReadOnly));
