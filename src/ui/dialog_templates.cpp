@@ -75,17 +75,27 @@ constexpr ControlTemplate kLanguageControls[] = {
 constexpr ControlTemplate kHistoryControls[] = {
     {2000, K::StaticText, 7, 9, 40, 10, kGroup, "<Port>:", 0},
     {2001, K::DropDownList, 50, 7, 110, 120, kList, nullptr, 0},
-    {2002, K::ListView, 7, 25, 446, 150, kBorder | kTabStop | kGrows, nullptr, 0},
+    // The chain's verdict: whether the trail shows an edit or a removal.
+    {2006, K::StaticText, 7, 24, 446, 9, kNoPrefix, nullptr, 0},
+    {2002, K::ListView, 7, 35, 446, 140, kBorder | kTabStop | kGrows, nullptr, 0},
     {2003, K::PushButton, 7, 181, 150, 16, kTabStop, "<Copy before>", 0},
     {2004, K::PushButton, 163, 181, 90, 16, kTabStop, "<Export>", 0},
     {2005, K::StaticText, 259, 185, 108, 8, kNoPrefix, nullptr, 0},
     {2, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
 };
 
+constexpr ControlTemplate kReasonControls[] = {
+    {2101, K::StaticText, 7, 7, 246, 26, kNoPrefix | kWrap, "<Why is the header written?>", 0},
+    {2102, K::Edit, 7, 36, 246, 12, kLineEdit, nullptr, 0},
+    {1, K::PushButton, 149, 55, 50, 14, kDefault | kGroup | kTabStop, "OK", 0},
+    {2, K::PushButton, 203, 55, 50, 14, kTabStop, "Cancel", 0},
+};
+
 constexpr DialogTemplate kMain{102, "ZOLM PLQ-07", 8, 418, 286, kMainControls};
 constexpr DialogTemplate kAbout{100, "Ardevo", 8, 235, 55, kAboutControls};
 constexpr DialogTemplate kLanguage{129, "Select Language", 8, 88, 49, kLanguageControls};
 constexpr DialogTemplate kHistory{140, "Header history", 8, 460, 204, kHistoryControls};
+constexpr DialogTemplate kReason{141, "Reason for the change", 8, 260, 76, kReasonControls};
 
 }  // namespace
 
@@ -110,6 +120,9 @@ const DialogTemplate& LanguageDialogTemplate() {
 }
 const DialogTemplate& HistoryDialogTemplate() {
     return kHistory;
+}
+const DialogTemplate& ReasonDialogTemplate() {
+    return kReason;
 }
 
 }  // namespace ardevo::ui

@@ -95,13 +95,16 @@ struct StandIns {
             s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
         s.files = &files;
-        s.trail = &trail;
+        s.ownTrail = trail.Path();
+        s.policy = [this] { return policy; };
         return s;
     }
     RecordingFiles files;
-    // The window's writes go to a trail of the test's own, never the user's.
+    // The window's writes go to a trail of the test's own, never the user's, under a policy
+    // of the test's own, never the machine's.
     QTemporaryDir trailDir;
     audit::AuditTrail trail{trailDir.filePath("header-log.jsonl").toStdString()};
+    audit::Policy policy;
 };
 
 // The texts of every box asked for, in order.
