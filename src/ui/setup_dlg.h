@@ -237,7 +237,7 @@ private:
     // A model picked by keys or in the open list waits here until the pick settles.
     bool m_modelPending = false;
     PortList m_ports;
-    std::map<int, std::string> m_listTips;  // a list's tooltip as last registered
+    std::map<int, std::string> m_listTips;     // a list's tooltip as last registered
     std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
     std::function<std::string()> m_status;     // the status line in the current language
     bool m_initialising = false;

@@ -57,8 +57,7 @@ void CSetupDlg::OnSetHeader() {
     }
     // Each press is a run of its own, under the policy as it stands now: its trail, a record
     // it can keep, the reason it may want.
-    audit::RunTrail trail(MachinePolicy(), *m_services.profile, "ardevo", std::nullopt,
-                          OwnTrail());
+    audit::RunTrail trail(MachinePolicy(), *m_services.profile, "ardevo", std::nullopt, OwnTrail());
     std::optional<std::string> reason;
     if (!MayRecord(trail) || !AskReason(trail.GetPolicy(), reason)) {
         return;

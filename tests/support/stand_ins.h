@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ struct StandIns {
             s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
         s.files = &files;
-        s.ownTrail = trail.Path();
+        s.ownTrail = ownTrail ? *ownTrail : trail.Path();
         s.policy = [this] { return policy; };
         return s;
     }
@@ -105,6 +106,7 @@ struct StandIns {
     QTemporaryDir trailDir;
     audit::AuditTrail trail{trailDir.filePath("header-log.jsonl").toStdString()};
     audit::Policy policy;
+    std::optional<std::string> ownTrail;  // where the user's own trail is; none: `trail`'s
 };
 
 // The texts of every box asked for, in order.
