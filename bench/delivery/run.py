@@ -80,6 +80,22 @@ class Simulator:
         self.process.wait()
 
 
+def fresh_line(device):
+    """Puts the virtual balance's line back as the balance opened it (raw, 9600 baud, 8N1), so
+    that every contender starts from the same line. pyserial does not put the line back when
+    it closes it, and a pseudo-terminal keeps eight data bits without parity whatever is asked
+    of it: from the 2400 baud pyserial leaves, its own 7E1 request then fails with EINVAL."""
+    import termios
+    fd = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        attrs = termios.tcgetattr(fd)
+        attrs[0:4] = [0, 0, termios.CS8 | termios.CREAD, 0]
+        attrs[4] = attrs[5] = termios.B9600
+        termios.tcsetattr(fd, termios.TCSANOW, attrs)
+    finally:
+        os.close(fd)
+
+
 def base_env(config_home):
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = config_home
@@ -97,8 +113,38 @@ def verdict(ok):
     return "goal met" if ok else "GOAL MISSED"
 
 
-def bench_startup(b, runs, config_home):
-    print("\n== Start-up to the first frame and peak memory (offscreen, median of %d)" % runs)
+class XServer:
+    """A virtual X display (Xvfb) for as long as the with-block runs; None when Xvfb is not
+    installed."""
+
+    def __init__(self):
+        self.process, self.display = None, None
+        read, write = os.pipe()
+        try:
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
+                 "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except FileNotFoundError:
+            os.close(read)
+            os.close(write)
+            return
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        self.display = ":" + number if number else None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.kill()
+            self.process.wait()
+
+
+def bench_startup(b, runs, config_home, platform="offscreen"):
+    print("\n== Start-up to the first frame and peak memory (%s, median of %d)" % (
+        "on X (Xvfb)" if platform == "xcb" else platform, runs))
     window, dialog = find(b, "ardevo"), find(b, "ardevo-bench-minimal-dialog")
     preload = find(b, "ardevo-bench-first-frame", module=True)
     sim = find(b, "ardevo-balance-sim")
@@ -112,8 +158,14 @@ def bench_startup(b, runs, config_home):
     os.makedirs(os.path.join(config_home, "ZOLM"), exist_ok=True)
     with open(os.path.join(config_home, "ZOLM", "ardevo.conf"), "w") as f:
         f.write("[Locale]\nLanguageID=1033\n")
-    with Simulator(sim, ["--model", "MYD"]) as balance:
+    with Simulator(sim, ["--model", "MYD"]) as balance, XServer() as x:
         env = base_env(config_home)
+        if platform == "xcb":
+            if x.display is None:
+                print("skipped: Xvfb is not installed")
+                return
+            env["QT_QPA_PLATFORM"] = "xcb"
+            env["DISPLAY"] = x.display
         env["LD_PRELOAD"] = preload
         env["ARDEVO_PORTS"] = balance.ports  # COM1; COM2..COM100 are probed and not found
         check = dict(env, ARDEVO_BENCH_FIRST_FRAME_VERBOSE="1")
@@ -197,6 +249,7 @@ def bench_cli_get(b, runs, config_home):
             results = {name: [] for name, _ in contenders}
             for _ in range(runs):
                 for name, argv in contenders:
+                    fresh_line(balance.device)
                     results[name].append(run(argv, env))
             if holder:
                 holder.__exit__()
@@ -323,6 +376,7 @@ def main():
     print("build folder: %s" % build)
     with tempfile.TemporaryDirectory() as config_home:
         bench_startup(build, args.runs, config_home)
+        bench_startup(build, args.runs, config_home, "xcb")
         bench_cli_get(build, args.runs, config_home)
         bench_list_ports(build, args.runs, config_home)
         bench_startup_ports(build, args.runs, config_home)

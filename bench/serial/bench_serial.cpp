@@ -72,7 +72,7 @@ void ProbeSweep() {
         // As the window sweeps: one look for other holders serves every name.
         const ardevo::serialio::HolderRun run(ports.Holders());
         for (int n = ardevo::kFirstComNumber; n <= ardevo::kLastComNumber; ++n) {
-            if (CSerialPort::Probe(ardevo::ComName(n), ports) != kProbeMissing) {
+            if (CSerialPort::Probe(ardevo::ComName(n), ports) != ardevo::kProbeMissing) {
                 ++listed;
             }
         }

@@ -5,11 +5,12 @@
 
 std::int32_t g_languageId = 0;
 
+namespace ardevo {
 namespace {
 
 const char* Find(TextId id, std::uint16_t language) {
-    using ardevo::detail::kTextTable;
-    for (std::size_t i = 0; i < ardevo::detail::kTextTableSize; ++i) {
+    using detail::kTextTable;
+    for (std::size_t i = 0; i < detail::kTextTableSize; ++i) {
         if (kTextTable[i].language == language && kTextTable[i].id == id) {
             return kTextTable[i].text;
         }
@@ -41,21 +42,23 @@ std::string GetTextUtf8(TextId id) {
     return GetTextUtf8(id, g_languageId);
 }
 
-std::string GetText(TextId id) {
-    return ardevo::NarrowFromUtf8(GetTextUtf8(id, g_languageId));
-}
-
 bool HasText(TextId id, std::int32_t language) {
     const char* text = Find(id, static_cast<std::uint16_t>(language & 0xFFFF));
     return text != nullptr && *text != '\0';
 }
 
 std::int32_t DesktopLanguage() {
-    const std::string locale = ardevo::PreferredLocaleName();
+    const std::string locale = PreferredLocaleName();
     if (locale.size() >= 2 && (locale[0] == 'd' || locale[0] == 'D') &&
         (locale[1] == 'e' || locale[1] == 'E') &&
         (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' || locale[2] == '.')) {
         return kLanguageGerman;
     }
     return kLanguageEnglish;
+}
+
+}  // namespace ardevo
+
+std::string GetText(TextId id) {
+    return ardevo::NarrowFromUtf8(ardevo::GetTextUtf8(id, g_languageId));
 }

@@ -6,10 +6,6 @@
 
 using TextId = std::uint32_t;
 
-inline constexpr std::int32_t kLanguageGerman = 1031;
-inline constexpr std::int32_t kLanguageEnglish = 1033;
-inline constexpr const char* kNoI18n = "<NoI18n>";
-
 // The interface language; 0 until one is chosen. Only the low 16 bits are looked at.
 extern std::int32_t g_languageId;
 
@@ -18,6 +14,12 @@ extern std::int32_t g_languageId;
 // With no language chosen (low 16 bits 0) the desktop's language is used, as a neutral
 // resource lookup would.
 std::string GetText(TextId id);
+
+namespace ardevo {
+
+inline constexpr std::int32_t kLanguageGerman = 1031;
+inline constexpr std::int32_t kLanguageEnglish = 1033;
+inline constexpr const char* kNoI18n = "<NoI18n>";
 
 // The same lookup as UTF-8, with no conversion: in g_languageId, or in a given language.
 std::string GetTextUtf8(TextId id);
@@ -29,3 +31,5 @@ std::int32_t DesktopLanguage();
 
 // Whether the catalogue holds a text for `id` in `language` (exactly, no neutral rule).
 bool HasText(TextId id, std::int32_t language);
+
+}  // namespace ardevo

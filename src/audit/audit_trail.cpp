@@ -7,6 +7,7 @@
 #include "app/cp1252.h"
 #include "app/json_reader.h"
 #include "app/json_writer.h"
+#include "app/text_ids.h"
 #include "app/version.h"
 #include "audit/chain.h"
 #include "audit/platform.h"
@@ -292,19 +293,19 @@ bool AuditTrail::AppendToFile(Entry& entry, std::string& line, std::string& why)
         why);
 }
 
-bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
+std::optional<TextMessage> AuditTrail::Append(const Entry& entry, Entry* stored) {
     Entry e = entry;
     if (e.event.empty()) {
         e.event = kEventDone;  // an outcome recorded without a begun entry before it
     }
     std::string line;
     bool done = true;
-    std::string reason;
+    std::string why;
     {
         // Threads of one process take turns too: the file's lock is per open file.
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (Enabled()) {
-            done = AppendToFile(e, line, reason);
+            done = AppendToFile(e, line, why);
         } else {
             e.seq.reset();  // no file, no chain
             e.prev.reset();
@@ -312,16 +313,19 @@ bool AuditTrail::Append(const Entry& entry, std::string* why, Entry* stored) {
         }
     }
     if (m_systemLog) {
+        if (line.empty()) {
+            line = ToJsonLine(e);  // the file failed before it asked for the line: still a copy
+        }
         line.pop_back();  // the line feed
         m_systemLog->Send(e, line);
-    }
-    if (!done && why) {
-        *why = reason;
     }
     if (stored) {
         *stored = std::move(e);
     }
-    return done;
+    if (!done) {
+        return SystemWords(why);
+    }
+    return std::nullopt;
 }
 
 Entry BegunEntry(Entry entry) {
@@ -375,33 +379,36 @@ std::string NewRunId() {
     return id;
 }
 
-std::optional<Contents> ReadTrail(const std::string& path) {
+std::optional<TextMessage> ReadTrail(const std::string& path, Contents& contents) {
+    contents = Contents{};
     TrailOpen result{};
     std::string why;
     const auto source = OpenTrailSource(path, result, why);
-    if (result == TrailOpen::Absent) {
-        return Contents{};
+    if (result == TrailOpen::NotRegular) {
+        return TextMessage{kTextTrailNotRegular, {path}};
+    }
+    if (result == TrailOpen::Failed) {
+        return TextMessage{kTextTrailUnreadableWhy, {path, why}};
     }
     if (!source) {
-        return std::nullopt;
+        return std::nullopt;  // no trail yet: an empty one
     }
-    Contents out;
     TrailForward reader(*source);
     TrailLine line;
     while (reader.Next(line)) {
         if (line.tooLong || !line.text.empty()) {
             auto e = line.tooLong ? std::nullopt : FromJsonLine(line.text);
             if (e) {
-                out.entries.push_back(std::move(*e));
+                contents.entries.push_back(std::move(*e));
             } else {
-                ++out.skipped;
+                ++contents.skipped;
             }
         }
     }
     if (reader.Failed()) {
-        return std::nullopt;
+        return TextMessage{kTextTrailUnreadable, {path}};
     }
-    return out;
+    return std::nullopt;
 }
 
 std::string TrailPathFor(Profile& profile) {

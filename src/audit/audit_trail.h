@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text_message.h"
 #include "balance/models.h"
 #include "balance/verify.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 class SystemLog;
@@ -96,10 +99,10 @@ struct Contents {
     std::size_t skipped = 0;     // lines that held no whole entry, a torn last one included
 };
 Contents ParseTrail(std::string_view text);
-// Everything readable in the trail at `path`, held whole (tests and small trails; the
-// program's readers stream it, see trail_reader.h); an absent file is an empty trail, a file
-// that cannot be read or is no regular file gives none.
-std::optional<Contents> ReadTrail(const std::string& path);
+// Everything readable in the trail at `path`, held whole in `contents` (tests and small trails;
+// the program's readers stream it, see trail_reader.h); an absent file is an empty trail. Why
+// not, for a file that cannot be read or is no regular file.
+std::optional<TextMessage> ReadTrail(const std::string& path, Contents& contents);
 
 // One trail file, shared by every thread of the process; several processes may append to the
 // same file at once, and keep one chain: each takes the file's lock, reads the last entry and
@@ -119,8 +122,9 @@ public:
     void SetSystemLog(SystemLog* systemLog) { m_systemLog = systemLog; }
 
     // Appends the entry as the chain's next line (seq and prev set here) and flushes it to
-    // disk; false, and why, when it could not. `stored`, when given, gets the entry as written.
-    bool Append(const Entry& entry, std::string* why = nullptr, Entry* stored = nullptr);
+    // disk; why not, in the system's words, when it could not. `stored`, when given, gets the
+    // entry as written.
+    std::optional<TextMessage> Append(const Entry& entry, Entry* stored = nullptr);
 
 private:
     bool AppendToFile(Entry& entry, std::string& line, std::string& why);

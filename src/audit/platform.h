@@ -30,9 +30,6 @@ bool AppendLocked(const std::string& path, bool shared,
 // is missing); false, and why, when not. Nothing is written.
 bool CanAppend(const std::string& path, bool shared, std::string& why);
 
-// The whole file; false when it cannot be read (an absent file reads as empty and true).
-bool ReadFile(const std::string& path, std::string& contents);
-
 std::string UserName();
 std::string HostName();
 

@@ -11,7 +11,9 @@
 
 #include "audit/audit_trail.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 

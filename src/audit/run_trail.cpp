@@ -16,11 +16,12 @@ RunTrail::RunTrail(const Policy& policy, Profile& profile, const std::string& pr
     m_trail->SetShared(m_choice.shared);
 }
 
-bool RunTrail::CanRecord(std::string& why) {
-    if (!m_trail->Enabled()) {
-        return true;
+std::optional<TextMessage> RunTrail::CanRecord() {
+    std::string why;
+    if (m_trail->Enabled() && !platform::CanAppend(m_trail->Path(), m_choice.shared, why)) {
+        return SystemWords(why);
     }
-    return platform::CanAppend(m_trail->Path(), m_choice.shared, why);
+    return std::nullopt;
 }
 
 void RunTrail::Prepare(TrailRecorder& recorder, const std::optional<std::string>& reason) const {

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "audit/policy.h"
 #include "audit/system_log.h"
 #include "audit/trail_recorder.h"
 
+namespace ardevo {
 class Profile;
+}
 
 namespace ardevo::audit {
 
@@ -28,9 +31,9 @@ public:
     const TrailChoice& Choice() const { return m_choice; }
     const std::string& RunId() const { return m_runId; }
 
-    // Whether the trail can take entries now, checked before a run sends anything; false, and
-    // why, when it cannot. A trail that is off can.
-    bool CanRecord(std::string& why);
+    // Whether the trail can take entries now, checked before a run sends anything: why not, in
+    // the system's words, when it cannot. A trail that is off can.
+    std::optional<TextMessage> CanRecord();
 
     // Sets up a write's recorder: this run's id, `reason`, and what the policy requires.
     void Prepare(TrailRecorder& recorder, const std::optional<std::string>& reason) const;

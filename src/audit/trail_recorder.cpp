@@ -29,9 +29,8 @@ bool TrailRecorder::Begun(const WriteRecord& record) {
         return true;
     }
     Entry stored;
-    std::string why;
-    if (!m_trail->Append(BegunEntry(MakeEntry(record)), &why, &stored)) {
-        m_problem = why;
+    if (auto problem = m_trail->Append(BegunEntry(MakeEntry(record)), &stored)) {
+        m_problem = std::move(problem);
         return !m_required;  // an unrecorded change is what such a policy forbids
     }
     m_begunSeq = stored.seq;
@@ -45,9 +44,9 @@ void TrailRecorder::Done(const WriteRecord& record) {
     Entry e = MakeEntry(record);
     e.event = kEventDone;
     e.begun = m_begunSeq;
-    std::string why;
-    if (!m_trail->Append(e, &why) && !m_problem) {
-        m_problem = why;
+    auto problem = m_trail->Append(e);
+    if (problem && !m_problem) {
+        m_problem = std::move(problem);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/text_message.h"
 #include "audit/audit_trail.h"
 #include "balance/verify.h"
 
@@ -32,14 +33,14 @@ public:
     void Done(const WriteRecord& record) override;
 
     // Why the last entry could not be kept; none when it was, or none was due.
-    const std::optional<std::string>& Problem() const { return m_problem; }
+    const std::optional<TextMessage>& Problem() const { return m_problem; }
 
 private:
     Entry MakeEntry(const WriteRecord& record) const;
 
     AuditTrail* m_trail;
     std::string m_program;
-    std::optional<std::string> m_problem;
+    std::optional<TextMessage> m_problem;
     std::optional<std::string> m_reason;
     std::optional<std::string> m_runId;
     bool m_required = false;

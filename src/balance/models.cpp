@@ -3,6 +3,7 @@
 #include "app/ascii.h"
 #include "balance/protocols.h"
 
+namespace ardevo {
 namespace {
 
 constexpr BalanceModel PrintKey(const char* name) {
@@ -19,7 +20,7 @@ bool EqualNoCase(const char* a, const std::string& b) {
     std::size_t i = 0;
     for (; a[i] != '\0' && i < b.size(); ++i) {
         // Model names are ASCII; other bytes must match exactly, as they would in any ANSI page.
-        if (ardevo::ascii::Upper(a[i]) != ardevo::ascii::Upper(b[i])) {
+        if (ascii::Upper(a[i]) != ascii::Upper(b[i])) {
             return false;
         }
     }
@@ -44,6 +45,12 @@ bool LabelPrinter(const std::string& /*text*/) {
     return true;
 }
 
+}  // namespace ardevo
+
+using ardevo::Command;
+using ardevo::PrintKey;
+using ardevo::ProtocolFamily;
+
 const BalanceModel BalanceModels[] = {
     PrintKey("317"),
     PrintKey("RA"),
@@ -64,6 +71,8 @@ const BalanceModel BalanceModels[] = {
     {"END", {0, 0, 0, 0, 0}, nullptr, nullptr, nullptr, 0, ProtocolFamily::None},
 };
 
+namespace ardevo {
+
 const std::size_t kBalanceModelRows = sizeof(BalanceModels) / sizeof(BalanceModels[0]) - 1;
 
 const BalanceModel* FindModel(const std::string& name) {
@@ -74,3 +83,5 @@ const BalanceModel* FindModel(const std::string& name) {
     }
     return nullptr;
 }
+
+}  // namespace ardevo

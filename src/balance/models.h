@@ -21,6 +21,8 @@ struct LineSettings {
 // Exactly five header lines, element 0 being line 1: Windows-1252 bytes as on the wire.
 using HeaderLines = std::array<std::string, 5>;
 
+namespace ardevo {
+
 using GetHeaderOp = bool (*)(CSettings& settings, HeaderLines& lines);
 using SetHeaderOp = bool (*)(CSettings& settings, const HeaderLines& lines);
 using LabelPrinterOp = bool (*)(const std::string& text);
@@ -28,23 +30,28 @@ using LabelPrinterOp = bool (*)(const std::string& text);
 // Which of the two header protocols a model speaks; None only for the terminator row.
 enum class ProtocolFamily { None, PrintKey, Command };
 
+}  // namespace ardevo
+
 struct BalanceModel {
     const char* Name;
     LineSettings Defaults;
-    GetHeaderOp GetHeader;  // absent: nullptr
-    SetHeaderOp SetHeader;
-    LabelPrinterOp LabelPrinter;
+    ardevo::GetHeaderOp GetHeader;  // absent: nullptr
+    ardevo::SetHeaderOp SetHeader;
+    ardevo::LabelPrinterOp LabelPrinter;
     std::int32_t MaxHeaderLength;
-    ProtocolFamily Family;
+    ardevo::ProtocolFamily Family;
 };
-
-// "print-key" or "command", as tools and traces name the families.
-const char* FamilyName(ProtocolFamily family);
 
 // The catalogue's rows followed by the terminator "END" (baud rate 0). Readers stop at the first
 // row whose baud rate is not positive.
 extern const BalanceModel BalanceModels[];
+
+namespace ardevo {
+
 extern const std::size_t kBalanceModelRows;  // real rows, the terminator excluded
+
+// "print-key" or "command", as tools and traces name the families.
+const char* FamilyName(ProtocolFamily family);
 
 // Every row's label-printer support: takes a text, does nothing with it, returns true.
 bool LabelPrinter(const std::string& text);
@@ -57,3 +64,5 @@ inline constexpr LineSettings kPrintKeyDefaults{9600, 8, 0, 0, 0};
 inline constexpr LineSettings kCommandDefaults{2400, 7, 2, 0, 2};
 inline constexpr std::int32_t kPrintKeyMaxHeaderLength = 26;
 inline constexpr std::int32_t kCommandMaxHeaderLength = 24;
+
+}  // namespace ardevo

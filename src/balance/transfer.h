@@ -12,14 +12,14 @@
 #include "serial/port_map.h"
 #include "serial/serial_port.h"
 
+namespace ardevo {
+
 // What the protocols report progress to: the main window, or a command-line bar.
 class IProgressSink {
 public:
     virtual ~IProgressSink() = default;
     virtual void SetProgress(std::int32_t position) = 0;
 };
-
-namespace ardevo {
 
 struct Transfer {
     CSerialPort& port;

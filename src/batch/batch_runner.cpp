@@ -79,7 +79,9 @@ void Set(const ManifestRow& row, const RunSettings& run, const WriteOptions& opt
     r.write = w.outcome;
     r.identity = w.outcome.identity;
     r.verified = w.outcome.verified;
-    r.auditProblem = recorder.Problem();
+    if (const auto& problem = recorder.Problem()) {
+        r.auditProblem = problem->Text();
+    }
     if (w.outcome.verifyFailure) {
         r.verifyError = GetTextUtf8(*w.outcome.verifyFailure);
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/text_ids.h"
 #include "app/version.h"
 
 namespace ardevo {
@@ -11,7 +12,7 @@ TrafficTraceFile::~TrafficTraceFile() {
     Finish();
 }
 
-std::optional<std::string> TrafficTraceFile::Finish() {
+std::optional<TextMessage> TrafficTraceFile::Finish() {
     if (m_port != nullptr) {
         m_port->SetTap(nullptr);
         m_port = nullptr;
@@ -25,18 +26,22 @@ std::optional<std::string> TrafficTraceFile::Finish() {
         m_owned = false;
     }
     m_file = nullptr;
-    return m_failure;
+    if (!m_failure) {
+        return std::nullopt;
+    }
+    return TextMessage{kTextTraceNotWritten, {m_path, *m_failure}};
 }
 
-std::optional<std::string> TrafficTraceFile::Open(const std::string& path,
+std::optional<TextMessage> TrafficTraceFile::Open(const std::string& path,
                                                   const std::string& program) {
+    m_path = path;
     if (path == "-") {
         m_file = stderr;
     } else {
         errno = 0;
         m_file = std::fopen(path.c_str(), "w");
         if (m_file == nullptr) {
-            return std::string(std::strerror(errno));
+            return TextMessage{kTextCannotWriteTrace, {path, std::strerror(errno)}};
         }
         m_owned = true;
     }

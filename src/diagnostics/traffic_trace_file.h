@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/text_message.h"
 #include "app/texts.h"
 #include "diagnostics/traffic_trace.h"
 #include "serial/serial_port.h"
@@ -25,20 +26,21 @@ public:
     TrafficTraceFile& operator=(const TrafficTraceFile&) = delete;
 
     // Starts the file (anew; "-" is standard error) with a first line naming `program` and its
-    // version. Returns the system's reason when the file cannot be written.
-    std::optional<std::string> Open(const std::string& path, const std::string& program);
+    // version. Why not ("cannot write the trace to %1: %2") when the file cannot be written.
+    std::optional<TextMessage> Open(const std::string& path, const std::string& program);
     // A line of its own for a person reading the trace: "# " and `text`.
     void Note(const std::string& text);
     // Listens to `port` from now on, until this object ends; `port` must outlive it.
     void Listen(CSerialPort& port);
-    // Stops listening, writes what is still gathered and closes the file. The system's reason
-    // when any of the trace could not be written (a full disk, /dev/full), else nothing.
-    std::optional<std::string> Finish();
+    // Stops listening, writes what is still gathered and closes the file. What to say when any
+    // of the trace could not be written (a full disk, /dev/full), else nothing.
+    std::optional<TextMessage> Finish();
 
 private:
     void Write(const std::string& line);
 
     std::FILE* m_file = nullptr;
+    std::string m_path;
     std::optional<std::string> m_failure;  // the first write that failed, in the system's words
     bool m_owned = false;
     CSerialPort* m_port = nullptr;

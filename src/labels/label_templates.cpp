@@ -28,6 +28,8 @@ const LabelTemplate g_labelTemplates[] = {
     {0, nullptr, 0, nullptr},
 };
 
+namespace ardevo {
+
 std::vector<TextId> TemplateNameIdsFor(const std::string& modelName) {
     std::vector<TextId> ids;
     for (const LabelTemplate* row = g_labelTemplates; row->nameId != 0; ++row) {
@@ -37,3 +39,5 @@ std::vector<TextId> TemplateNameIdsFor(const std::string& modelName) {
     }
     return ids;
 }
+
+}  // namespace ardevo

@@ -16,6 +16,10 @@ struct LabelTemplate {
 
 extern const LabelTemplate g_labelTemplates[];
 
+namespace ardevo {
+
 // The display-name ids offered for `modelName`, in table order: every row whose model list
 // holds the name as a substring (byte-wise, case-sensitive; an empty name is in every list).
 std::vector<TextId> TemplateNameIdsFor(const std::string& modelName);
+
+}  // namespace ardevo

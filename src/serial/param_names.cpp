@@ -1,5 +1,10 @@
 #include "serial/param_names.h"
 
+using ardevo::kParamEndCode;
+using ardevo::kParamHandshake;
+using ardevo::kParamParity;
+using ardevo::kParamStopbits;
+
 const ParamName g_paramNames[] = {
     {kParamParity, -1, 1000},    {kParamParity, 0, 1001},          {kParamParity, 1, 1002},
     {kParamParity, 2, 1003},     {kParamParity, 3, 1004},          {kParamParity, 4, 1005},
@@ -9,12 +14,14 @@ const ParamName g_paramNames[] = {
 };
 
 std::string ParamText(std::int32_t kind, std::int32_t code) {
-    return ParamTextWith(kind, code, &GetText);
+    return ardevo::ParamTextWith(kind, code, &GetText);
 }
 
 std::int32_t ParamCode(std::int32_t kind, const std::string& text) {
-    return ParamCodeWith(kind, text, &GetText);
+    return ardevo::ParamCodeWith(kind, text, &GetText);
 }
+
+namespace ardevo {
 
 std::string ParamTextWith(std::int32_t kind, std::int32_t code, ParamTextLookup textOf) {
     for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
@@ -33,3 +40,5 @@ std::int32_t ParamCodeWith(std::int32_t kind, const std::string& text, ParamText
     }
     return kParamEndCode;
 }
+
+}  // namespace ardevo

@@ -37,6 +37,17 @@ void PortList::Discover(const PortSurvey& survey) {
     }
 }
 
+bool PortList::Look(const PortSurvey& survey) {
+    m_ports.clear();
+    for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
+        const std::string name = ComName(n);
+        if (survey.present(name)) {
+            m_ports.push_back(Listed(survey, name, kProbeFree));
+        }
+    }
+    return !m_ports.empty();
+}
+
 bool PortList::Refresh(const PortSurvey& survey, const std::string& keep) {
     std::vector<ListedPort> ports;
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {

@@ -6,12 +6,16 @@
 
 namespace io = ardevo::serialio;
 
+namespace ardevo {
+
 std::uint32_t WriteBoundMs(std::uint32_t length, std::int32_t baudrate) {
     constexpr std::uint64_t kSlowestBaud = 110;
     const std::uint64_t baud = baudrate > 0 ? static_cast<std::uint64_t>(baudrate) : kSlowestBaud;
     const std::uint64_t ms = std::uint64_t{length} * 2 * 10 * 1000 / baud + 1;
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(ms, kWriteFloorMs, 0x7fffffff));
 }
+
+}  // namespace ardevo
 
 namespace {
 
@@ -44,7 +48,7 @@ std::uint32_t CSerialPort::OpenSteps(const std::string& portName, std::uint32_t 
                                      std::uint32_t transmitQueue) {
     LastError = 0;
     if (IsOpen()) {
-        return Fail(kErrorAlreadyInitialized);
+        return Fail(ardevo::kErrorAlreadyInitialized);
     }
     io::Handle opened = io::kNoHandle;
     m_openFailure = io::OpenFailure::None;
@@ -104,7 +108,7 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
                                    std::int32_t parity, std::int32_t stopbits) {
     LastError = 0;
     if (!IsOpen()) {
-        return Fail(kErrorInvalidHandle);
+        return Fail(ardevo::kErrorInvalidHandle);
     }
     if (Fail(io::SetLine(Handle, baudrate, databits, parity, stopbits)) == 0) {
         m_baudrate = baudrate;
@@ -118,7 +122,7 @@ std::uint32_t CSerialPort::SetLine(std::int32_t baudrate, std::int32_t databits,
 std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
     LastError = 0;
     if (!IsOpen()) {
-        return Fail(kErrorInvalidHandle);
+        return Fail(ardevo::kErrorInvalidHandle);
     }
     Fail(io::SetHandshake(Handle, mode));
     if (m_tap != nullptr) {
@@ -130,7 +134,7 @@ std::uint32_t CSerialPort::SetHandshake(std::int32_t mode) {
 std::uint32_t CSerialPort::SetReadTimeouts(std::int32_t mode) {
     LastError = 0;
     if (!IsOpen()) {
-        return Fail(kErrorInvalidHandle);
+        return Fail(ardevo::kErrorInvalidHandle);
     }
     m_readMode = Fail(io::SetReadTimeouts(Handle, mode)) == 0 ? mode : -1;
     return LastError;
@@ -154,7 +158,7 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
     }
     // A chunk size of 0 would never move on through the bytes.
     if (chunkSize == 0) {
-        return Fail(kEInvalidArg);
+        return Fail(ardevo::kEInvalidArg);
     }
     const auto* p = static_cast<const unsigned char*>(bytes);
     ardevo::Clock& clock = *m_clock;
@@ -167,7 +171,7 @@ std::uint32_t CSerialPort::WritePaced(const void* bytes, std::uint32_t length,
         written += moved;
         const std::uint32_t passResult = LastError;
         // A held line would hold every further pass for a whole bound too.
-        if (passResult == kErrorTimeout) {
+        if (passResult == ardevo::kErrorTimeout) {
             return LastError;
         }
         Flush();
@@ -192,7 +196,7 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
     std::uint32_t& count = countOut != nullptr ? *countOut : internal;
     count = 0;
     if (!IsOpen()) {
-        return Fail(kErrorInvalidHandle);
+        return Fail(ardevo::kErrorInvalidHandle);
     }
     Fail(call(Handle, buffer, length, count));
     if (LastError != 0) {
@@ -212,7 +216,7 @@ std::uint32_t CSerialPort::Move(Buffer buffer, std::uint32_t length, std::uint32
 // Synchronous, but bounded: a balance that sends XOFF and never XON must not hold the program.
 std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::uint32_t* countOut) {
     ardevo::Clock& clock = *m_clock;
-    const std::uint32_t bound = WriteBoundMs(length, m_baudrate);
+    const std::uint32_t bound = ardevo::WriteBoundMs(length, m_baudrate);
     const std::uint32_t start = clock.TickCount();
     const auto* p = static_cast<const unsigned char*>(bytes);
     return Move(
@@ -229,7 +233,7 @@ std::uint32_t CSerialPort::Write(const void* bytes, std::uint32_t length, std::u
                 const std::uint32_t elapsed = clock.TickCount() - start;
                 if (elapsed > bound) {
                     m_held = true;
-                    return kErrorTimeout;
+                    return ardevo::kErrorTimeout;
                 }
                 clock.WaitForInput(bound - elapsed + 1, [handle](std::uint32_t t) {
                     return io::WaitWritable(handle, t);
@@ -243,7 +247,7 @@ std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t length, std::uint32_
 }
 
 bool CSerialPort::Flush() {
-    const std::uint32_t bound = WriteBoundMs(m_unflushed, m_baudrate);
+    const std::uint32_t bound = ardevo::WriteBoundMs(m_unflushed, m_baudrate);
     m_unflushed = 0;
     if (!IsOpen()) {
         return false;
@@ -343,15 +347,15 @@ int CSerialPort::Probe(const std::string& portName, ardevo::PortMap& ports) {
     io::OpenFailure failure = io::OpenFailure::None;
     if (io::OpenPort(ports.ResolvePortDevice(portName), handle, failure, ports.Holders()) == 0) {
         io::ClosePort(handle);
-        return kProbeFree;
+        return ardevo::kProbeFree;
     }
     switch (failure) {
         case io::OpenFailure::NotFound:
-            return kProbeMissing;
+            return ardevo::kProbeMissing;
         case io::OpenFailure::Held:
         case io::OpenFailure::PermissionDenied:
-            return kProbeInUse;
+            return ardevo::kProbeInUse;
         default:
-            return kProbeOther;
+            return ardevo::kProbeOther;
     }
 }

@@ -13,6 +13,8 @@
 #include "serial/port_map.h"
 #include "serial/traffic_tap.h"
 
+namespace ardevo {
+
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
 inline constexpr std::uint32_t kErrorInvalidHandle = 6;
@@ -35,6 +37,8 @@ inline constexpr int kProbeFree = 0;
 inline constexpr int kProbeMissing = 1;
 inline constexpr int kProbeInUse = 2;
 inline constexpr int kProbeOther = -1;
+
+}  // namespace ardevo
 
 class CSerialPort {
 public:

@@ -1,5 +1,7 @@
 #include "settings/memory_profile.h"
 
+namespace ardevo {
+
 std::optional<Profile::Value> MemoryProfile::ReadValue(const std::string& section,
                                                        const std::string& entry) {
     const auto it = m_values.find({section, entry});
@@ -21,3 +23,5 @@ bool MemoryProfile::WriteValue(const std::string& section, const std::string& en
 bool MemoryProfile::Has(const std::string& section, const std::string& entry) const {
     return m_values.count({section, entry}) != 0;
 }
+
+}  // namespace ardevo

@@ -10,6 +10,8 @@
 
 #include "settings/profile.h"
 
+namespace ardevo {
+
 class MemoryProfile : public Profile {
 public:
     std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
@@ -25,3 +27,5 @@ private:
     std::map<std::pair<std::string, std::string>, Value> m_values;
     std::vector<std::string> m_writes;
 };
+
+}  // namespace ardevo

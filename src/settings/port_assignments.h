@@ -5,9 +5,11 @@
 #include "serial/port_map.h"
 #include "settings/profile.h"
 
+namespace ardevo {
+
 inline constexpr const char* kSectionPorts = "Ports";
 
-class ProfilePortAssignments : public ardevo::PortAssignments {
+class ProfilePortAssignments : public PortAssignments {
 public:
     explicit ProfilePortAssignments(Profile& profile) : m_profile(profile) {}
     std::string Assigned(const std::string& comName) override {
@@ -21,3 +23,5 @@ public:
 private:
     Profile& m_profile;
 };
+
+}  // namespace ardevo

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace ardevo {
+
 namespace {
 
 std::string Trimmed(const std::string& s) {
@@ -60,3 +62,5 @@ bool ParseProfileInt(const std::string& text, std::int32_t& value) {
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(parsed));
     return true;
 }
+
+}  // namespace ardevo

@@ -14,6 +14,8 @@
 #include <string>
 #include <variant>
 
+namespace ardevo {
+
 class Profile {
 public:
     using Value = std::variant<std::string, std::int32_t>;
@@ -45,3 +47,5 @@ public:
 // Reads a profile integer the way the registry would hold a DWORD: the 32-bit two's complement
 // of any whole number from -2^31 to 2^32-1, blanks around it allowed; anything else is none.
 bool ParseProfileInt(const std::string& text, std::int32_t& value);
+
+}  // namespace ardevo

@@ -3,6 +3,10 @@
 #include "app/texts.h"
 #include "balance/protocols.h"
 
+using ardevo::kEntryPort;
+using ardevo::kSectionBalance;
+using ardevo::kSectionCom;
+
 namespace {
 
 constexpr const char* kEntryModel = "BalanceModel";
@@ -30,7 +34,7 @@ constexpr LineEntry kLineEntries[] = {
 
 }  // namespace
 
-CSettings::CSettings(Profile& profile)
+CSettings::CSettings(ardevo::Profile& profile)
     : m_profile(profile), m_ownPorts(ardevo::MakePortMap(&m_lasting)), m_ports(m_ownPorts.get()) {
     SerialPort.SetPortMap(m_ports);
 }
@@ -118,7 +122,7 @@ void CSettings::StoreHandshake(std::int32_t v) {
 }
 
 const BalanceModel* CSettings::CurrentModel() const {
-    return FindModel(ModelName);
+    return ardevo::FindModel(ModelName);
 }
 
 bool CSettings::GetHeader(HeaderLines& lines) {

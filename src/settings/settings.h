@@ -16,18 +16,22 @@
 #include "settings/port_assignments.h"
 #include "settings/profile.h"
 
+namespace ardevo {
+
 inline constexpr const char* kSectionBalance = "Balance";
 inline constexpr const char* kSectionCom = "COMSettings";
 inline constexpr const char* kSectionLocale = "Locale";
 // The stored COM name; the window asks whether one is stored at all before loading.
 inline constexpr const char* kEntryPort = "COMPort";
 
+}  // namespace ardevo
+
 class CSettings {
 public:
-    explicit CSettings(Profile& profile);
+    explicit CSettings(ardevo::Profile& profile);
 
-    void SetProgressSink(IProgressSink* sink) { ProgressSink = sink; }
-    IProgressSink* GetProgressSink() const { return ProgressSink; }
+    void SetProgressSink(ardevo::IProgressSink* sink) { ProgressSink = sink; }
+    ardevo::IProgressSink* GetProgressSink() const { return ProgressSink; }
     void Load();
     void StoreModel(const std::string& name, bool adoptModelDefaults);
     void StorePort(const std::string& name);
@@ -92,15 +96,15 @@ private:
     void NoteWrite(bool written);
 
     CSerialPort SerialPort;
-    IProgressSink* ProgressSink = nullptr;
+    ardevo::IProgressSink* ProgressSink = nullptr;
     std::string ModelName;
     std::string COMPort;
     LineSettings Line{};
     std::int32_t MaxHeaderLength = 0;
 
-    Profile& m_profile;
+    ardevo::Profile& m_profile;
     ardevo::MessageBoxes* m_boxes = nullptr;
-    ProfilePortAssignments m_lasting{m_profile};
+    ardevo::ProfilePortAssignments m_lasting{m_profile};
     std::unique_ptr<ardevo::PortMap> m_ownPorts;
     ardevo::PortMap* m_ports = nullptr;
     bool m_writeFailed = false;

@@ -184,6 +184,9 @@ public:
     virtual void OnActivate() {}
     // Devices came or went (on Windows WM_DEVICECHANGE, on Linux udev's announcements).
     virtual void OnDeviceChange() {}
+    // The window has painted its first frame. Work that may wait, such as opening devices
+    // that can be slow to open, goes here so that it never holds the window back.
+    virtual void OnShown() {}
 };
 
 }  // namespace ardevo::ui

@@ -1,17 +1,17 @@
 #include "ui/program_name.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
+
+#include "app/ascii.h"
 
 namespace ardevo::ui {
 namespace {
 
 bool IsOwnName(const std::string& fileName) {
     constexpr std::string_view kOwn = "ardevo";
-    return std::equal(
-        fileName.begin(), fileName.end(), kOwn.begin(), kOwn.end(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return std::equal(fileName.begin(), fileName.end(), kOwn.begin(), kOwn.end(),
+                      [](char a, char b) { return ascii::Lower(a) == b; });
 }
 
 }  // namespace

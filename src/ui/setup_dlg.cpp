@@ -297,9 +297,8 @@ void CSetupDlg::OnLogTraffic() {
         return;  // the traffic goes on where it went
     }
     auto traffic = std::make_unique<TrafficTraceFile>();
-    if (const auto reason = traffic->Open(*path, "ardevo")) {
-        AskText(FormatText(GetTextUtf8(kTextCannotWriteTrace), {*path, *reason}), BoxIcon::Warning,
-                BoxButtons::Ok);
+    if (const auto problem = traffic->Open(*path, "ardevo")) {
+        AskText(problem->Text(), BoxIcon::Warning, BoxButtons::Ok);
         return;
     }
     m_traffic = std::move(traffic);  // the file before ends here

@@ -113,6 +113,7 @@ public:
     void OnTimer(int timerId) override;
     void OnActivate() override;
     void OnDeviceChange() override;
+    void OnShown() override;
 
     void ApplyLanguage();
     void SetControlText(int controlId, TextId textId, TextId tipTextId);
@@ -132,7 +133,8 @@ public:
     void ChooseLanguage();
     void OnChangeLanguage();
 
-    // False when the process was told to end for want of a port.
+    // False when the process was told to end for want of a port. Before the window has shown,
+    // only looks at the names; the ports are opened once it has (ProbePorts).
     bool DiscoverPorts();
     void FillLineLists();
     void FillTemplateList();
@@ -180,6 +182,10 @@ private:
     bool MayEnd();
     void OnModelSettled();
     void FillPortList();
+    // Opens every name once, as the first listing of a shown window does, and lists what it
+    // found; keeps the selection.
+    void ProbePorts();
+    void ShowListedPorts(const std::string& selected);
     void ShowPort(const std::string& name);
     void TakeFirstPortIfNoneStored(bool portStored);
     PortSurvey Survey() const;
@@ -234,6 +240,8 @@ private:
     // After m_settings: it leaves the settings' port before the port goes.
     std::unique_ptr<TrafficTraceFile> m_traffic;
     bool m_refreshing = false;
+    bool m_shown = false;         // the window has painted its first frame
+    bool m_probePending = false;  // the names are listed, their ports not opened yet
     // A model picked by keys or in the open list waits here until the pick settles.
     bool m_modelPending = false;
     PortList m_ports;

@@ -1,6 +1,7 @@
 // CSetupDlg's texts that must fit and be reachable: mnemonics of the labels, open lists wide
 // enough for their entries, a tooltip with the whole text where a box is too narrow, and the
 // hint under the model list.
+#include "app/ascii.h"
 #include "ui/setup_dlg.h"
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
@@ -21,10 +22,6 @@ constexpr int kLists[] = {1000, 1008, 1009, 1025, 1010, 1011, 1012};
 constexpr int kTextControls[] = {1002, 1001, 1003, 1004, 1026, 1005, 1006, 1007, 1013, 1018, 1024};
 constexpr int kModelHintId = 1042;
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::span<const LabelFor> MainLabels() {
@@ -37,7 +34,7 @@ std::string MarkMnemonic(const std::string& text, const std::string& letter) {
     for (const char c : text) {
         if (c == '&') {
             marked += '&';
-        } else if (!placed && Lower(c) == Lower(letter[0])) {
+        } else if (!placed && ascii::Lower(c) == ascii::Lower(letter[0])) {
             marked += '&';
             placed = true;
         }

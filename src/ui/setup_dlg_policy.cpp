@@ -23,11 +23,15 @@ audit::TrailChoice CSetupDlg::TrailNow() const {
 
 // Checked before anything is sent: the backup read is part of the write.
 bool CSetupDlg::MayRecord(audit::RunTrail& trail) {
-    std::string why;
-    if (!trail.Choice().required || trail.CanRecord(why)) {
+    if (!trail.Choice().required) {
         return true;
     }
-    AskText(FormatText(UiText(kTextChangeNotRecorded), {why}), BoxIcon::Warning, BoxButtons::Ok);
+    const std::optional<TextMessage> why = trail.CanRecord();
+    if (!why) {
+        return true;
+    }
+    AskText(FormatText(UiText(kTextChangeNotRecorded), {why->Text()}), BoxIcon::Warning,
+            BoxButtons::Ok);
     return false;
 }
 

@@ -11,9 +11,13 @@ PortSurvey CSetupDlg::Survey() const {
 }
 
 bool CSetupDlg::DiscoverPorts() {
-    // A port that is held or that fails otherwise still exists, and is listed. One look for
-    // other holders serves the probe of every name.
-    {
+    // A device can take seconds to open (a Bluetooth port that connects first, an adapter that
+    // resets): before the first frame the names are only looked at, and opened after it.
+    // Without any name found the probe runs at once, since the window cannot start without.
+    m_probePending = !m_shown && m_ports.Look(Survey());
+    if (!m_probePending) {
+        // A port that is held or that fails otherwise still exists, and is listed. One look
+        // for other holders serves the probe of every name.
         const serialio::HolderRun run(m_settings.GetPortMap().Holders());
         m_ports.Discover(Survey());
     }
@@ -25,6 +29,23 @@ bool CSetupDlg::DiscoverPorts() {
     m_processEnding = true;
     m_services.exitProcess(1);
     return false;
+}
+
+void CSetupDlg::OnShown() {
+    m_shown = true;
+    if (m_probePending && !m_processEnding) {
+        ProbePorts();
+    }
+}
+
+void CSetupDlg::ProbePorts() {
+    m_probePending = false;
+    const std::string selected = m_cbPort.GetWindowText();
+    {
+        const serialio::HolderRun run(m_settings.GetPortMap().Holders());
+        m_ports.Discover(Survey());
+    }
+    ShowListedPorts(selected);
 }
 
 // The closed list and the stored value keep the bare COM name; the open list names the device.
@@ -76,15 +97,21 @@ void CSetupDlg::RefreshPortList() {
     if (m_processEnding || (m_ports.Ports().empty() && m_cbPort.GetCount() == 0)) {
         return;  // not filled yet, or the program is ending for want of a port
     }
+    if (m_probePending) {
+        return;  // the first frame is not painted yet; the ports are opened after it
+    }
     const std::string selected = m_cbPort.GetWindowText();
     bool changed = false;
     {
         const serialio::HolderRun run(m_settings.GetPortMap().Holders());
         changed = m_ports.Refresh(Survey(), selected);
     }
-    if (!changed) {
-        return;
+    if (changed) {
+        ShowListedPorts(selected);
     }
+}
+
+void CSetupDlg::ShowListedPorts(const std::string& selected) {
     const bool wasRefreshing = m_refreshing;
     m_refreshing = true;
     FillPortList();
@@ -95,7 +122,9 @@ void CSetupDlg::RefreshPortList() {
 }
 
 void CSetupDlg::OnTimer(int timerId) {
-    if (timerId == kPortTimerId) {
+    if (timerId == kPortTimerId && m_probePending && !m_processEnding) {
+        ProbePorts();  // a window that was never painted still learns what its ports are
+    } else if (timerId == kPortTimerId) {
         RefreshPortList();
     }
 }

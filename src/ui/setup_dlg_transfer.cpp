@@ -175,8 +175,8 @@ void CSetupDlg::ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcom
 // record could not be kept, since the history would then be silently short.
 void CSetupDlg::SayIfNotRecorded(const audit::TrailRecorder& recorder) {
     if (recorder.Problem()) {
-        AskText(FormatText(UiText(kTextNotRecorded), {*recorder.Problem()}), BoxIcon::Warning,
-                BoxButtons::Ok);
+        AskText(FormatText(UiText(kTextNotRecorded), {recorder.Problem()->Text()}),
+                BoxIcon::Warning, BoxButtons::Ok);
     }
 }
 

@@ -210,15 +210,15 @@ private slots:
         std::string written;
         for (int i = 0; i < 3; ++i) {
             Entry stored;
-            QVERIFY(trail.Append(Sample(i), nullptr, &stored));
+            QVERIFY(!trail.Append(Sample(i), &stored));
             QCOMPARE(stored.seq, std::optional<long long>(i + 1));
             written += ToJsonLine(stored);
         }
-        const auto c = ReadTrail(path);
-        QVERIFY(c.has_value());
-        QCOMPARE(c->entries.size(), std::size_t(3));
+        Contents c;
+        QVERIFY(!ReadTrail(path, c));
+        QCOMPARE(c.entries.size(), std::size_t(3));
         for (int i = 0; i < 3; ++i) {
-            CompareEntries(c->entries[std::size_t(i)], Sample(i));
+            CompareEntries(c.entries[std::size_t(i)], Sample(i));
         }
         QCOMPARE(Slurp(path), written);
     }
@@ -227,15 +227,16 @@ private slots:
         QTemporaryDir dir;
         const std::string path = dir.path().toStdString() + "/header-log.jsonl";
         AuditTrail trail(path);
-        QVERIFY(trail.Append(Sample(1)));
+        QVERIFY(!trail.Append(Sample(1)));
         const std::string torn = ToJsonLine(Sample(2)).substr(0, 40);
         AppendRaw(path, torn);  // what a crash in the middle of a write leaves
-        QVERIFY(trail.Append(Sample(3)));
-        const auto c = ReadTrail(path);
-        QCOMPARE(c->entries.size(), std::size_t(2));
-        QCOMPARE(c->skipped, std::size_t(1));
-        CompareEntries(c->entries[0], Sample(1));
-        CompareEntries(c->entries[1], Sample(3));
+        QVERIFY(!trail.Append(Sample(3)));
+        Contents c;
+        QVERIFY(!ReadTrail(path, c));
+        QCOMPARE(c.entries.size(), std::size_t(2));
+        QCOMPARE(c.skipped, std::size_t(1));
+        CompareEntries(c.entries[0], Sample(1));
+        CompareEntries(c.entries[1], Sample(3));
     }
 
     void threadsAppendWholeLines() {
@@ -253,9 +254,10 @@ private slots:
         for (auto& th : threads) {
             th.join();
         }
-        const auto c = ReadTrail(path);
-        QCOMPARE(c->entries.size(), std::size_t(200));
-        QCOMPARE(c->skipped, std::size_t(0));
+        Contents c;
+        QVERIFY(!ReadTrail(path, c));
+        QCOMPARE(c.entries.size(), std::size_t(200));
+        QCOMPARE(c.skipped, std::size_t(0));
     }
 
     // A process killed at any moment of its appends leaves every earlier entry readable, at
@@ -282,21 +284,22 @@ private slots:
             waitpid(child, &status, 0);
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-            const auto c = ReadTrail(path);
-            QVERIFY(c.has_value());
-            QVERIFY2(c->skipped <= std::size_t(round + 1), "only torn tails may be skipped");
-            QVERIFY(c->entries.size() >= before);
-            before = c->entries.size();
+            Contents c;
+            QVERIFY(!ReadTrail(path, c));
+            QVERIFY2(c.skipped <= std::size_t(round + 1), "only torn tails may be skipped");
+            QVERIFY(c.entries.size() >= before);
+            before = c.entries.size();
         }
         QVERIFY(before > 0);
         // Whatever the last kill left, the next entry is whole and last.
         AuditTrail trail(path);
         Entry marker = Sample(99);
         marker.after[0] = "after the kills";
-        QVERIFY(trail.Append(marker));
-        const auto c = ReadTrail(path);
-        CompareEntries(c->entries.back(), marker);
-        QCOMPARE(c->entries.size(), before + 1);
+        QVERIFY(!trail.Append(marker));
+        Contents c;
+        QVERIFY(!ReadTrail(path, c));
+        CompareEntries(c.entries.back(), marker);
+        QCOMPARE(c.entries.size(), before + 1);
         const std::string text = Slurp(path);
         QCOMPARE(text.back(), '\n');
     }
@@ -304,7 +307,7 @@ private slots:
     void offByEmptyPath() {
         AuditTrail trail("");
         QVERIFY(!trail.Enabled());
-        QVERIFY(trail.Append(Sample()));
+        QVERIFY(!trail.Append(Sample()));
     }
 
     void failureIsReported() {
@@ -312,17 +315,25 @@ private slots:
         const std::string file = dir.path().toStdString() + "/plain-file";
         AppendRaw(file, "x");
         AuditTrail trail(file + "/header-log.jsonl");  // a directory that is a file
-        std::string why;
-        QVERIFY(!trail.Append(Sample(), &why));
+        const auto problem = trail.Append(Sample());
+        QVERIFY(problem.has_value());
+        const std::string why = problem->Text();
         QVERIFY2(why.find("plain-file") != std::string::npos, why.c_str());
     }
 
     void absentTrailReadsEmpty() {
         QTemporaryDir dir;
-        const auto c = ReadTrail(dir.path().toStdString() + "/none.jsonl");
-        QVERIFY(c.has_value());
-        QVERIFY(c->entries.empty());
-        QVERIFY(!ReadTrail(dir.path().toStdString()).has_value());  // a directory cannot be read
+        Contents c;
+        QVERIFY(!ReadTrail(dir.path().toStdString() + "/none.jsonl", c));
+        QVERIFY(c.entries.empty());
+        // A directory cannot be read, and the reader says so.
+        const std::string folder = dir.path().toStdString();
+        const auto problem = ReadTrail(folder, c);
+        QVERIFY(problem.has_value());
+        g_languageId = ardevo::kLanguageEnglish;
+        QCOMPARE(problem->Text(), "the audit trail " + folder +
+                                      " is not a regular file (a FIFO, a device, a folder or a "
+                                      "link) and was not read");
     }
 
     void pathFollowsXdgAndTheProfile() {
@@ -336,7 +347,7 @@ private slots:
         qunsetenv("XDG_STATE_HOME");
         QCOMPARE(DefaultTrailPath(), std::string("/home/lab/.local/state/ardevo/header-log.jsonl"));
 
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         QCOMPARE(TrailPathFor(profile), DefaultTrailPath());
         profile.WriteProfileInt(kSectionAudit, "Enabled", 1);
         QCOMPARE(TrailPathFor(profile), DefaultTrailPath());

@@ -60,7 +60,7 @@ std::string MakeTrail(const QTemporaryDir& dir, int entries) {
     for (int i = 0; i < entries; ++i) {
         Entry e = Sample(i);
         e.event = i % 2 == 0 ? kEventBegun : kEventDone;
-        if (!trail.Append(e)) {
+        if (trail.Append(e)) {
             return {};
         }
     }
@@ -179,8 +179,8 @@ private slots:
                 lines[39].resize(lines[39].size() / 2);
                 WriteLines(path, lines, false);
                 AuditTrail trail(path);
-                QVERIFY(trail.Append(Sample(99)));
-                QVERIFY(trail.Append(Sample(100)));
+                QVERIFY(!trail.Append(Sample(99)));
+                QVERIFY(!trail.Append(Sample(100)));
                 lines = Lines(path);
                 QCOMPARE(lines.size(), std::size_t(42));
                 break;
@@ -236,7 +236,7 @@ private slots:
         std::ofstream(path, std::ios::binary) << start.toStdString();
         AuditTrail trail(path);
         Entry stored;
-        QVERIFY(trail.Append(Sample(2), nullptr, &stored));
+        QVERIFY(!trail.Append(Sample(2), &stored));
         QCOMPARE(stored.seq, std::optional<long long>(seq));
         const std::vector<std::string> lines = Lines(path);
         if (prevLine == 0) {
@@ -245,7 +245,7 @@ private slots:
             QCOMPARE(stored.prev, std::optional(Sha256Hex(lines[std::size_t(prevLine - 1)])));
         }
         QVERIFY(!Check(lines).Broken());
-        QVERIFY(trail.Append(Sample(3), nullptr, &stored));
+        QVERIFY(!trail.Append(Sample(3), &stored));
         QCOMPARE(stored.seq, std::optional<long long>(seq + 1));
     }
 
@@ -261,7 +261,7 @@ private slots:
             if (child == 0) {
                 AuditTrail trail(path);
                 for (int i = 0; i < kEach; ++i) {
-                    if (!trail.Append(Sample(p * 100 + i))) {
+                    if (trail.Append(Sample(p * 100 + i))) {
                         _exit(1);
                     }
                 }
@@ -311,8 +311,9 @@ private slots:
             QCOMPARE(mkdir(path.c_str(), 0700), 0);
         }
         AuditTrail trail(path);
-        std::string why;
-        QVERIFY(!trail.Append(Sample(1), &why));
+        const auto problem = trail.Append(Sample(1));
+        QVERIFY(problem.has_value());
+        const std::string why = problem->Text();
         QVERIFY2(why.find(reasonHas.toStdString()) != std::string::npos, why.c_str());
         QVERIFY2(why.find(path) != std::string::npos, why.c_str());
         if (kind == "link") {

@@ -194,15 +194,34 @@ private slots:
         QVERIFY(f.at("MESSAGE").find("ZOLM Labor") != std::string::npos);
     }
 
+    // A trail file that cannot be made still leaves its copy in the system log, whole, and
+    // the append says why the file did not take it.
+    void fileFailingStillSendsTheCopy() {
+        struct Recording : SystemLog {
+            std::vector<std::string> lines;
+            void Send(const Entry&, std::string_view line) override { lines.emplace_back(line); }
+        } log;
+        QTemporaryDir dir;
+        const std::string plain = dir.path().toStdString() + "/plain-file";
+        QFile(QString::fromStdString(plain)).open(QIODevice::WriteOnly);
+        AuditTrail trail(plain + "/header-log.jsonl", &log);  // a folder that is a file
+        const Entry e = Written(true, true, kEventDone);
+        const auto problem = trail.Append(e);
+        QVERIFY(problem.has_value());
+        QVERIFY2(problem->Text().find("plain-file") != std::string::npos, problem->Text().c_str());
+        QCOMPARE(log.lines,
+                 std::vector<std::string>{ToJsonLine(e).substr(0, ToJsonLine(e).size() - 1)});
+    }
+
     // Where no journal listens, the file is written all the same and nothing fails.
     void noJournalNoFailure() {
         QTemporaryDir dir;
         const std::string path = dir.path().toStdString() + "/header-log.jsonl";
         auto log = MakeSystemLog("ardevo-cli");
         AuditTrail trail("", log.get());  // the file off, the copy still goes
-        QVERIFY(trail.Append(Written(true, true, kEventDone)));
+        QVERIFY(!trail.Append(Written(true, true, kEventDone)));
         AuditTrail file(path, log.get());
-        QVERIFY(file.Append(Written(true, true, kEventDone)));
+        QVERIFY(!file.Append(Written(true, true, kEventDone)));
         QVERIFY(QFile::exists(QString::fromStdString(path)));
     }
 };

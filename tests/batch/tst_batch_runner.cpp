@@ -118,17 +118,20 @@ class BatchRunnerTest : public QObject {
 
     // The done entries of the trail; each names the begun entry its write left first.
     std::vector<audit::Entry> Trail() const {
-        const auto all = audit::ReadTrail(m_trail->Path())->entries;
+        audit::Contents all;
+        if (const auto problem = audit::ReadTrail(m_trail->Path(), all)) {
+            qWarning("%s", problem->Text().c_str());  // the counts that follow fail then
+        }
         std::map<long long, const audit::Entry*> begun;
         std::vector<audit::Entry> done;
-        for (const audit::Entry& e : all) {
+        for (const audit::Entry& e : all.entries) {
             if (e.IsBegun()) {
                 begun[*e.seq] = &e;
             } else if (e.begun && begun.count(*e.begun) && begun[*e.begun]->port == e.port) {
                 done.push_back(e);
             }
         }
-        return all.size() == 2 * done.size() ? done : std::vector<audit::Entry>{};
+        return all.entries.size() == 2 * done.size() ? done : std::vector<audit::Entry>{};
     }
 
     std::unique_ptr<serialio::DevicePortMap> m_ports;

@@ -30,7 +30,7 @@ Table ParseBytes(const QByteArray& b) {
 class CsvTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { g_languageId = kLanguageEnglish; }
+    void initTestCase() { g_languageId = ardevo::kLanguageEnglish; }
 
     void records_data() {
         QTest::addColumn<QByteArray>("input");

@@ -45,7 +45,7 @@ QString Errors(const Manifest& m) {
 class ManifestTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { g_languageId = kLanguageEnglish; }
+    void initTestCase() { g_languageId = ardevo::kLanguageEnglish; }
 
     void spreadsheetExport() {
         // As a German spreadsheet exports "CSV UTF-8": BOM, semicolons, CRLF, header in
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(a.port, std::string("COM3"));
         QCOMPARE(std::string(a.model->Name), std::string("MYD"));
         QCOMPARE(a.name, std::string("Waage 1"));
-        QVERIFY(a.line == kCommandDefaults);
+        QVERIFY(a.line == ardevo::kCommandDefaults);
         QCOMPARE(a.lines[0], std::string("ZOLM Labor"));
         QCOMPARE(a.lines[1], std::string("Raum 4; Tisch 2"));
         QCOMPARE(a.lines[4], std::string());
@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(b.lines[0], std::string("Lab \"B\""));
         QCOMPARE(b.line.Baudrate, 4800);
         QCOMPARE(b.line.Parity, 2);
-        QCOMPARE(b.line.Databits, kPrintKeyDefaults.Databits);
-        QCOMPARE(b.line.Handshake, kPrintKeyDefaults.Handshake);
+        QCOMPARE(b.line.Databits, ardevo::kPrintKeyDefaults.Databits);
+        QCOMPARE(b.line.Handshake, ardevo::kPrintKeyDefaults.Handshake);
     }
 
     void rowValuesOverModelDefaults() {
@@ -212,9 +212,9 @@ private slots:
 
     void messagesSpeakTheLanguage() {
         const Manifest m = Read("port;model;line1\nCOM1;MYD;Größe\n");
-        g_languageId = kLanguageGerman;
+        g_languageId = ardevo::kLanguageGerman;
         const QString german = QString::fromStdString(m.errors.at(0).Describe());
-        g_languageId = kLanguageEnglish;
+        g_languageId = ardevo::kLanguageEnglish;
         QCOMPARE(german,
                  QString("Zeile 2, Spalte C (line1): Zeichen 3: 'ö' (U+00F6) liegt außerhalb von "
                          "druckbarem ASCII und erscheint auf der Waage womöglich nicht richtig "

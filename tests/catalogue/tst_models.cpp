@@ -18,21 +18,22 @@ private slots:
             names << row->Name;
         }
         QCOMPARE(names, expected);
-        QCOMPARE(kBalanceModelRows, std::size_t(16));
+        QCOMPARE(ardevo::kBalanceModelRows, std::size_t(16));
         const BalanceModel& end = BalanceModels[16];
         QCOMPARE(QString(end.Name), QString("END"));
         QCOMPARE(end.Defaults.Baudrate, 0);
         QVERIFY(end.GetHeader == nullptr && end.SetHeader == nullptr &&
                 end.LabelPrinter == nullptr);
-        QCOMPARE(end.Family, ProtocolFamily::None);
+        QCOMPARE(end.Family, ardevo::ProtocolFamily::None);
     }
 
     void everyRowFollowsItsFamily() {
-        for (std::size_t i = 0; i < kBalanceModelRows; ++i) {
+        for (std::size_t i = 0; i < ardevo::kBalanceModelRows; ++i) {
             const BalanceModel& row = BalanceModels[i];
             const bool printKey = i < 8;
-            QCOMPARE(row.Family, printKey ? ProtocolFamily::PrintKey : ProtocolFamily::Command);
-            QCOMPARE(row.Defaults, printKey ? kPrintKeyDefaults : kCommandDefaults);
+            QCOMPARE(row.Family,
+                     printKey ? ardevo::ProtocolFamily::PrintKey : ardevo::ProtocolFamily::Command);
+            QCOMPARE(row.Defaults, printKey ? ardevo::kPrintKeyDefaults : ardevo::kCommandDefaults);
             QCOMPARE(row.MaxHeaderLength, printKey ? 26 : 24);
             QVERIFY(row.LabelPrinter != nullptr);
             QVERIFY(row.LabelPrinter("anything"));
@@ -77,9 +78,9 @@ private slots:
     void lookup() {
         QFETCH(QString, name);
         QFETCH(QString, found);
-        const BalanceModel* row = FindModel(name.toStdString());
+        const BalanceModel* row = ardevo::FindModel(name.toStdString());
         QCOMPARE(row ? QString(row->Name) : QString(), found);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings settings(profile);
         settings.StoreModel(name.toStdString(), false);
         QCOMPARE(settings.CurrentModel(), row);
@@ -99,7 +100,7 @@ private slots:
 
     void familyDefaults() {
         QFETCH(QString, name);
-        const BalanceModel* row = FindModel(name.toStdString());
+        const BalanceModel* row = ardevo::FindModel(name.toStdString());
         QVERIFY(row != nullptr);
         QTEST(row->Defaults.Baudrate, "baud");
         QTEST(row->Defaults.Databits, "databits");
@@ -119,7 +120,7 @@ private slots:
 
     void dispatchWithoutAModel() {
         QFETCH(QString, model);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings settings(profile);
         settings.StoreModel(model.toStdString(), false);
         settings.StorePort("COM1");

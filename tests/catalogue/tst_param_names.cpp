@@ -5,26 +5,26 @@
 class ParamNamesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { g_languageId = kLanguageEnglish; }
+    void init() { g_languageId = ardevo::kLanguageEnglish; }
 
     void text_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("stop bits have no -1") << 1033 << 1 << -1 << kNoTrans;
+        QTest::newRow("stop bits have no -1") << 1033 << 1 << -1 << ardevo::kNoTrans;
         QTest::newRow("unknown parity, English") << 1033 << 0 << -1 << "Unknown";
         QTest::newRow("unknown parity, German") << 1031 << 0 << -1 << "Unbekannt";
-        QTest::newRow("parity 5 has no row") << 1033 << 0 << 5 << kNoTrans;
+        QTest::newRow("parity 5 has no row") << 1033 << 0 << 5 << ardevo::kNoTrans;
         QTest::newRow("even parity, German") << 1031 << 0 << 2 << "Gerade";
         QTest::newRow("space parity") << 1033 << 0 << 4 << "Space";
         QTest::newRow("one and a half stop bits") << 1031 << 1 << 1 << "1.5";
         QTest::newRow("software handshake") << 1033 << 2 << 2 << "Software (XOFF/XON)";
         QTest::newRow("handshake off, German") << 1031 << 2 << 0 << "Aus";
         QTest::newRow("unknown handshake") << 1033 << 2 << -1 << "Unknown";
-        QTest::newRow("kind 3 does not exist") << 1033 << 3 << 0 << kNoTrans;
-        QTest::newRow("closing row is not a row") << 1033 << 0 << -1000 << kNoTrans;
-        QTest::newRow("row found, language missing") << 1036 << 0 << 0 << kNoI18n;
+        QTest::newRow("kind 3 does not exist") << 1033 << 3 << 0 << ardevo::kNoTrans;
+        QTest::newRow("closing row is not a row") << 1033 << 0 << -1000 << ardevo::kNoTrans;
+        QTest::newRow("row found, language missing") << 1036 << 0 << 0 << ardevo::kNoI18n;
     }
 
     void text() {
@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("hardware") << 1031 << 2 << "Hardware (RTS/CTS)" << 1;
         QTest::newRow("trailing blank") << 1033 << 0 << "Odd " << -1000;
         QTest::newRow("empty text") << 1033 << 0 << "" << -1000;
-        QTest::newRow("marker is no name") << 1036 << 0 << kNoI18n << -1;
+        QTest::newRow("marker is no name") << 1036 << 0 << ardevo::kNoI18n << -1;
     }
 
     void code() {
@@ -65,9 +65,9 @@ private slots:
     }
 
     void everyListedNameMapsBack() {
-        for (int language : {kLanguageGerman, kLanguageEnglish}) {
+        for (int language : {ardevo::kLanguageGerman, ardevo::kLanguageEnglish}) {
             g_languageId = language;
-            for (const ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
+            for (const ParamName* row = g_paramNames; row->code != ardevo::kParamEndCode; ++row) {
                 if (row->code < 0) {
                     continue;
                 }

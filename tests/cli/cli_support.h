@@ -87,8 +87,8 @@ protected:
                   const std::function<void()>& whileRunning = {}) const {
         return Run(kCli, args, Environment(), input, whileRunning);
     }
-    static QByteArray Text(TextId id, std::int32_t language = kLanguageEnglish) {
-        return QByteArray::fromStdString(GetTextUtf8(id, language));
+    static QByteArray Text(TextId id, std::int32_t language = ardevo::kLanguageEnglish) {
+        return QByteArray::fromStdString(ardevo::GetTextUtf8(id, language));
     }
     // The audit trail the runs of this test function write.
     QString TrailPath() const { return m_dir->filePath("state/ardevo/header-log.jsonl"); }

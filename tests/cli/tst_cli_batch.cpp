@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(rows[1].toObject()["ok"].toBool(), false);
         QCOMPARE(rows[1].toObject()["code"].toInt(), 5);
         QCOMPARE(rows[1].toObject()["message"].toString(),
-                 QString::fromStdString(GetTextUtf8(110, kLanguageEnglish)));
+                 QString::fromStdString(ardevo::GetTextUtf8(110, ardevo::kLanguageEnglish)));
         QCOMPARE(rows[2].toObject()["ok"].toBool(), true);
         QCOMPARE(Stored("sim1.txt"), QByteArray("one"));
         QCOMPARE(Stored("sim3.txt"), QByteArray("three"));

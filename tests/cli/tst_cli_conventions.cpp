@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(wrong.status, 5);
         const Result german =
             RunCli({"--model=MYD", "--port=COM1", "--baud=9600", "--lang=de", "get"});
-        QVERIFY(german.err.contains(Text(110, kLanguageGerman)));
+        QVERIFY(german.err.contains(Text(110, ardevo::kLanguageGerman)));
     }
 
     void fileDashReadsStandardInput() {
@@ -121,10 +121,10 @@ private slots:
             << QStringList{"-x", "get"} << QByteArray("unknown option -x");
         QTest::newRow("German, --lang before")
             << QStringList{"--lang", "de", "--bogus"}
-            << Text(4500, kLanguageGerman).replace("%1", "--bogus");
+            << Text(4500, ardevo::kLanguageGerman).replace("%1", "--bogus");
         QTest::newRow("German, --lang after")
             << QStringList{"--bogus", "--lang=de"}
-            << Text(4500, kLanguageGerman).replace("%1", "--bogus");
+            << Text(4500, ardevo::kLanguageGerman).replace("%1", "--bogus");
         QTest::newRow("bad keyword")
             << QStringList{"--parity=evn", "get"}
             << QByteArray("--parity takes none|odd|even|mark|space, not \"evn\"");

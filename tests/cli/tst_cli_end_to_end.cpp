@@ -16,7 +16,7 @@ class TstCliEndToEnd : public cli_test::CliFixture {
 
     QString StorePath(const char* name) const { return m_dir->filePath(name); }
     static QByteArray English(TextId id) {
-        return QByteArray::fromStdString(GetTextUtf8(id, kLanguageEnglish));
+        return QByteArray::fromStdString(ardevo::GetTextUtf8(id, ardevo::kLanguageEnglish));
     }
 
 private slots:
@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("5: in German")
             << myd << QStringList{"--model", "MYD",    "--port", "COM1", "--baud",
                                   "1200",    "--lang", "de",     "get"}
-            << 5 << QByteArray::fromStdString(GetTextUtf8(110, kLanguageGerman));
+            << 5 << QByteArray::fromStdString(ardevo::GetTextUtf8(110, ardevo::kLanguageGerman));
         QTest::newRow("6: no model stored or given")
             << myd << QStringList{"get"} << 6 << QByteArray("no balance model");
         QTest::newRow("6: unknown model")
@@ -261,7 +261,8 @@ private slots:
         // The stored language speaks; overrides stay in this run.
         Result wrong = RunCli({"--baud", "4800", "get"});
         QCOMPARE(wrong.status, 5);
-        QVERIFY(wrong.err.contains(QByteArray::fromStdString(GetTextUtf8(110, kLanguageGerman))));
+        QVERIFY(wrong.err.contains(
+            QByteArray::fromStdString(ardevo::GetTextUtf8(110, ardevo::kLanguageGerman))));
         Result model = RunCli({"--model", "RA", "--port", "COM9", "get"});
         QCOMPARE(model.status, 3);
         QCOMPARE(Read(file), before);

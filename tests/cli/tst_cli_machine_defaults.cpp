@@ -52,11 +52,11 @@ private slots:
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<std::int32_t>("language");
         QTest::newRow("nothing of the user's: the machine's German")
-            << QByteArray() << std::int32_t{kLanguageGerman};
+            << QByteArray() << std::int32_t{ardevo::kLanguageGerman};
         QTest::newRow("the user's English wins")
-            << QByteArray("[Locale]\nLanguageID=1033\n") << std::int32_t{kLanguageEnglish};
+            << QByteArray("[Locale]\nLanguageID=1033\n") << std::int32_t{ardevo::kLanguageEnglish};
         QTest::newRow("the user's file without the key: the machine's")
-            << QByteArray("[Balance]\nBalanceModel=MYD\n") << std::int32_t{kLanguageGerman};
+            << QByteArray("[Balance]\nBalanceModel=MYD\n") << std::int32_t{ardevo::kLanguageGerman};
     }
     void machineDefaultsFillInWhatTheUserHasNotStored() {
         QFETCH(QByteArray, user);

@@ -127,14 +127,14 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::newRow("command family") << QStringList{"--model", "MYD"}
                                         << QStringList{"--model", "MYD", "--baud", "9600", "get"}
-                                        << kLanguageEnglish << TextId(4528) << "MYD";
+                                        << ardevo::kLanguageEnglish << TextId(4528) << "MYD";
         QTest::newRow("print-key family, not in remote mode")
             << QStringList{"--model", "ZOQ", "--local"} << QStringList{"--model", "ZOQ", "set", "x"}
-            << kLanguageEnglish << TextId(4529) << "ZOQ";
+            << ardevo::kLanguageEnglish << TextId(4529) << "ZOQ";
         QTest::newRow("German") << QStringList{"--model", "MYD"}
                                 << QStringList{"--model", "MYD", "--baud", "9600",
                                                "--lang",  "de",  "get"}
-                                << kLanguageGerman << TextId(4528) << "MYD";
+                                << ardevo::kLanguageGerman << TextId(4528) << "MYD";
     }
     void noDataNamesTheLikelyCauses() {
         QFETCH(QStringList, simArgs);
@@ -169,7 +169,7 @@ private slots:
         QVERIFY2(get.err.contains(Text(4523)), get.err.constData());
         const Result german =
             RunWithoutSerialDevices({"--model", "MYD", "--lang", "de", "set", "x"});
-        QVERIFY2(german.err.contains(Text(4523, kLanguageGerman)), german.err.constData());
+        QVERIFY2(german.err.contains(Text(4523, ardevo::kLanguageGerman)), german.err.constData());
         // A named port is tried as asked, and a balance that is there still answers.
         Sim sim({"--model", "MYD", "--header", "still here"});
         m_ports = sim.ports;
@@ -222,9 +222,9 @@ private slots:
         QFETCH(TextId, id);
         Sim sim({"--model", "MYD"});
         m_ports = sim.ports;
-        for (const std::int32_t language : {kLanguageGerman, kLanguageEnglish}) {
-            const Result r =
-                RunCli(QStringList{"--lang", language == kLanguageGerman ? "de" : "en"} + args);
+        for (const std::int32_t language : {ardevo::kLanguageGerman, ardevo::kLanguageEnglish}) {
+            const Result r = RunCli(
+                QStringList{"--lang", language == ardevo::kLanguageGerman ? "de" : "en"} + args);
             // The fixed words of the text, between its placeholders.
             const QByteArray all = r.out + r.err;
             for (const QByteArray& piece : Text(id, language).split('%')) {

@@ -41,7 +41,7 @@ class TstCliTrail : public cli_test::CliFixture {
             e.after = HeaderLines{"Line " + std::to_string(i), "", "", "", ""};
             e.ok = true;
             e.verified = i % 2 == 0;
-            QVERIFY(trail.Append(e));
+            QVERIFY(!trail.Append(e));
         }
     }
     void Rewrite(const std::function<void(QList<QByteArray>&)>& change) {
@@ -363,14 +363,14 @@ private slots:
             e.model = "MYD";
             e.after = HeaderLines{"Line", "", "", "", ""};
             ardevo::audit::Entry stored;
-            [&] { QVERIFY(trail.Append(ardevo::audit::BegunEntry(e), nullptr, &stored)); }();
+            [&] { QVERIFY(!trail.Append(ardevo::audit::BegunEntry(e), &stored)); }();
             return stored;
         };
         const ardevo::audit::Entry first = begin(0, "COM1");
         begin(1, "COM2");
         ardevo::audit::Entry done = ardevo::audit::DoneEntry(first, true, 0, true);
         done.time = "2026-12-22T06:02:00.000Z";
-        QVERIFY(trail.Append(done));
+        QVERIFY(!trail.Append(done));
         begin(3, "COM1");
 
         QFETCH(bool, spaced);

@@ -43,7 +43,7 @@ private slots:
         const std::string s = section.toStdString();
         const std::string e = entry.toStdString();
         const std::string written = "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0";
-        MemoryProfile user;
+        ardevo::MemoryProfile user;
         if (!stored.isEmpty()) {
             user.WriteProfileString(s, e, stored.toStdString());
         }

@@ -165,7 +165,7 @@ QString OpenAndExplainAsNobody(int language, OpenFailure expected) {
 }
 
 QString Text105(int language) {
-    return QString::fromStdString(GetTextUtf8(105, language));
+    return QString::fromStdString(ardevo::GetTextUtf8(105, language));
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ Q_DECLARE_METATYPE(Hold)
 class PortDiagnosisTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { g_languageId = kLanguageEnglish; }
+    void init() { g_languageId = ardevo::kLanguageEnglish; }
 
     void permissionDeniedNamesDeviceAndGroup_data() {
         QTest::addColumn<int>("language");
@@ -183,13 +183,13 @@ private slots:
         QTest::addColumn<bool>("usermodAdvice");
         QTest::addColumn<QString>("marker");
         QTest::newRow("English: dialout group, usermod advice")
-            << kLanguageEnglish << "dialout" << true << "then log out and log in again";
+            << ardevo::kLanguageEnglish << "dialout" << true << "then log out and log in again";
         QTest::newRow("German: dialout group, usermod advice")
-            << kLanguageGerman << "dialout" << true << "melden Sie sich danach ab";
+            << ardevo::kLanguageGerman << "dialout" << true << "melden Sie sich danach ab";
         QTest::newRow("English: root's group gets no usermod advice")
-            << kLanguageEnglish << "root" << false << "ask your administrator";
+            << ardevo::kLanguageEnglish << "root" << false << "ask your administrator";
         QTest::newRow("German: root's group gets no usermod advice")
-            << kLanguageGerman << "root" << false << "Bitten Sie Ihren Administrator";
+            << ardevo::kLanguageGerman << "root" << false << "Bitten Sie Ihren Administrator";
     }
     void permissionDeniedNamesDeviceAndGroup() {
         QFETCH(int, language);
@@ -226,21 +226,23 @@ private slots:
         QTest::addColumn<QString>("marker");
         QTest::addColumn<Hold>("hold");
         const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QTest::newRow("English: program named with its pid") << kLanguageEnglish << "ModemManager"
-                                                             << "ModemManager"
-                                                             << "is in use by" << Hold::Exclusive;
+        QTest::newRow("English: program named with its pid")
+            << ardevo::kLanguageEnglish << "ModemManager"
+            << "ModemManager"
+            << "is in use by" << Hold::Exclusive;
         QTest::newRow("German: program named with its pid")
-            << kLanguageGerman << "ModemManager"
+            << ardevo::kLanguageGerman << "ModemManager"
             << "ModemManager"
             << "wird von dem Programm" << Hold::Exclusive;
         QTest::newRow("English: whole name of a program longer than the kernel's 15 bytes")
-            << kLanguageEnglish << "" << self << "is in use by" << Hold::Exclusive;
+            << ardevo::kLanguageEnglish << "" << self << "is in use by" << Hold::Exclusive;
         // cat and screen take no lock; the line is busy all the same.
-        QTest::newRow("English: a program that took no lock") << kLanguageEnglish << "screen"
-                                                              << "screen"
-                                                              << "is in use by" << Hold::NoLock;
+        QTest::newRow("English: a program that took no lock")
+            << ardevo::kLanguageEnglish << "screen"
+            << "screen"
+            << "is in use by" << Hold::NoLock;
         QTest::newRow("German: a program that took no lock")
-            << kLanguageGerman << "screen"
+            << ardevo::kLanguageGerman << "screen"
             << "screen"
             << "wird von dem Programm" << Hold::NoLock;
     }
@@ -268,7 +270,7 @@ private slots:
         QVERIFY2(text.contains("ModemManager") && text.contains("brltty"), qPrintable(text));
         // The test process itself no longer holds the device, so it must not be named.
         QVERIFY2(!text.contains(QString::number(getpid())), qPrintable(text));
-        QCOMPARE(CSerialPort::Probe(kCom), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe(kCom), ardevo::kProbeInUse);
     }
 
     void holderHiddenFromAnOrdinaryUser_data() {
@@ -277,16 +279,16 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("marker");
         QTest::newRow("English: root's flock holder found through /proc/locks")
-            << kLanguageEnglish << int(Hold::Flock) << "ModemManager"
+            << ardevo::kLanguageEnglish << int(Hold::Flock) << "ModemManager"
             << "is in use by the program";
         QTest::newRow("German: root's flock holder found through /proc/locks")
-            << kLanguageGerman << int(Hold::Flock) << "ModemManager"
+            << ardevo::kLanguageGerman << int(Hold::Flock) << "ModemManager"
             << "wird von dem Programm";
         QTest::newRow("English: exclusive holder unseen, running brltty named as suspect")
-            << kLanguageEnglish << int(Hold::Exclusive) << "brltty"
+            << ardevo::kLanguageEnglish << int(Hold::Exclusive) << "brltty"
             << "Running now: brltty";
         QTest::newRow("German: exclusive holder unseen, running brltty named as suspect")
-            << kLanguageGerman << int(Hold::Exclusive) << "brltty"
+            << ardevo::kLanguageGerman << int(Hold::Exclusive) << "brltty"
             << "Zurzeit laufen: brltty";
     }
     void holderHiddenFromAnOrdinaryUser() {
@@ -316,18 +318,20 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("marker");
-        QTest::newRow("English: ARDEVO_PORTS names a missing node") << kLanguageEnglish << "missing"
-                                                                    << "does not exist (any more)";
-        QTest::newRow("German: ARDEVO_PORTS names a missing node") << kLanguageGerman << "missing"
-                                                                   << "nicht (mehr) vorhanden";
+        QTest::newRow("English: ARDEVO_PORTS names a missing node")
+            << ardevo::kLanguageEnglish << "missing"
+            << "does not exist (any more)";
+        QTest::newRow("German: ARDEVO_PORTS names a missing node")
+            << ardevo::kLanguageGerman << "missing"
+            << "nicht (mehr) vorhanden";
         QTest::newRow("English: pseudo-terminal gone with its master (adapter pulled)")
-            << kLanguageEnglish << "closed"
+            << ardevo::kLanguageEnglish << "closed"
             << "does not exist (any more)";
         QTest::newRow("English: the name means no device at all")
-            << kLanguageEnglish << "unassigned"
+            << ardevo::kLanguageEnglish << "unassigned"
             << "no device is connected under this name";
         QTest::newRow("German: the name means no device at all")
-            << kLanguageGerman << "unassigned"
+            << ardevo::kLanguageGerman << "unassigned"
             << "kein Gerät (mehr) angeschlossen";
     }
     void vanishedDeviceIsToldApart() {
@@ -358,9 +362,9 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("how");
         QTest::newRow("English: second open of a port this object holds")
-            << kLanguageEnglish << "reopen";
+            << ardevo::kLanguageEnglish << "reopen";
         QTest::newRow("German: second open of a port this object holds")
-            << kLanguageGerman << "reopen";
+            << ardevo::kLanguageGerman << "reopen";
     }
     void otherFailuresKeepText105() {
         QFETCH(int, language);
@@ -395,17 +399,17 @@ private slots:
         QTest::addColumn<QString>("marker");
         const QString en = "is not a serial device";
         const QString de = "ist keine serielle Schnittstelle";
-        QTest::newRow("English: regular file") << kLanguageEnglish << "file" << en;
-        QTest::newRow("German: regular file") << kLanguageGerman << "file" << de;
-        QTest::newRow("English: directory") << kLanguageEnglish << "dir" << en;
-        QTest::newRow("English: FIFO") << kLanguageEnglish << "fifo" << en;
-        QTest::newRow("English: /dev/null") << kLanguageEnglish << "/dev/null" << en;
-        QTest::newRow("German: /dev/null") << kLanguageGerman << "/dev/null" << de;
-        QTest::newRow("English: /dev/tty") << kLanguageEnglish << "/dev/tty"
+        QTest::newRow("English: regular file") << ardevo::kLanguageEnglish << "file" << en;
+        QTest::newRow("German: regular file") << ardevo::kLanguageGerman << "file" << de;
+        QTest::newRow("English: directory") << ardevo::kLanguageEnglish << "dir" << en;
+        QTest::newRow("English: FIFO") << ardevo::kLanguageEnglish << "fifo" << en;
+        QTest::newRow("English: /dev/null") << ardevo::kLanguageEnglish << "/dev/null" << en;
+        QTest::newRow("German: /dev/null") << ardevo::kLanguageGerman << "/dev/null" << de;
+        QTest::newRow("English: /dev/tty") << ardevo::kLanguageEnglish << "/dev/tty"
                                            << "a console";
-        QTest::newRow("German: /dev/tty") << kLanguageGerman << "/dev/tty"
+        QTest::newRow("German: /dev/tty") << ardevo::kLanguageGerman << "/dev/tty"
                                           << "eine Konsole";
-        QTest::newRow("English: /dev/console") << kLanguageEnglish << "/dev/console"
+        QTest::newRow("English: /dev/console") << ardevo::kLanguageEnglish << "/dev/console"
                                                << "a console";
     }
     void noSerialLineIsNamedForWhatItIs() {
@@ -455,7 +459,7 @@ private slots:
     }
 
     void transferFailureMessageExplainsOnly105() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings settings(profile);
         settings.SetPortMap(&Ports());
         settings.StorePort(kCom);
@@ -473,14 +477,14 @@ private slots:
         const QString text =
             QString::fromStdString(ardevo::TransferFailureMessage(105, fromSettings));
         QVERIFY2(text.contains(QString::fromStdString(device)), qPrintable(text));
-        QCOMPARE(ardevo::TransferFailureMessage(110, fromSettings), GetTextUtf8(110));
+        QCOMPARE(ardevo::TransferFailureMessage(110, fromSettings), ardevo::GetTextUtf8(110));
         // A transfer built without settings, as a batch run builds one, is told the same.
         CSerialPort batchPort;
-        const ardevo::Transfer link{batchPort, kCom,    kCommandDefaults, nullptr,
-                                    nullptr,   nullptr, &Ports()};
+        const ardevo::Transfer link{batchPort, kCom,    ardevo::kCommandDefaults, nullptr, nullptr,
+                                    nullptr,   &Ports()};
         QVERIFY_THROWS_EXCEPTION(TextId, link.Open());
         QCOMPARE(QString::fromStdString(ardevo::TransferFailureMessage(105, link)), text);
-        QCOMPARE(ardevo::TransferFailureMessage(110, link), GetTextUtf8(110));
+        QCOMPARE(ardevo::TransferFailureMessage(110, link), ardevo::GetTextUtf8(110));
     }
 
     void portToolTipAddsTheReasonForABusyPort() {
@@ -493,7 +497,7 @@ private slots:
         Holder holder(pty.SlavePath(), "brltty");
         QVERIFY(holder.Ready());
         const int probe = CSerialPort::Probe(kCom, Ports());
-        QCOMPARE(probe, kProbeInUse);
+        QCOMPARE(probe, ardevo::kProbeInUse);
         const QString tip = QString::fromStdString(ardevo::PortToolTip(Ports(), kCom, probe));
         QVERIFY2(tip.startsWith(QString::fromStdString(described)), qPrintable(tip));
         QVERIFY2(tip.contains("\"brltty\" (process " + QString::number(holder.Pid()) + ")"),
@@ -522,7 +526,7 @@ private slots:
             const int probe = CSerialPort::Probe(kCom, Ports());
             return std::to_string(probe) + "\n" + ardevo::PortToolTip(Ports(), kCom, probe);
         });
-        QVERIFY2(tip.startsWith(QString::number(kProbeInUse) + "\n"), qPrintable(tip));
+        QVERIFY2(tip.startsWith(QString::number(ardevo::kProbeInUse) + "\n"), qPrintable(tip));
         QVERIFY2(tip.contains("sudo usermod -aG dialout $USER"), qPrintable(tip));
         QVERIFY2(!tip.contains("is in use by"), qPrintable(tip));
     }

@@ -48,6 +48,10 @@ struct DialogRig : StandIns {
         dlg = std::make_unique<ui::CSetupDlg>(*view, services);
         view->handler = dlg.get();
         dlg->OnInitDialog();
+        // Shown and painted at once, as a front end's window is after its initialisation.
+        if (!dlg->EndedDuringInit()) {
+            dlg->OnShown();
+        }
         return *dlg;
     }
 

@@ -5,7 +5,6 @@
 // closed drop-down list being one line tall, as on the platform.
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -13,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ascii.h"
+#include "app/utf8.h"
 #include "ui/dialog_templates.h"
 #include "ui/dialog_view.h"
 
@@ -126,7 +127,7 @@ public:
             if (c == '&') {
                 ++i;
             }
-            characters += (c & 0xC0) != 0x80 ? 1 : 0;
+            characters += utf8::IsContinuation(text[i]) ? 0 : 1;
         }
         return characters * 4;
     }
@@ -345,7 +346,7 @@ private:
     // the entries these tests use).
     static std::string Folded(std::string text) {
         for (char& c : text) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = ascii::Lower(c);
         }
         return text;
     }

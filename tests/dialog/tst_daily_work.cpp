@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/ascii.h"
 #include "balance/header_set.h"
 #include "dialog_rig.h"
 #include "ui/window_texts.h"
@@ -403,7 +404,7 @@ private slots:
             const std::size_t at = text.find('&');
             QVERIFY2(at != std::string::npos && at + 1 < text.size(), text.c_str());
             QCOMPARE(text.find('&', at + 1), std::string::npos);
-            const char letter = static_cast<char>(std::tolower(text[at + 1]));
+            const char letter = ascii::Lower(text[at + 1]);
             QVERIFY2(letters.insert(letter).second, text.c_str());
         }
         QVERIFY(rig.Text(1001).find("&M") != std::string::npos ||

@@ -643,8 +643,8 @@ void TestDialog::notInWindows1252Refused() {
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
     QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::Ok);
     QCOMPARE(rig.view->Calls("SetProgressPos").size(), moves);  // the bar never moved
-    QVERIFY(!audit::ReadTrail(rig.trail.Path()).has_value() ||
-            audit::ReadTrail(rig.trail.Path())->entries.empty());
+    audit::Contents trail;
+    QVERIFY(audit::ReadTrail(rig.trail.Path(), trail) || trail.entries.empty());
 }
 
 void TestDialog::failedGetKeepsFields() {

@@ -59,7 +59,7 @@ void FillTrail(DialogRig& rig) {
               false, 5),
     };
     for (const audit::Entry& e : writes) {
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
     }
 }
 
@@ -224,7 +224,7 @@ private slots:
                                HeaderLines{"=HYPERLINK(\"http://x\")", "+49 30 1234"},
                                HeaderLines{"-- Lab 4 --", "@SUM(1)", "Lab 4"}, true, 0);
         e.identity = "0815";
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
         rig.Start();
         rig.files.answers = {path};
         rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {

@@ -156,15 +156,16 @@ private slots:
         QCOMPARE(question.buttons, BoxButtons::YesNo);
         QVERIFY(question.noByDefault);
         QCOMPARE(question.icon, BoxIcon::Warning);
-        const auto trail = audit::ReadTrail(with.rig.trail.Path());
+        audit::Contents trail;
+        const bool read = !audit::ReadTrail(with.rig.trail.Path(), trail);
         if (!yes) {
             QCOMPARE(with.rig.boxes.requests.size(), std::size_t{1});  // nothing more to say
-            QVERIFY(!trail.has_value() || trail->entries.empty());
+            QVERIFY(!read || trail.entries.empty());
             QCOMPARE(with.Status(), std::string("COM4 · MYD · failed: no data"));
             return;
         }
-        QVERIFY(trail.has_value() && !trail->entries.empty());
-        const audit::Entry& entry = trail->entries.back();
+        QVERIFY(read && !trail.entries.empty());
+        const audit::Entry& entry = trail.entries.back();
         QVERIFY(!entry.before.has_value());
         QCOMPARE(entry.after[0], std::string("Lab 9"));
     }

@@ -180,9 +180,9 @@ private slots:
         auto cat = Holder(bench.pty.SlavePath());
         QVERIFY(cat.Holding());
         const HolderRun run(ports.Holders());
-        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.Open("COM7", 0, 0), ardevo::kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::Held);
-        QCOMPARE(CSerialPort::Probe("COM7", ports), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ports), ardevo::kProbeInUse);
         QCOMPARE(census.Looks(), 2);
     }
 };

@@ -85,7 +85,7 @@ private slots:
         CSerialPort extra;
         extra.SetPortMap(&lines.map);
         const std::string last = "COM" + std::to_string(count + 1);
-        QCOMPARE(extra.Open(last, 0, 0), kErrorTooManyOpenFiles);
+        QCOMPARE(extra.Open(last, 0, 0), ardevo::kErrorTooManyOpenFiles);
         QVERIFY(!extra.IsOpen());
         QCOMPARE(KernelOutputSpeed(lines.ptys[count]->Slave()), 19200u);
         QVERIFY(!Exclusive(lines.ptys[count]->Slave()));

@@ -65,6 +65,21 @@ private slots:
         QCOMPARE(list.Ports()[1].probe, kProbeInUse);
     }
 
+    void lookListsWithoutOpening() {
+        FakeMachine machine;
+        machine.ports = {{"COM7", kProbeInUse}, {"COM3", kProbeFree}};
+        machine.devices["COM7"] = "USB serial (FT232R)";
+        PortList list;
+        QVERIFY(list.Look(machine.Survey()));
+        QVERIFY(machine.opened.empty());
+        QCOMPARE(Names(list), (QStringList{"COM3", "COM7"}));
+        QCOMPARE(list.Ports()[1].device, std::string("USB serial (FT232R)"));
+        QCOMPARE(list.Ports()[1].probe, kProbeFree);  // not known before it is opened
+        machine.ports.clear();
+        QVERIFY(!list.Look(machine.Survey()));
+        QVERIFY(list.Ports().empty());
+    }
+
     void refreshOpensOnlyNewNames() {
         FakeMachine machine;
         machine.ports = {{"COM3", kProbeFree}};

@@ -69,7 +69,7 @@ int OpenAsNobody() {
         }
         CSerialPort port;
         const std::uint32_t code = port.Open("COM7", 0, 0);
-        return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == kProbeInUse
+        return CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()) == ardevo::kProbeInUse
                    ? Encode(code, port.LastOpenFailure())
                    : -2;
     });
@@ -86,13 +86,13 @@ private slots:
         CSerialPort first;
         CSerialPort second;
         QCOMPARE(first.Open("COM7", 0, 0), 0u);
-        QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(second.Open("COM7", 0, 0), ardevo::kErrorAccessDenied);
         QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
         QVERIFY(!second.IsOpen());
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeInUse);
         QVERIFY(first.IsOpen());
         first.Close();
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
         QCOMPARE(second.Open("COM7", 0, 0), 0u);
     }
 
@@ -108,9 +108,9 @@ private slots:
         const int holder = open(bench.pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(useFlock ? flock(holder, LOCK_EX | LOCK_NB) : ioctl(holder, TIOCEXCL), 0);
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeInUse);
         CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.Open("COM7", 0, 0), ardevo::kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
         if (!useFlock) {
             ioctl(holder, TIOCNXCL);
@@ -136,12 +136,12 @@ private slots:
         QCOMPARE(ioctl(probe, TIOCGEXCL, &exclusive), 0);
         close(probe);
         QCOMPARE(exclusive, 1);  // the flag is still set
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7"), ardevo::kProbeFree);
         CSerialPort port;
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
         // Taken over, the port is held again as ever.
         CSerialPort second;
-        QCOMPARE(second.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(second.Open("COM7", 0, 0), ardevo::kErrorAccessDenied);
     }
 
     // What the window and the command line install in their entry: told to end in the middle
@@ -233,18 +233,18 @@ private slots:
         CSerialPort first;
         CSerialPort second;
         QCOMPARE(first.Open("COM7", 0, 0), 0u);
-        QCOMPARE(second.Open("COM8", 0, 0), kErrorAccessDenied);
+        QCOMPARE(second.Open("COM8", 0, 0), ardevo::kErrorAccessDenied);
         QCOMPARE(second.LastOpenFailure(), OpenFailure::Held);
-        QCOMPARE(CSerialPort::Probe("COM8", ardevo::test::NoMachineDevices()), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM8", ardevo::test::NoMachineDevices()), ardevo::kProbeInUse);
     }
 
     void portHeldByAnotherProcess() {
         PtyPort bench;
         auto child = HoldingChild("COM7");
         QVERIFY(child.Holding());
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeInUse);
         CSerialPort port;
-        QCOMPARE(port.Open("COM7", 0, 0), kErrorAccessDenied);
+        QCOMPARE(port.Open("COM7", 0, 0), ardevo::kErrorAccessDenied);
         QCOMPARE(port.LastOpenFailure(), OpenFailure::Held);
         child.Release();
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
@@ -261,7 +261,7 @@ private slots:
         CSerialPort holder;
         QCOMPARE(holder.Open("COM7", 0, 0), 0u);
         const int result = OpenAsNobody();
-        QCOMPARE(result, Encode(kErrorAccessDenied, OpenFailure::Held));
+        QCOMPARE(result, Encode(ardevo::kErrorAccessDenied, OpenFailure::Held));
     }
 
     void permissionDeniedIsNotHeld() {
@@ -275,7 +275,8 @@ private slots:
             QCOMPARE(chmod(bench.pty.SlavePath().c_str(), 0000), 0);
             CSerialPort port;
             const std::uint32_t code = port.Open("COM7", 0, 0);
-            QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeInUse);
+            QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()),
+                     ardevo::kProbeInUse);
             result = Encode(code, port.LastOpenFailure());
         }
         QCOMPARE(result, Encode(EACCES, OpenFailure::PermissionDenied));
@@ -303,12 +304,12 @@ private slots:
             CSerialPort port;
             QCOMPARE(port.Open("COM7", 0, 0), 0u);
         }
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
     }
 
     void probeLeavesThePortFreeAndUnlocked() {
         PtyPort bench;
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
         int exclusive = 1;
         QCOMPARE(ioctl(bench.pty.Slave(), TIOCGEXCL, &exclusive), 0);
         QCOMPARE(exclusive, 0);
@@ -320,7 +321,7 @@ private slots:
     void probeLeavesWaitingInputAlone() {
         PtyPort bench;
         QVERIFY(bench.pty.Send("keep"));
-        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
         pollfd pfd{bench.pty.Slave(), POLLIN, 0};
         QCOMPARE(poll(&pfd, 1, 1000), 1);
         char buffer[8] = {};
@@ -358,8 +359,8 @@ private slots:
         QCOMPARE(port.Open("COM3", 0, 0), std::uint32_t(ENOTTY));
         QCOMPARE(port.LastOpenFailure(), OpenFailure::NotATerminal);
         QVERIFY(!port.IsOpen());
-        QCOMPARE(port.WriteText("header"), kErrorInvalidHandle);
-        QCOMPARE(CSerialPort::Probe("COM3", ardevo::test::NoMachineDevices()), kProbeOther);
+        QCOMPARE(port.WriteText("header"), ardevo::kErrorInvalidHandle);
+        QCOMPARE(CSerialPort::Probe("COM3", ardevo::test::NoMachineDevices()), ardevo::kProbeOther);
         if (kind == "file") {
             QFile file(QString::fromStdString(path));
             QVERIFY(file.open(QIODevice::ReadOnly));

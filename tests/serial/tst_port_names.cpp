@@ -24,15 +24,15 @@ using ardevo::test::ScopedEnv;
 namespace {
 
 const char* const kPorts = ardevo::serialio::kPortsVariable;
-const char* const kSection = kSectionPorts;
+const char* const kSection = ardevo::kSectionPorts;
 
 // One run's map over a profile's lasting assignments (or none), listing the given devices in
 // place of the machine's, with the system consoles of `consoles` (none by default).
 struct MapRig {
-    explicit MapRig(std::vector<SerialDevice> listed, MemoryProfile* profile = nullptr,
+    explicit MapRig(std::vector<SerialDevice> listed, ardevo::MemoryProfile* profile = nullptr,
                     const std::string& consoles = "")
         : devices(std::move(listed)),
-          lasting(profile != nullptr ? std::make_unique<ProfilePortAssignments>(*profile)
+          lasting(profile != nullptr ? std::make_unique<ardevo::ProfilePortAssignments>(*profile)
                                      : nullptr),
           map(
               lasting.get(), [this] { return devices; }, consoles) {}
@@ -40,7 +40,7 @@ struct MapRig {
     std::string Describe(const std::string& name) { return map.DescribePort(name); }
 
     std::vector<SerialDevice> devices;
-    std::unique_ptr<ProfilePortAssignments> lasting;
+    std::unique_ptr<ardevo::ProfilePortAssignments> lasting;
     DevicePortMap map;
 };
 
@@ -102,15 +102,15 @@ private slots:
         const std::string n = name.toStdString();
         ardevo::test::PtyPair pty;
         ScopedEnv env(kPorts, n + "=" + pty.SlavePath() + ";COM1=" + pty.SlavePath());
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileString(kSection, n, pty.SlavePath());
         MapRig rig({Usb("/dev/ttyUSB0", "")}, &profile);
         QCOMPARE(rig.Resolve(n), std::string());
         QCOMPARE(rig.Describe(n), std::string());
         CSerialPort port;
         port.SetPortMap(&rig.map);
-        QCOMPARE(port.Open(n, 0, 0), kErrorFileNotFound);
-        QCOMPARE(CSerialPort::Probe(n, rig.map), kProbeMissing);
+        QCOMPARE(port.Open(n, 0, 0), ardevo::kErrorFileNotFound);
+        QCOMPARE(CSerialPort::Probe(n, rig.map), ardevo::kProbeMissing);
     }
 
     void variableAssignsForOneRun_data() {
@@ -158,7 +158,7 @@ private slots:
     }
 
     void variableBeforeProfileBeforeAutomatic() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileString(kSection, "COM3", "/dev/from-profile");
         MapRig rig({Usb("/dev/ttyUSB9", "")}, &profile);
         QCOMPARE(rig.Resolve("COM3"), std::string("/dev/from-profile"));
@@ -175,7 +175,7 @@ private slots:
     }
 
     void automaticAssignmentIsWrittenToTheProfile() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileString(kSection, "COM2", "/dev/absent-adapter");  // reserved, absent
         ScopedEnv env(kPorts, "COM1=/dev/pts/77");
         MapRig rig({Usb("/dev/ttyUSB1", "/dev/serial/by-id/usb-FTDI_A1B2C3-if00-port0"),
@@ -235,7 +235,7 @@ private slots:
                                              std::to_string(major(st.st_rdev)) + ":" +
                                              std::to_string(minor(st.st_rdev)) + "\n"));
         file.close();
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         MapRig rig({{console.SlavePath(), "", "", ""}, {adapter.SlavePath(), "", "", ""}}, &profile,
                    consoles.toStdString());
         QCOMPARE(rig.Resolve("COM1"), adapter.SlavePath());
@@ -261,7 +261,7 @@ private slots:
     // Two threads resolving names on one map while it assigns new devices: every device gets
     // one number, written once, and both threads see the same assignment.
     void assignmentIsSafeWhenTwoThreadsResolve() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         std::vector<SerialDevice> devices;
         for (int i = 0; i < 12; ++i) {
             devices.push_back({"/dev/ttyUSB" + std::to_string(i), "", "", ""});

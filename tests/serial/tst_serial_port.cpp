@@ -69,8 +69,8 @@ private slots:
         OpenedPort bench;
         CSerialPort& port = bench.port;
         const auto handle = port.Handle;
-        QCOMPARE(port.Open("COM7", 0, 0), kErrorAlreadyInitialized);
-        QCOMPARE(port.LastError, kErrorAlreadyInitialized);
+        QCOMPARE(port.Open("COM7", 0, 0), ardevo::kErrorAlreadyInitialized);
+        QCOMPARE(port.LastError, ardevo::kErrorAlreadyInitialized);
         QCOMPARE(port.Handle, handle);
         QCOMPARE(port.WriteText("ping"), 0u);
         QCOMPARE(bench.pty.ReceiveExactly(4), std::string("ping"));
@@ -102,16 +102,17 @@ private slots:
         QFETCH(QString, variable);
         ardevo::test::ScopedEnv env(ardevo::serialio::kPortsVariable, variable.toStdString());
         CSerialPort port;
-        QCOMPARE(port.Open("COM9", 0, 0), kErrorFileNotFound);
-        QCOMPARE(port.LastError, kErrorFileNotFound);
+        QCOMPARE(port.Open("COM9", 0, 0), ardevo::kErrorFileNotFound);
+        QCOMPARE(port.LastError, ardevo::kErrorFileNotFound);
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.LastOpenFailure(), ardevo::serialio::OpenFailure::NotFound);
-        QCOMPARE(CSerialPort::Probe("COM9", ardevo::test::NoMachineDevices()), kProbeMissing);
+        QCOMPARE(CSerialPort::Probe("COM9", ardevo::test::NoMachineDevices()),
+                 ardevo::kProbeMissing);
     }
 
     void probeOfFreePortLeavesItFree() {
         PtyPort bench;
-        QCOMPARE(CSerialPort::Probe("COM7"), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM7"), ardevo::kProbeFree);
         CSerialPort port;
         QCOMPARE(port.Open("COM7", 0, 0), 0u);
     }
@@ -157,15 +158,15 @@ private slots:
                 result = port.WritePaced(buffer, 3, &count, 1, 1);
                 break;
         }
-        QCOMPARE(result, kErrorInvalidHandle);
-        QCOMPARE(port.LastError, kErrorInvalidHandle);
+        QCOMPARE(result, ardevo::kErrorInvalidHandle);
+        QCOMPARE(port.LastError, ardevo::kErrorInvalidHandle);
         if (call == Call::Write || call == Call::WriteText || call == Call::Read ||
             call == Call::WritePaced) {
             QCOMPARE(count, 0u);
         }
         // Close of a closed port succeeds and keeps the code of the failed call.
         QCOMPARE(port.Close(), 0u);
-        QCOMPARE(port.LastError, kErrorInvalidHandle);
+        QCOMPARE(port.LastError, ardevo::kErrorInvalidHandle);
     }
 
     void modeOutOfRangeChangesNothing_data() {
@@ -186,8 +187,8 @@ private slots:
         const LineState before = StateOf(bench, port);
         const std::uint32_t result =
             handshake ? port.SetHandshake(mode) : port.SetReadTimeouts(mode);
-        QCOMPARE(result, kEInvalidArg);
-        QCOMPARE(port.LastError, kEInvalidArg);
+        QCOMPARE(result, ardevo::kEInvalidArg);
+        QCOMPARE(port.LastError, ardevo::kEInvalidArg);
         QVERIFY(StateOf(bench, port) == before);
     }
 
@@ -387,7 +388,7 @@ private slots:
         CSerialPort port;  // never opened: every chunk's write fails
         port.SetClock(&clock);
         std::uint32_t count = 99;
-        QCOMPARE(port.WritePaced("ABCDE", 5, &count, 7, 2), kErrorInvalidHandle);
+        QCOMPARE(port.WritePaced("ABCDE", 5, &count, 7, 2), ardevo::kErrorInvalidHandle);
         QCOMPARE(count, 0u);
         QCOMPARE(clock.sleeps, (std::vector<std::uint32_t>{7, 7, 7}));
     }
@@ -397,7 +398,7 @@ private slots:
         OpenedPort bench(&clock);
         CSerialPort& port = bench.port;
         std::uint32_t count = 99;
-        QCOMPARE(port.WritePaced("AB", 2, &count, 5, 0), kEInvalidArg);
+        QCOMPARE(port.WritePaced("AB", 2, &count, 5, 0), ardevo::kEInvalidArg);
         QCOMPARE(count, 0u);
         QCOMPARE(bench.pty.Receive(50), std::string());
     }
@@ -593,7 +594,7 @@ private slots:
         CSerialPort& port = bench.port;
         bench.pty.CloseMaster();
         // The kernel hangs the slave up: writes fail with EIO, which must not read as "held" (5).
-        QCOMPARE(port.WriteText("x"), kErrorIoDevice);
+        QCOMPARE(port.WriteText("x"), ardevo::kErrorIoDevice);
         std::string line;
         const auto before = std::chrono::steady_clock::now();
         std::clock_t cpuBefore = std::clock();
@@ -644,7 +645,7 @@ private slots:
         QFETCH(quint32, length);
         QFETCH(int, baudrate);
         QFETCH(quint32, boundMs);
-        QCOMPARE(WriteBoundMs(length, baudrate), boundMs);
+        QCOMPARE(ardevo::WriteBoundMs(length, baudrate), boundMs);
     }
 
     // XOFF without XON: the write gives up after its bound instead of waiting for ever.
@@ -671,7 +672,7 @@ private slots:
         std::uint32_t written = 99;
         const std::uint32_t result = paced ? port.WriteTextPaced("I4\r\n", &written, 5, 1)
                                            : port.WriteText("I4\r\n", &written);
-        QCOMPARE(result, kErrorTimeout);
+        QCOMPARE(result, ardevo::kErrorTimeout);
         QCOMPARE(written, 0u);
         QVERIFY2(clock.Now() > 3000 && clock.Now() < 3100,
                  qPrintable(QString::number(clock.Now())));
@@ -698,7 +699,7 @@ private slots:
         QFETCH(int, handshake);
         QFETCH(quint32, text);
         PtyPort bench;
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings settings(profile);
         settings.StorePort(port.toStdString());
         settings.StoreBaudrate(9600);
@@ -747,7 +748,7 @@ private slots:
         QFETCH(int, handshake);
         ardevo::test::ScopedEnv ports(ardevo::serialio::kPortsVariable,
                                       std::string("COM42=") + device);
-        QCOMPARE(CSerialPort::Probe("COM42", ardevo::test::NoMachineDevices()), kProbeFree);
+        QCOMPARE(CSerialPort::Probe("COM42", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
         CSerialPort port;
         QCOMPARE(port.Open("COM42", 0, 0), 0u);
         QCOMPARE(port.SetLine(baud, databits, parity, 0), 0u);

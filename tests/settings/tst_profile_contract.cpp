@@ -35,7 +35,7 @@ private slots:
         const auto c = ProfileContractRows()[static_cast<std::size_t>(row)];
         std::string read;
         if (backend == "memory") {
-            MemoryProfile profile;
+            ardevo::MemoryProfile profile;
             c.write(profile);
             read = c.read(profile);
             QCOMPARE(read, c.Expected(StoreKind::Typed));
@@ -43,8 +43,8 @@ private slots:
         }
         // A file per row: QSettings caches a file by path, size and modification time.
         const std::string path = m_dir.filePath(QString("row-%1.conf").arg(row)).toStdString();
-        c.write(*QtProfile::AtPath(path));
-        read = c.read(*QtProfile::AtPath(path));
+        c.write(*ardevo::QtProfile::AtPath(path));
+        read = c.read(*ardevo::QtProfile::AtPath(path));
         QCOMPARE(read, c.Expected(StoreKind::Text));
     }
 };

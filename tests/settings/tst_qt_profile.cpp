@@ -52,12 +52,12 @@ private slots:
     }
 
     void perUserFileIsNamedAfterTheApplication() {
-        QtProfile profile("Tool2");
+        ardevo::QtProfile profile("Tool2");
         QVERIFY(profile.WriteProfileInt("Locale", "LanguageID", 1031));
         const QString expected = m_home.filePath("ZOLM/Tool2.conf");
         QCOMPARE(QString::fromStdString(profile.FilePath()), expected);
         QVERIFY(QFile::exists(expected));
-        QtProfile other("Ardevo");
+        ardevo::QtProfile other("Ardevo");
         QCOMPARE(other.GetProfileInt("Locale", "LanguageID", 0), 0);
     }
 
@@ -86,7 +86,7 @@ private slots:
         // A file per row: QSettings caches a file by path, size and modification time.
         const QString path = Path(QString("ints-%1.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[COMSettings]\nBaudrate=" + stored + "\n");
-        auto profile = QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
         QTEST(profile->GetProfileInt("COMSettings", "Baudrate", 77), "expected");
     }
 
@@ -102,8 +102,9 @@ private slots:
     void integersRoundTrip() {
         QFETCH(int, value);
         const std::string path = Path("round.conf").toStdString();
-        QVERIFY(QtProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
-        QCOMPARE(QtProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345), value);
+        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
+        QCOMPARE(ardevo::QtProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345),
+                 value);
     }
 
     void textsRoundTrip_data() {
@@ -122,15 +123,15 @@ private slots:
     void textsRoundTrip() {
         QFETCH(QString, value);
         const std::string path = Path("texts.conf").toStdString();
-        QVERIFY(QtProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
-                                                            value.toStdString()));
-        QCOMPARE(QString::fromStdString(
-                     QtProfile::AtPath(path)->GetProfileString("Balance", "BalanceModel", "dflt")),
+        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
+                                                                    value.toStdString()));
+        QCOMPARE(QString::fromStdString(ardevo::QtProfile::AtPath(path)->GetProfileString(
+                     "Balance", "BalanceModel", "dflt")),
                  value);
     }
 
     void missingEntriesGiveDefaults() {
-        auto profile = QtProfile::AtPath(Path("missing.conf").toStdString());
+        auto profile = ardevo::QtProfile::AtPath(Path("missing.conf").toStdString());
         QCOMPARE(profile->GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
         QCOMPARE(profile->GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
     }
@@ -138,11 +139,11 @@ private slots:
     // A write is on disk when the call returns: another reader sees it at once.
     void writesArePersistentOnReturn() {
         const std::string path = Path("through.conf").toStdString();
-        auto writer = QtProfile::AtPath(path);
+        auto writer = ardevo::QtProfile::AtPath(path);
         CSettings settings(*writer);
         settings.Load();
         settings.StoreModel("MYD", true);
-        auto reader = QtProfile::AtPath(path);
+        auto reader = ardevo::QtProfile::AtPath(path);
         QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
         QCOMPARE(reader->GetProfileInt("COMSettings", "Baudrate", 0), 2400);
         QCOMPARE(reader->GetProfileInt("COMSettings", "Handshake", 0), 2);
@@ -152,7 +153,7 @@ private slots:
     void aFailedWriteIsReported() {
         const QString blocker = Path("not-a-folder");
         WriteFile(blocker, "x");
-        auto profile = QtProfile::AtPath((blocker + "/ardevo.conf").toStdString());
+        auto profile = ardevo::QtProfile::AtPath((blocker + "/ardevo.conf").toStdString());
         QVERIFY(!profile->WriteProfileInt("Locale", "LanguageID", 1033));
         QVERIFY(!profile->WriteProfileString("Balance", "BalanceModel", "RA"));
     }
@@ -178,15 +179,15 @@ private slots:
         for (const QString& n : neighbours) {
             WriteFile(path + "." + n, "[Balance]\nBalanceModel=kept");
         }
-        auto profile = QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
         QVERIFY(!QFileInfo::exists(path + ".lock"));
         for (const QString& n : neighbours) {
             QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
         }
         QVERIFY(profile->WriteProfileString("Balance", "BalanceModel", "OLYN"));
-        QCOMPARE(
-            QtProfile::AtPath(path.toStdString())->GetProfileString("Balance", "BalanceModel", ""),
-            std::string("OLYN"));
+        QCOMPARE(ardevo::QtProfile::AtPath(path.toStdString())
+                     ->GetProfileString("Balance", "BalanceModel", ""),
+                 std::string("OLYN"));
         for (const QString& n : neighbours) {
             QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
         }
@@ -231,7 +232,7 @@ private slots:
         QVERIFY(child >= 0);
         if (child == 0) {
             alarm(10);  // a blocking open ends the child, and the check below fails
-            auto profile = QtProfile::AtPath(path.toStdString());
+            auto profile = ardevo::QtProfile::AtPath(path.toStdString());
             const bool wrote = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
             const bool read = profile->GetProfileString("Balance", "BalanceModel", "") == "MYD";
             profile.reset();
@@ -267,7 +268,7 @@ private slots:
         close(ready[0]);
         close(ready[1]);
         QCOMPARE(ok, '1');
-        auto profile = QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
         const bool lockKept = QFileInfo::exists(path + ".lock");
         const bool temporaryKept = QFileInfo::exists(path + ".QwErTy");
         kill(owner, SIGKILL);
@@ -279,12 +280,13 @@ private slots:
     void aKilledWriterNeverLeavesAHalfFile() {
         const std::string path = Path("killed.conf").toStdString();
         const std::string pad(4096, 'x');
-        QVERIFY(QtProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
+        QVERIFY(
+            ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
         for (int round = 0; round < 12; ++round) {
             const pid_t child = fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                auto profile = QtProfile::AtPath(path);
+                auto profile = ardevo::QtProfile::AtPath(path);
                 for (int i = 1;; ++i) {
                     profile->WriteProfileString("Balance", "Blob",
                                                 "v" + std::to_string(i) + "-" + pad);
@@ -294,7 +296,7 @@ private slots:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
             const std::string blob =
-                QtProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
+                ardevo::QtProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
             QVERIFY2(blob.size() > pad.size() && blob[0] == 'v' &&
                          blob.compare(blob.size() - pad.size(), pad.size(), pad) == 0,
                      "the settings file was left incomplete");

@@ -5,7 +5,7 @@
 
 namespace {
 
-QStringList Writes(const MemoryProfile& p) {
+QStringList Writes(const ardevo::MemoryProfile& p) {
     QStringList out;
     for (const auto& w : p.Writes()) {
         out << QString::fromStdString(w);
@@ -15,7 +15,7 @@ QStringList Writes(const MemoryProfile& p) {
 
 // A profile whose writes fail from the n-th on (counting from 1), as a full disk or a
 // read-only settings file would; reads see what was written before.
-class FailingProfile : public MemoryProfile {
+class FailingProfile : public ardevo::MemoryProfile {
 public:
     explicit FailingProfile(int failFrom) : m_failFrom(failFrom) {}
     bool WriteValue(const std::string& section, const std::string& entry,
@@ -35,7 +35,7 @@ class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void firstStartWithAnEmptyProfile() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings s(profile);
         s.Load();
         QCOMPARE(s.GetModel(), std::string());
@@ -51,7 +51,7 @@ private slots:
     }
 
     void storedCatalogueModelInOtherCase() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileString("Balance", "BalanceModel", "myd");
         profile.WriteProfileInt("Balance", "MaxHeaderLength", 99);
         profile.WriteProfileInt("COMSettings", "Baudrate", 9600);
@@ -77,7 +77,7 @@ private slots:
 
     void storedUnknownModelKeepsItsLength() {
         QFETCH(bool, lengthStored);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileString("Balance", "BalanceModel", "Z-1000");
         if (lengthStored) {
             profile.WriteProfileInt("Balance", "MaxHeaderLength", 40);
@@ -113,7 +113,7 @@ private slots:
     void choosingAModel() {
         QFETCH(QString, model);
         QFETCH(bool, adopt);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings s(profile);
         s.Load();
         profile.ClearWrites();
@@ -125,7 +125,7 @@ private slots:
     }
 
     void adoptingCommandDefaults() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings s(profile);
         s.Load();
         s.StoreModel("OLPN", true);
@@ -147,7 +147,7 @@ private slots:
     void oddAndNegativeValuesSurviveLoad() {
         QFETCH(QString, entry);
         QFETCH(int, value);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         profile.WriteProfileInt("COMSettings", entry.toStdString(), value);
         profile.ClearWrites();
         CSettings s(profile);
@@ -164,7 +164,7 @@ private slots:
 
     // Every store writes first, even the same value again; nothing is compared or corrected.
     void storesWriteThroughEveryTime() {
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings s(profile);
         s.Load();
         profile.ClearWrites();
@@ -231,7 +231,7 @@ private slots:
 
     void templateModelName() {
         QFETCH(QString, model);
-        MemoryProfile profile;
+        ardevo::MemoryProfile profile;
         CSettings s(profile);
         s.StoreModel(model.toStdString(), false);
         QTEST(QString::fromStdString(s.GetTemplateModelName()), "expected");

@@ -43,8 +43,8 @@ private slots:
     void init() { g_languageId = 0; }
 
     void bothLanguagesHoldTheSameIds() {
-        const auto german = IdsOf(kLanguageGerman);
-        const auto english = IdsOf(kLanguageEnglish);
+        const auto german = IdsOf(ardevo::kLanguageGerman);
+        const auto english = IdsOf(ardevo::kLanguageEnglish);
         QCOMPARE(german.size(), english.size());
         QVERIFY(german == english);
         for (TextId id : RequiredIds()) {
@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<uint>("id");
         QTest::addColumn<QString>("expected");
-        const QString none = kNoI18n;
+        const QString none = ardevo::kNoI18n;
         QTest::newRow("English data bits label") << 1033 << 202u << "Databits:";
         QTest::newRow("German data bits label") << 1031 << 202u << "Daten-Bits:";
         QTest::newRow("empty entry of an existing block") << 1033 << 134u << none;
@@ -99,18 +99,18 @@ private slots:
         QFETCH(QString, expected);
         g_languageId = language;
         QCOMPARE(QString::fromStdString(GetText(id)), expected);
-        QCOMPARE(QString::fromStdString(GetTextUtf8(id)), expected);
+        QCOMPARE(QString::fromStdString(ardevo::GetTextUtf8(id)), expected);
     }
 
     void unknownLanguageYieldsMarkerForEveryId() {
         g_languageId = 1036;
         for (TextId id : RequiredIds()) {
-            QCOMPARE(GetText(id), std::string(kNoI18n));
+            QCOMPARE(GetText(id), std::string(ardevo::kNoI18n));
         }
     }
 
     void germanSharpSIsOneByteInWindows1252() {
-        g_languageId = kLanguageGerman;
+        g_languageId = ardevo::kLanguageGerman;
         const auto encoded = ardevo::cp1252::FromUtf8(GetText(254));
         QVERIFY(encoded.complete());
         QCOMPARE(encoded.bytes.size(), std::size_t(12));
@@ -118,9 +118,9 @@ private slots:
     }
 
     void aChangeOfLanguageAffectsOnlyLaterLookups() {
-        g_languageId = kLanguageGerman;
+        g_languageId = ardevo::kLanguageGerman;
         const std::string before = GetText(203);
-        g_languageId = kLanguageEnglish;
+        g_languageId = ardevo::kLanguageEnglish;
         QCOMPARE(QString::fromStdString(before), QString::fromUtf8("Parität:"));
         QCOMPARE(GetText(203), std::string("Parity:"));
     }
@@ -144,7 +144,7 @@ private slots:
         qputenv("LANG", lang);
         g_languageId = 0;
         QCOMPARE(QString::fromStdString(GetText(202)), expected);
-        QCOMPARE(QString::fromStdString(GetTextUtf8(202, 0)), expected);
+        QCOMPARE(QString::fromStdString(ardevo::GetTextUtf8(202, 0)), expected);
     }
 };
 

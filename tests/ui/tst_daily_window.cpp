@@ -215,7 +215,7 @@ private slots:
         e.after = {"Lab"};
         e.verified = true;
         e.ok = true;
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
         rig.Start();
         rig.dialog->show();
         QStringList cells;

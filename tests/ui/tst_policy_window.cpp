@@ -42,6 +42,15 @@ struct ReasonSeen {
     bool okEnabledAfterTyping = false;
 };
 
+// The trail at `path`, whole; none when it cannot be read.
+std::optional<audit::Contents> TrailAt(const std::string& path) {
+    audit::Contents contents;
+    if (audit::ReadTrail(path, contents)) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
 QString StatusLine(const WindowRig& rig) {
     return rig.Get<QLabel>(1043)->text();
 }
@@ -144,7 +153,7 @@ void TestPolicyWindow::writesGoToThePolicysTrail() {
     QVERIFY(Start([&](WindowRig& rig) { rig.policy.directory = shared; }));
     Write();
     QCOMPARE(BoxTexts(m_rig->boxes), std::vector<std::string>{GetTextUtf8(108)});
-    const auto trail = audit::ReadTrail(shared + "/header-log.jsonl");
+    const auto trail = TrailAt(shared + "/header-log.jsonl");
     QVERIFY(trail.has_value());
     QCOMPARE(trail->entries.size(), std::size_t(2));
     QVERIFY(trail->entries[0].IsBegun());
@@ -156,7 +165,7 @@ void TestPolicyWindow::writesGoToThePolicysTrail() {
     // The next press is a run of its own.
     m_rig->boxes.requests.clear();
     Write();
-    const auto after = audit::ReadTrail(shared + "/header-log.jsonl");
+    const auto after = TrailAt(shared + "/header-log.jsonl");
     QCOMPARE(after->entries.size(), std::size_t(4));
     QVERIFY(after->entries[2].runId != after->entries[0].runId);
 }
@@ -183,7 +192,7 @@ void TestPolicyWindow::reasonDialog() {
     QCOMPARE(seen.caption, QString("Reason for the change"));
     QCOMPARE(seen.prompt, QString::fromStdString(GetTextUtf8(ui::kTextReasonPrompt)));
     QCOMPARE(seen.okEnabledAfterTyping, okEnabled);
-    const auto trail = audit::ReadTrail(m_rig->trail.Path());
+    const auto trail = TrailAt(m_rig->trail.Path());
     QVERIFY(trail.has_value());
     if (recorded.isEmpty()) {
         QVERIFY(trail->entries.empty());
@@ -268,7 +277,7 @@ void TestPolicyWindow::overruledSettingIsSaidOnce() {
     Write();
     QVERIFY(!StatusLine(*m_rig).contains(note));
     // Kept all the same: the policy requires it.
-    const auto trail = audit::ReadTrail(m_rig->trail.Path());
+    const auto trail = TrailAt(m_rig->trail.Path());
     QCOMPARE(trail->entries.size(), std::size_t(4));
 }
 
@@ -292,7 +301,7 @@ void TestPolicyWindow::historyShowsTheChainsVerdict() {
         e.after = {"write " + std::to_string(n)};
         e.ok = true;
         e.verified = false;
-        QVERIFY(rig.trail.Append(e));
+        QVERIFY(!rig.trail.Append(e));
     }
     if (!edit.isEmpty()) {
         QFile file(QString::fromStdString(rig.trail.Path()));

@@ -38,7 +38,7 @@ Result Run(const QStringList& args, const QMap<QString, QString>& set = {}) {
 }
 
 QByteArray English(TextId id) {
-    return QByteArray::fromStdString(GetTextUtf8(id, kLanguageEnglish));
+    return QByteArray::fromStdString(ardevo::GetTextUtf8(id, ardevo::kLanguageEnglish));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_message_boxes.h"
@@ -44,6 +45,7 @@ private slots:
     void unownedBoxLeavesWindowUsable();
     void ownedBoxCaptionAndIcon();
     void missingPortEndsTheProcess();
+    void portsOpenAfterTheFirstFrame();
 };
 
 void TestStartup::applicationNameIsTheFileBaseName() {
@@ -61,6 +63,7 @@ void TestStartup::settingsRootFollowsTheName() {
     services.probePort = [](const std::string& n) {
         return n == "COM2" ? kProbeFree : kProbeMissing;
     };
+    services.portPresent = [](const std::string& n) { return n == "COM2"; };
     services.describePort = [](const std::string&, int) { return std::string(); };
     QCOMPARE(ui::CSetupApp().InitInstance(services), 0);
     const QString file = home.path() + "/ZOLM/tst_startup.conf";
@@ -314,6 +317,7 @@ void TestStartup::missingPortEndsTheProcess() {
     QVERIFY(child >= 0);
     if (child == 0) {
         WindowRig rig;
+        rig.ports.clear();
         ui::SetupServices services = rig.Services();
         services.exitProcess = nullptr;  // the program's own
         services.probePort = [](const std::string&) { return kProbeMissing; };
@@ -325,6 +329,60 @@ void TestStartup::missingPortEndsTheProcess() {
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 1);
+}
+
+namespace {
+
+// Counts the frames a window has painted.
+class PaintCounter : public QObject {
+public:
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        frames += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+}  // namespace
+
+// Opening a device can take seconds (a Bluetooth port connects first): the window lists the
+// names it sees at once and opens them only once its first frame is painted.
+void TestStartup::portsOpenAfterTheFirstFrame() {
+    WindowRig rig;
+    PaintCounter painted;
+    std::vector<int> framesAtOpen;  // frames painted when each name was opened
+    ui::SetupServices services = rig.Services();
+    services.probePort = [&](const std::string& name) {
+        framesAtOpen.push_back(painted.frames);
+        if (!rig.ports.count(name)) {
+            return kProbeMissing;
+        }
+        return name == "COM3" ? kProbeInUse : kProbeFree;
+    };
+    services.describePort = [](const std::string& name, int probe) {
+        return name + (probe == kProbeInUse ? " in use" : " free");
+    };
+    ui::QtSetupWindow dialog(services);
+    dialog.installEventFilter(&painted);
+    dialog.OnInitDialog();
+    auto* list = qobject_cast<ui::DropDownList*>(dialog.Control(1008));
+    QCOMPARE(Entries(list), (QStringList{"COM1", "COM3"}));
+    QVERIFY(framesAtOpen.empty());
+    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM3 free"));
+
+    dialog.show();
+    QTRY_VERIFY(!framesAtOpen.empty());
+    QCOMPARE(framesAtOpen.size(), std::size_t{100});  // every name, once
+    QVERIFY(*std::min_element(framesAtOpen.begin(), framesAtOpen.end()) > 0);
+    QCOMPARE(Entries(list), (QStringList{"COM1", "COM3"}));
+    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM3 in use"));
+    QCOMPARE(list->currentText(), QStringLiteral("COM1"));
+
+    // Painting again opens nothing again; the live list opens only names that appear.
+    framesAtOpen.clear();
+    dialog.repaint();
+    QApplication::processEvents();
+    QVERIFY(framesAtOpen.empty());
 }
 
 QTEST_MAIN(TestStartup)

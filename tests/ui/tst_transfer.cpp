@@ -415,12 +415,12 @@ void TestTransfer::writeThatDidNotTakeIsNotConfirmed() {
     QCOMPARE(texts[0],
              GetTextUtf8(3151) + "\nLine 2: sent \"new two\", the balance holds \"kept\".");
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
-    const auto trail = audit::ReadTrail(rig.trail.Path());
-    QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
-    QVERIFY(trail->entries[0].IsBegun());
-    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
-    const audit::Entry& entry = trail->entries[1];
+    audit::Contents trail;
+    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
+    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
+    QVERIFY(trail.entries[0].IsBegun());
+    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
+    const audit::Entry& entry = trail.entries[1];
     QCOMPARE(entry.verified, std::optional<bool>(false));
     QVERIFY(!entry.ok);
     QCOMPARE(entry.after[1], std::string("new two"));
@@ -447,11 +447,11 @@ void TestTransfer::writeThatTookButCannotBeReadBackIsNoFailure() {
                  "The header lines were written, but could not be read back to confirm them: " +
                  GetTextUtf8(110)});
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
-    const auto trail = audit::ReadTrail(rig.trail.Path());
-    QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
-    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
-    const audit::Entry& entry = trail->entries[1];
+    audit::Contents trail;
+    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
+    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
+    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
+    const audit::Entry& entry = trail.entries[1];
     QVERIFY(entry.ok);
     QCOMPARE(entry.code, 0);
     QCOMPARE(entry.verified, std::optional<bool>());
@@ -477,12 +477,12 @@ void TestTransfer::writesAreRecorded() {
     SetFields(rig, {"Lab 7", "", "", "", ""});
     rig.Get<QPushButton>(1024)->click();
     QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(108));
-    const auto trail = audit::ReadTrail(rig.trail.Path());
-    QVERIFY(trail.has_value());
-    QCOMPARE(trail->entries.size(), std::size_t(2));  // begun, then done
-    QVERIFY(trail->entries[0].IsBegun());
-    QCOMPARE(trail->entries[1].begun, trail->entries[0].seq);
-    const audit::Entry& entry = trail->entries[1];
+    audit::Contents trail;
+    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
+    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
+    QVERIFY(trail.entries[0].IsBegun());
+    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
+    const audit::Entry& entry = trail.entries[1];
     QVERIFY(entry.ok);
     QCOMPARE(entry.model, model.toStdString());
     QCOMPARE(entry.after[0], std::string("Lab 7"));

@@ -2,6 +2,7 @@
 // on the way, a torn last line skipped and never joined to the next entry, non-ASCII paths.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/win32/utf16.h"
@@ -43,6 +44,11 @@ void AppendRaw(const std::string& path, const std::string& bytes) {
     CloseHandle(h);
 }
 
+// A failure's words, "" for none, so that a failed check shows why.
+std::string Said(const std::optional<ardevo::TextMessage>& problem) {
+    return problem ? problem->Text() : std::string();
+}
+
 }  // namespace
 
 CHECK_CASE("audit trail: appends, skips a torn line, keeps the next entry whole") {
@@ -50,25 +56,24 @@ CHECK_CASE("audit trail: appends, skips a torn line, keeps the next entry whole"
     const std::string dir = TempDirectory() + "-M\xC3\xBCller";
     const std::string path = dir + "\\ZOLM\\ardevo\\header-log.jsonl";
     ardevo::audit::AuditTrail trail(path);
-    std::string why;
-    EXPECT(trail.Append(Sample("one"), &why));
-    EXPECT_EQ(why, std::string());
+    EXPECT_EQ(Said(trail.Append(Sample("one"))), std::string());
     AppendRaw(path, ardevo::audit::ToJsonLine(Sample("torn")).substr(0, 30));
-    EXPECT(trail.Append(Sample("two"), &why));
-    const auto c = ardevo::audit::ReadTrail(path);
-    EXPECT(c.has_value());
-    if (!c) {
+    EXPECT_EQ(Said(trail.Append(Sample("two"))), std::string());
+    ardevo::audit::Contents contents;
+    const auto problem = ardevo::audit::ReadTrail(path, contents);
+    EXPECT_EQ(Said(problem), std::string());
+    if (problem) {
         return;
     }
-    EXPECT_EQ(c->entries.size(), std::size_t(2));
-    EXPECT_EQ(c->skipped, std::size_t(1));
-    if (c->entries.size() == 2) {
-        EXPECT_EQ(c->entries[0].after[0], std::string("one"));
-        EXPECT_EQ(c->entries[1].after[0], std::string("two"));
-        EXPECT_EQ(c->entries[1].after[2], std::string("Gr\xF6\xDF"
-                                                      "e"));
-        EXPECT(!c->entries[1].user.empty());
-        EXPECT(!c->entries[1].host.empty());
+    EXPECT_EQ(contents.entries.size(), std::size_t(2));
+    EXPECT_EQ(contents.skipped, std::size_t(1));
+    if (contents.entries.size() == 2) {
+        EXPECT_EQ(contents.entries[0].after[0], std::string("one"));
+        EXPECT_EQ(contents.entries[1].after[0], std::string("two"));
+        EXPECT_EQ(contents.entries[1].after[2], std::string("Gr\xF6\xDF"
+                                                            "e"));
+        EXPECT(!contents.entries[1].user.empty());
+        EXPECT(!contents.entries[1].host.empty());
     }
     DeleteFileW(WideFromUtf8(path).c_str());
     RemoveDirectoryW(WideFromUtf8(dir + "\\ZOLM\\ardevo").c_str());

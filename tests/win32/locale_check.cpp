@@ -50,15 +50,15 @@ CHECK_CASE("locale: GetText gives the catalogue's text in the thread's code page
     const std::int32_t before = g_languageId;
     WithThreadLocale(0x0407, [] {
         ROW("id 254 in German: 12 bytes");
-        g_languageId = kLanguageGerman;
+        g_languageId = ardevo::kLanguageGerman;
         const std::string text = GetText(254);
         EXPECT_EQ(text, std::string("Gro\xDF (Alles)"));
         EXPECT_EQ(text.size(), static_cast<std::size_t>(12));
         ROW("id 202 in English");
-        g_languageId = kLanguageEnglish;
+        g_languageId = ardevo::kLanguageEnglish;
         EXPECT_EQ(GetText(202), std::string("Databits:"));
         ROW("a missing text stays the marker");
-        EXPECT_EQ(GetText(134), std::string(kNoI18n));
+        EXPECT_EQ(GetText(134), std::string(ardevo::kNoI18n));
     });
     g_languageId = before;
 }
@@ -72,10 +72,10 @@ CHECK_CASE("locale: the user's language names German or English for the catalogu
     if (expected == "de") {
         ROW("German desktop: " + name);
         EXPECT_EQ(name.substr(0, 3), std::string("de_"));
-        EXPECT_EQ(DesktopLanguage(), kLanguageGerman);
+        EXPECT_EQ(ardevo::DesktopLanguage(), ardevo::kLanguageGerman);
     } else if (expected == "en") {
         ROW("English desktop: " + name);
         EXPECT_EQ(name.substr(0, 3), std::string("en_"));
-        EXPECT_EQ(DesktopLanguage(), kLanguageEnglish);
+        EXPECT_EQ(ardevo::DesktopLanguage(), ardevo::kLanguageEnglish);
     }
 }

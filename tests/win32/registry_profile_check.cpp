@@ -80,7 +80,7 @@ std::vector<BYTE> BytesOf(const std::wstring& text) {
 
 CHECK_CASE("registry: the application name picks the key under Software\\ZOLM") {
     ScratchKey scratch("name");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     EXPECT_EQ(profile.KeyPath(), scratch.Path());
     EXPECT(profile.WriteProfileString("COMSettings", "COMPort", "COM7"));
     DWORD type = 0;
@@ -95,17 +95,17 @@ CHECK_CASE("registry: the profile contract that every backend keeps") {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ROW(rows[i].name.c_str());
         ScratchKey scratch("contract-" + std::to_string(i));
-        RegistryProfile writer(scratch.Name());
+        ardevo::RegistryProfile writer(scratch.Name());
         rows[i].write(writer);
         // What the next profile object sees is what reached the registry.
-        RegistryProfile reader(scratch.Name());
+        ardevo::RegistryProfile reader(scratch.Name());
         EXPECT_EQ(rows[i].read(reader), rows[i].Expected(ardevo::test::StoreKind::Typed));
     }
 }
 
 CHECK_CASE("registry: a missing entry, section or key reads as the default") {
     ScratchKey scratch("missing");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     ROW("no key at all");
     EXPECT_EQ(profile.GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
     EXPECT_EQ(profile.GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
@@ -119,7 +119,7 @@ CHECK_CASE("registry: a missing entry, section or key reads as the default") {
 
 CHECK_CASE("registry: texts come back as written, stored as UTF-16 REG_SZ") {
     ScratchKey scratch("text");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     struct Row {
         const char* name;
         std::string utf8;
@@ -151,7 +151,7 @@ CHECK_CASE("registry: texts come back as written, stored as UTF-16 REG_SZ") {
 
 CHECK_CASE("registry: integers are REG_DWORD, negatives as two's complement") {
     ScratchKey scratch("int");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     struct Row {
         const char* name;
         std::int32_t value;
@@ -188,7 +188,7 @@ CHECK_CASE("registry: integers are REG_DWORD, negatives as two's complement") {
 
 CHECK_CASE("registry: a value of the wrong type reads as the default") {
     ScratchKey scratch("type");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     const std::wstring text = L"1200";
     const DWORD dword = 9600;
     const unsigned long long qword = 9600;
@@ -228,7 +228,7 @@ CHECK_CASE("registry: a value of the wrong type reads as the default") {
 
 CHECK_CASE("registry: a text stored without its terminator, or with two, reads to the first") {
     ScratchKey scratch("term");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     const wchar_t bare[] = {L'C', L'O', L'M', L'3'};
     const wchar_t twoTexts[] = {L'A', L'\0', L'B', L'\0'};
     const wchar_t odd[] = {L'C', L'O', L'M', L'4'};
@@ -246,13 +246,13 @@ CHECK_CASE("registry: a text stored without its terminator, or with two, reads t
 CHECK_CASE("registry: a write is there for the next profile object at once") {
     ScratchKey scratch("persist");
     {
-        RegistryProfile first(scratch.Name());
+        ardevo::RegistryProfile first(scratch.Name());
         EXPECT(first.WriteProfileString("Locale", "Note",
                                         "Gr\xC3\xB6\xC3\x9F"
                                         "e"));
         EXPECT(first.WriteProfileInt("Locale", "LanguageID", 1031));
     }
-    RegistryProfile second(scratch.Name());
+    ardevo::RegistryProfile second(scratch.Name());
     EXPECT_EQ(second.GetProfileString("Locale", "Note", ""), std::string("Gr\xC3\xB6\xC3\x9F"
                                                                          "e"));
     EXPECT_EQ(second.GetProfileInt("Locale", "LanguageID", 0), 1031);
@@ -260,7 +260,7 @@ CHECK_CASE("registry: a write is there for the next profile object at once") {
 
 CHECK_CASE("registry: first start of the settings store writes every entry but the model") {
     ScratchKey scratch("settings");
-    RegistryProfile profile(scratch.Name());
+    ardevo::RegistryProfile profile(scratch.Name());
     CSettings settings(profile);
     settings.Load();
     EXPECT_EQ(settings.GetPort(), std::string("COM1"));
@@ -305,7 +305,7 @@ CHECK_CASE("registry: the machine's presets fill in what the user has not stored
     const DWORD machineBits = 7;
     scratch.Put("COMSettings", "Databits", REG_DWORD, &machineBits, sizeof machineBits,
                 HKEY_LOCAL_MACHINE);
-    auto profile = RegistryProfile::AtKey(scratch.Path());
+    auto profile = ardevo::RegistryProfile::AtKey(scratch.Path());
     ROW("nothing of the user's: the machine's");
     EXPECT_EQ(profile->GetProfileInt("Locale", "LanguageID", -1), 1031);
     EXPECT_EQ(profile->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));

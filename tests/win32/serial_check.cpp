@@ -77,20 +77,20 @@ CHECK_CASE("serial: a port that does not exist opens with 2 and probes as missin
     for (const char* name : {"COM57", "COM100", "COM0", "com3"}) {
         ROW(name);
         CSerialPort port;
-        EXPECT_EQ(port.Open(name, 0, 0), kErrorFileNotFound);
-        EXPECT_EQ(port.LastError, kErrorFileNotFound);
+        EXPECT_EQ(port.Open(name, 0, 0), ardevo::kErrorFileNotFound);
+        EXPECT_EQ(port.LastError, ardevo::kErrorFileNotFound);
         EXPECT(!port.IsOpen());
         EXPECT(port.LastOpenFailure() == ardevo::serialio::OpenFailure::NotFound);
-        EXPECT_EQ(CSerialPort::Probe(name), kProbeMissing);
+        EXPECT_EQ(CSerialPort::Probe(name), ardevo::kProbeMissing);
     }
     ROW("closed port");
     CSerialPort port;
-    EXPECT_EQ(port.SetLine(9600, 8, 0, 0), kErrorInvalidHandle);
-    EXPECT_EQ(port.SetHandshake(0), kErrorInvalidHandle);
-    EXPECT_EQ(port.SetReadTimeouts(0), kErrorInvalidHandle);
-    EXPECT_EQ(port.Write("x", 1), kErrorInvalidHandle);
+    EXPECT_EQ(port.SetLine(9600, 8, 0, 0), ardevo::kErrorInvalidHandle);
+    EXPECT_EQ(port.SetHandshake(0), ardevo::kErrorInvalidHandle);
+    EXPECT_EQ(port.SetReadTimeouts(0), ardevo::kErrorInvalidHandle);
+    EXPECT_EQ(port.Write("x", 1), ardevo::kErrorInvalidHandle);
     char one = 0;
-    EXPECT_EQ(port.Read(&one, 1), kErrorInvalidHandle);
+    EXPECT_EQ(port.Read(&one, 1), ardevo::kErrorInvalidHandle);
     EXPECT_EQ(port.Close(), 0u);
     EXPECT(!port.Flush());
 }
@@ -103,7 +103,7 @@ CHECK_CASE("serial: a mapped port opens, refuses a second open and takes its set
         check::Skip("no port=COMn mapped to a pseudo-terminal");
         return;
     }
-    EXPECT_EQ(CSerialPort::Probe(name), kProbeFree);
+    EXPECT_EQ(CSerialPort::Probe(name), ardevo::kProbeFree);
     CSerialPort port;
     ROW("open");
     EXPECT_EQ(port.Open(name, 4096, 4096), 0u);
@@ -113,7 +113,7 @@ CHECK_CASE("serial: a mapped port opens, refuses a second open and takes its set
     }
     EXPECT_EQ(TimeoutsOf(port).ReadIntervalTimeout, MAXDWORD);
     ROW("second open");
-    EXPECT_EQ(port.Open(name, 0, 0), kErrorAlreadyInitialized);
+    EXPECT_EQ(port.Open(name, 0, 0), ardevo::kErrorAlreadyInitialized);
     EXPECT(port.IsOpen());
     ROW("line");
     EXPECT_EQ(port.SetLine(9600, 8, 2, 0), 0u);
@@ -132,8 +132,8 @@ CHECK_CASE("serial: a mapped port opens, refuses a second open and takes its set
     }
     EXPECT_EQ(dcb.fOutX, 0u);
     ROW("a handshake mode out of range changes nothing");
-    EXPECT_EQ(port.SetHandshake(3), kEInvalidArg);
-    EXPECT_EQ(port.LastError, kEInvalidArg);
+    EXPECT_EQ(port.SetHandshake(3), ardevo::kEInvalidArg);
+    EXPECT_EQ(port.LastError, ardevo::kEInvalidArg);
     EXPECT_EQ(StateOf(port).fOutxCtsFlow, 1u);
     ROW("software handshake");
     EXPECT_EQ(port.SetHandshake(2), 0u);
@@ -165,7 +165,7 @@ CHECK_CASE("serial: a mapped port opens, refuses a second open and takes its set
     EXPECT_EQ(t.ReadTotalTimeoutConstant, 0u);
     EXPECT_EQ(t.WriteTotalTimeoutConstant, 1234u);
     EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 7u);
-    EXPECT_EQ(port.SetReadTimeouts(2), kEInvalidArg);
+    EXPECT_EQ(port.SetReadTimeouts(2), ardevo::kEInvalidArg);
     EXPECT_EQ(TimeoutsOf(port).ReadIntervalTimeout, 0u);
     EXPECT_EQ(port.SetReadTimeouts(0), 0u);
     EXPECT_EQ(TimeoutsOf(port).ReadIntervalTimeout, MAXDWORD);
@@ -203,7 +203,8 @@ CHECK_CASE("serial: writes are bounded and the line comes back as found at close
     }
     const DCB found = StateOf(port);
     ROW("write time-outs at open");
-    EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutConstant, static_cast<DWORD>(kWriteFloorMs));
+    EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutConstant,
+              static_cast<DWORD>(ardevo::kWriteFloorMs));
     ROW("write time-outs follow the speed: two ten-bit characters a byte");
     EXPECT_EQ(port.SetLine(1200, 7, 2, 0), 0u);
     EXPECT_EQ(TimeoutsOf(port).WriteTotalTimeoutMultiplier, 17u);

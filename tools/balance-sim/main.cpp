@@ -191,7 +191,7 @@ Arguments Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     Arguments args = Parse(argc, argv);
-    const BalanceModel* row = FindModel(args.model);
+    const BalanceModel* row = ardevo::FindModel(args.model);
     auto family = OptionsForModel(args.model);
     if (row == nullptr || !family) {
         Usage("no model \"" + args.model + "\" in the catalogue");

@@ -148,8 +148,9 @@ void Set(const Options& o, CSettings& settings, const BalanceModel& row, const H
             }
             return Fail(out, w.code, w.error);
         case WriteEnd::Refused:
+            // Refused only where the begun entry could not be kept, which the recorder says.
             return Fail(out, w.code,
-                        Problem{kTextNotRecorded, {out.recorder.Problem().value_or("")}}.Text());
+                        Problem{kTextNotRecorded, {out.recorder.Problem()->Text()}}.Text());
         case WriteEnd::NoOperation:
         case WriteEnd::Unchanged:  // set always writes: never asked for
         case WriteEnd::Compared:
@@ -210,9 +211,8 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
     }
     TrafficTraceFile trace;
     if (o.trace) {
-        if (auto reason = trace.Open(*o.trace, "ardevo-cli")) {
-            return Fail(out, kExitUsage,
-                        Problem{kTextCannotWriteTrace, {*o.trace, *reason}}.Text());
+        if (auto problem = trace.Open(*o.trace, "ardevo-cli")) {
+            return Fail(out, kExitUsage, problem->Text());
         }
         trace.Note(settings.GetPort() + " = " + ports.ResolvePortDevice(settings.GetPort()));
         trace.Listen(settings.GetSerialPort());
@@ -220,9 +220,8 @@ void HeaderTransfer(const Options& o, CSettings& settings, OneRunPortMap& ports,
     Exchange(o, settings, *row, lines, out);
     // The transfer's outcome stands; a trace that did not reach its file must not pass for one
     // that was empty.
-    if (const auto reason = trace.Finish(); reason && o.trace) {
-        WriteLine(stderr,
-                  "ardevo-cli: " + Problem{kTextTraceNotWritten, {*o.trace, *reason}}.Text(), true);
+    if (const auto problem = trace.Finish(); problem && o.trace) {
+        WriteLine(stderr, "ardevo-cli: " + problem->Text(), true);
     }
 }
 
@@ -276,8 +275,8 @@ int HeaderCommand(const Options& asked, Profile& profile) {
     HeaderTransfer(o, settings, ports, out);
     if (const auto& problem = out.recorder.Problem()) {
         std::fprintf(stderr, "ardevo-cli: %s\n",
-                     Problem{kTextAuditNotWritten, {*problem}}.Text().c_str());
-        out.report.auditProblem = *problem;
+                     Problem{kTextAuditNotWritten, {problem->Text()}}.Text().c_str());
+        out.report.auditProblem = problem->Text();
     }
     if (settings.ProfileWriteFailed()) {
         std::fprintf(stderr, "ardevo-cli: %s\n", GetTextUtf8(kTextSettingNotKept).c_str());

@@ -58,10 +58,11 @@ std::optional<int> CheckAgainstPolicy(Options& o, audit::RunTrail& run, bool rea
     if (policy.writesVerify) {
         o.verify = true;
     }
-    std::string why;
-    if (run.Choice().required && !run.CanRecord(why)) {
-        Say({kTextNotRecorded, {why}});
-        return kExitNotRecorded;
+    if (run.Choice().required) {
+        if (const auto problem = run.CanRecord()) {
+            Say({kTextNotRecorded, {problem->Text()}});
+            return kExitNotRecorded;
+        }
     }
     return std::nullopt;
 }

@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Usage: ardevo-screenshot de|en OUTPUT.png [--ports]\n");
         return 2;
     }
-    MemoryProfile profile;
+    ardevo::MemoryProfile profile;
     profile.WriteProfileInt("Locale", "LanguageID", std::strcmp(argv[1], "de") == 0 ? 1031 : 1033);
     profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     profile.WriteProfileString("COMSettings", "COMPort", "COM3");
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     services.profile = &profile;
     services.boxes = &boxes;
     services.probePort = [](const std::string& name) {
-        return name == "COM1" || name == "COM3" ? kProbeFree : kProbeMissing;
+        return name == "COM1" || name == "COM3" ? ardevo::kProbeFree : ardevo::kProbeMissing;
     };
     services.describePort = [](const std::string&, int) { return std::string(); };
     services.portPresent = [](const std::string& name) { return name == "COM1" || name == "COM3"; };
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     // The status line as a read from this balance leaves it.
     dialog.Dlg().ShowNotice(ardevo::ui::StatusLineText(
         {"COM3", "MYD", "1234567890",
-         ardevo::FormatText(::GetTextUtf8(ardevo::ui::kTextStatusRead), {"10:41"})}));
+         ardevo::FormatText(ardevo::GetTextUtf8(ardevo::ui::kTextStatusRead), {"10:41"})}));
     dialog.show();
     QApplication::processEvents();
     QPixmap shot = dialog.grab();

@@ -172,22 +172,6 @@ bool CanAppend(const std::string& path, bool shared, std::string& why) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& contents) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT;
-    }
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-        if (n > 0) {
-            contents.append(buffer, std::size_t(n));
-        }
-    }
-    ::close(fd);
-    return n == 0;
-}
-
 std::string UserName() {
     // getpwuid_r: batch rows stamp their entries on threads of their own.
     passwd pw{};

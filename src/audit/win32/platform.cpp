@@ -147,24 +147,6 @@ bool CanAppend(const std::string& path, bool shared, std::string& why) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& contents) {
-    HANDLE h = CreateFileW(win32::WideFromUtf8(path).c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = GetLastError();
-        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
-    }
-    char buffer[65536];
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ::ReadFile(h, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
-        contents.append(buffer, got);
-    }
-    CloseHandle(h);
-    return ok;
-}
-
 std::string UserName() {
     wchar_t name[257] = {};
     DWORD size = 257;

@@ -8,6 +8,8 @@
 
 #include "settings/ini/leftovers.h"
 
+namespace ardevo {
+
 namespace {
 
 QString Key(const std::string& section, const std::string& entry) {
@@ -76,3 +78,5 @@ bool QtProfile::Commit() {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
+
+}  // namespace ardevo

@@ -10,6 +10,8 @@
 class QSettings;
 class QString;
 
+namespace ardevo {
+
 class QtProfile : public Profile {
 public:
     // The per-user profile of the application under the maker's key "ZOLM".
@@ -32,3 +34,5 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
 };
+
+}  // namespace ardevo

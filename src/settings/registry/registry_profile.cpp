@@ -12,6 +12,8 @@
 using ardevo::win32::Utf8FromWide;
 using ardevo::win32::WideFromUtf8;
 
+namespace ardevo {
+
 namespace {
 
 // Closes the key when the function that opened it returns.
@@ -146,3 +148,5 @@ bool RegistryProfile::WriteValue(const std::string& section, const std::string& 
     return RegSetValueExW(key.Get(), name.c_str(), 0, REG_DWORD,
                           reinterpret_cast<const BYTE*>(&dword), sizeof(dword)) == ERROR_SUCCESS;
 }
+
+}  // namespace ardevo

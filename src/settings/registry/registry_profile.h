@@ -8,6 +8,8 @@
 
 #include "settings/profile.h"
 
+namespace ardevo {
+
 class RegistryProfile : public Profile {
 public:
     // The per-user profile of the application under the maker's key "ZOLM".
@@ -28,3 +30,5 @@ private:
 
     std::string m_keyPath;
 };
+
+}  // namespace ardevo

@@ -122,6 +122,24 @@ void QtDialogView::InitDialog(DialogHandler& handler) {
     m_initialising = false;
 }
 
+// The first frame is on the screen once this paint has been flushed: the handler hears of it
+// from the event loop, after the flush.
+void QtDialogView::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (m_shownTold) {
+        return;
+    }
+    m_shownTold = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_handler != nullptr) {
+                m_handler->OnShown();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 int QtDialogView::RunModeless(DialogHandler& handler) {
     InitDialog(handler);
     if (m_endedDuringInit) {

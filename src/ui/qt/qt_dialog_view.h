@@ -94,6 +94,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void reject() override;
     DialogHandler* Handler() const { return m_handler; }
     // No notice reaches the handler after this; a view whose handler is a member calls it
@@ -126,6 +127,7 @@ private:
     std::map<int, QTimer*> m_timers;
     bool m_initialising = false;
     bool m_endedDuringInit = false;
+    bool m_shownTold = false;  // the handler heard of the first frame
 };
 
 // The program's icon 128 in all its sizes.

@@ -16,9 +16,6 @@ using ardevo::win32::WideFromUtf8;
 
 namespace {
 
-constexpr UINT kRedoPictures = WM_APP + 1;
-constexpr UINT kPaintAll = WM_APP + 2;
-
 // The children in creation order, which is the template's order.
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> children;
@@ -138,6 +135,10 @@ INT_PTR Win32View::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // The dialog and all its controls in one go, once it is on the screen, rather than
             // one control for each turn of the message loop.
             RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PostMessageW(m_hwnd, kShown, 0, 0);
+            return TRUE;
+        case kShown:
+            m_handler->OnShown();
             return TRUE;
         case WM_ENDSESSION:
             // The session ends, maybe in the middle of a transfer: the port gets its line

@@ -142,8 +142,15 @@ private:
 
 // Views whose dialog runs now, innermost last: the shortcut hook finds its window among them.
 std::vector<Win32View*>& RunningViews();
+// The view's own posted messages; each needs a number of its own, as one handler sees them all.
+// The pictures again after a change of screen or theme.
+inline constexpr UINT kRedoPictures = WM_APP + 1;
 // Posted after a list's close-up, so that it reaches the handler after the pick.
 inline constexpr UINT kCloseUp = WM_APP + 2;
+// The dialog and its controls painted in one go once the window is on the screen.
+inline constexpr UINT kPaintAll = WM_APP + 3;
+// After that first paint: the handler's OnShown.
+inline constexpr UINT kShown = WM_APP + 4;
 // Posted when a list view's source found more rows while the view drew its last one.
 inline constexpr UINT kMoreRows = WM_APP + 7;
 

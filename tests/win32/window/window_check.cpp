@@ -56,17 +56,17 @@ HWND Main() {
 }
 
 std::string Catalogue(TextId id, std::int32_t language) {
-    return GetTextUtf8(id, language);
+    return ardevo::GetTextUtf8(id, language);
 }
 
 // The current-language name of a line-parameter code, as the lists show it.
 std::string NameOf(std::int32_t kind, std::int32_t code, std::int32_t language) {
-    for (const ::ParamName* row = g_paramNames; row->code != kParamEndCode; ++row) {
+    for (const ::ParamName* row = g_paramNames; row->code != ardevo::kParamEndCode; ++row) {
         if (row->kind == kind && row->code == code) {
             return Catalogue(row->textId, language);
         }
     }
-    return kNoTrans;
+    return ardevo::kNoTrans;
 }
 
 // The program's settings as the registry holds them; -1 for a missing value.
@@ -246,7 +246,7 @@ CHECK_CASE("first start: the German flag stores 1031 and the window opens in Ger
         ROW(std::to_string(row.control));
         // A label carries its mnemonic's marker, which the screen does not show.
         EXPECT_EQ(ardevo::ui::WithoutMnemonic(ItemText(Main(), row.control)),
-                  Catalogue(row.text, kLanguageGerman));
+                  Catalogue(row.text, ardevo::kLanguageGerman));
     }
     ROW("language button, fixed in the template");
     for (const ardevo::ui::ControlTemplate& t : ardevo::ui::MainDialogTemplate().controls) {
@@ -432,7 +432,7 @@ CHECK_CASE("tooltips: each list and both buttons carry their text in the languag
                 text = tool.text;
             }
         }
-        EXPECT_EQ(text, Catalogue(row.tip, kLanguageGerman));
+        EXPECT_EQ(text, Catalogue(row.tip, ardevo::kLanguageGerman));
     }
     ROW("the port list's open part: each entry's own tooltip");
     int entryTools = 0;
@@ -496,7 +496,8 @@ CHECK_CASE("first start: the model list shows no model, and the hint says why") 
         return;
     }
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string());
-    EXPECT_EQ(ItemText(Main(), 1042), Catalogue(ardevo::ui::kTextModelHint, kLanguageGerman));
+    EXPECT_EQ(ItemText(Main(), 1042),
+              Catalogue(ardevo::ui::kTextModelHint, ardevo::kLanguageGerman));
     ROW("labels mark their mnemonic, one letter each");
     for (int id : {1001, 1003, 1004, 1026, 1005, 1006, 1007}) {
         EXPECT(ItemText(Main(), id).find('&') != std::string::npos);
@@ -530,7 +531,7 @@ CHECK_CASE("model: re-picking the shown one by keyboard asks again") {
     PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
     PostMessageW(list, WM_KEYUP, VK_RETURN, 0xC0000001);
     Box question = NextBox();
-    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    EXPECT_EQ(question.text, Catalogue(104, ardevo::kLanguageGerman));
     Answer(question, IDYES);
     EXPECT(WaitGone(question.window));
     EXPECT_EQ(ListSelection(list), std::string("MYD"));
@@ -566,8 +567,8 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
     if (!Started()) {
         return;
     }
-    const BalanceModel* command = FindModel("MYD");
-    const BalanceModel* printKey = FindModel("317");
+    const BalanceModel* command = ardevo::FindModel("MYD");
+    const BalanceModel* printKey = ardevo::FindModel("317");
     EXPECT(command != nullptr && printKey != nullptr);
     if (command == nullptr || printKey == nullptr) {
         return;
@@ -575,7 +576,7 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
     ROW("MYD, Yes");
     Pick(Main(), 1000, "MYD");
     Box question = NextBox();
-    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    EXPECT_EQ(question.text, Catalogue(104, ardevo::kLanguageGerman));
     EXPECT(question.yes && question.no && question.hasIcon);
     EXPECT(GetWindow(question.window, GW_OWNER) == Main());
     Answer(question, IDYES);
@@ -585,18 +586,18 @@ CHECK_CASE("model: picking one asks for its defaults; Yes takes them, No keeps t
         [&] { return ListSelection(GetDlgItem(Main(), 1009)) == std::to_string(d.Baudrate); }));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1025)), std::to_string(d.Databits));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)),
-              NameOf(kParamParity, d.Parity, kLanguageGerman));
+              NameOf(ardevo::kParamParity, d.Parity, ardevo::kLanguageGerman));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1011)),
-              NameOf(kParamStopbits, d.Stopbits, kLanguageGerman));
+              NameOf(ardevo::kParamStopbits, d.Stopbits, ardevo::kLanguageGerman));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)),
-              NameOf(kParamHandshake, d.Handshake, kLanguageGerman));
+              NameOf(ardevo::kParamHandshake, d.Handshake, ardevo::kLanguageGerman));
     EXPECT_EQ(StoredInt(L"COMSettings", L"Baudrate"), static_cast<long>(d.Baudrate));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1000)), std::string("MYD"));
 
     ROW("317, No");
     Pick(Main(), 1000, "317");
     question = NextBox();
-    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    EXPECT_EQ(question.text, Catalogue(104, ardevo::kLanguageGerman));
     Answer(question, IDNO);
     EXPECT(WaitGone(question.window));
     EXPECT(WaitUntil([] { return StoredText(L"Balance", L"BalanceModel") == "317"; }));
@@ -625,7 +626,7 @@ CHECK_CASE("model: arrow keys on the closed list ask once the list is left") {
     const std::string stepped = ListSelection(list);
     PostMessageW(Main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Main(), 1014)), TRUE);
     Box question = NextBox();
-    EXPECT_EQ(question.text, Catalogue(104, kLanguageGerman));
+    EXPECT_EQ(question.text, Catalogue(104, ardevo::kLanguageGerman));
     Answer(question, IDNO);
     EXPECT(WaitGone(question.window));
     EXPECT(WaitUntil([&] { return StoredText(L"Balance", L"BalanceModel") == stepped; }));
@@ -667,7 +668,7 @@ CHECK_CASE("typing limit: a header line takes as many characters as the model ac
     if (!Started()) {
         return;
     }
-    const BalanceModel* command = FindModel("MYD");
+    const BalanceModel* command = ardevo::FindModel("MYD");
     const auto limit = static_cast<std::size_t>(command->MaxHeaderLength);
     HWND edit = GetDlgItem(Main(), 1014);
     SetText(edit, "");
@@ -720,7 +721,7 @@ Box WriteAndExpectWarning() {
     FillHeader(kLines);
     Click(Main(), 1024);
     Box warning = NextBox();
-    EXPECT_EQ(warning.text, Catalogue(133, kLanguageGerman));
+    EXPECT_EQ(warning.text, Catalogue(133, ardevo::kLanguageGerman));
     EXPECT(warning.yes && warning.no && warning.hasIcon);
     return warning;
 }
@@ -751,7 +752,7 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     }
     Answer(WriteAndExpectWarning(), IDYES);
     Box done = NextBox(20000);
-    EXPECT_EQ(done.text, Catalogue(108, kLanguageGerman));
+    EXPECT_EQ(done.text, Catalogue(108, ardevo::kLanguageGerman));
     EXPECT(done.ok && !done.yes && done.hasIcon);
     EXPECT_EQ(ProgressPos(), 100L);
     Answer(done, IDOK);
@@ -806,16 +807,17 @@ CHECK_CASE("reason: under RequireReason=1 Write asks for one first, and Cancel s
     const std::string unsent[5] = {"Not", "to", "be", "sent", ""};  // ASCII: no question first
     FillHeader(unsent);
     Click(Main(), 1024);
-    HWND reason = WaitForDialog(*g_session.program,
-                                Wide(Catalogue(ardevo::ui::kTextReasonCaption, kLanguageGerman)),
-                                10000, {Main()});
+    HWND reason = WaitForDialog(
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextReasonCaption, ardevo::kLanguageGerman)), 10000, {Main()});
     EXPECT(reason != nullptr);
     if (reason == nullptr) {
         return;
     }
     EXPECT_EQ(ItemText(reason, ardevo::ui::kReasonPromptId),
-              Catalogue(ardevo::ui::kTextReasonPrompt, kLanguageGerman));
-    EXPECT_EQ(ItemText(reason, IDCANCEL), Catalogue(ardevo::ui::kTextCancel, kLanguageGerman));
+              Catalogue(ardevo::ui::kTextReasonPrompt, ardevo::kLanguageGerman));
+    EXPECT_EQ(ItemText(reason, IDCANCEL),
+              Catalogue(ardevo::ui::kTextCancel, ardevo::kLanguageGerman));
     ROW("OK waits for a reason to be typed");
     EXPECT(IsWindowEnabled(GetDlgItem(reason, IDOK)) == FALSE);
     Type(GetDlgItem(reason, ardevo::ui::kReasonEditId), "a test");
@@ -841,12 +843,12 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
     if (history == nullptr) {
         return;
     }
-    EXPECT_EQ(Text(history), Catalogue(ardevo::ui::kTextHistoryCaption, kLanguageGerman));
+    EXPECT_EQ(Text(history), Catalogue(ardevo::ui::kTextHistoryCaption, ardevo::kLanguageGerman));
     HWND rows = GetDlgItem(history, 2002);
     EXPECT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) >= 1);
     EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
     ROW("the chain's verdict comes above the list");
-    const std::string intact = Catalogue(ardevo::audit::kTextChainIntact, kLanguageGerman);
+    const std::string intact = Catalogue(ardevo::audit::kTextChainIntact, ardevo::kLanguageGerman);
     const std::string words = intact.substr(0, intact.find("%1"));
     EXPECT(WaitUntil(
         [&] { return ItemText(history, ardevo::ui::kHistoryVerdictId).rfind(words, 0) == 0; }));
@@ -876,7 +878,7 @@ CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes
         return;
     }
     PostMessageW(Main(), WM_SYSCOMMAND, 48, 0);
-    HWND save = WaitForDialog(*g_session.program, Wide(Catalogue(4544, kLanguageGerman)));
+    HWND save = WaitForDialog(*g_session.program, Wide(Catalogue(4544, ardevo::kLanguageGerman)));
     EXPECT(save != nullptr);
     if (save == nullptr) {
         return;
@@ -919,16 +921,17 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     }
     Click(language, 1008);
     EXPECT(WaitGone(language));
-    EXPECT(WaitUntil([] { return ItemText(Main(), 1018) == Catalogue(207, kLanguageEnglish); }));
+    EXPECT(WaitUntil(
+        [] { return ItemText(Main(), 1018) == Catalogue(207, ardevo::kLanguageEnglish); }));
     EXPECT_EQ(StoredInt(L"Locale", L"LanguageID"), 1033L);
-    EXPECT_EQ(ItemText(Main(), 1002), Catalogue(102, kLanguageEnglish));
-    EXPECT_EQ(ItemText(Main(), 1030), Catalogue(118, kLanguageEnglish));
+    EXPECT_EQ(ItemText(Main(), 1002), Catalogue(102, ardevo::kLanguageEnglish));
+    EXPECT_EQ(ItemText(Main(), 1030), Catalogue(118, ardevo::kLanguageEnglish));
     ROW("line lists in English, selections back from the settings");
-    const LineSettings& d = FindModel("MYD")->Defaults;
+    const LineSettings& d = ardevo::FindModel("MYD")->Defaults;
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1010)),
-              NameOf(kParamParity, d.Parity, kLanguageEnglish));
+              NameOf(ardevo::kParamParity, d.Parity, ardevo::kLanguageEnglish));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1012)),
-              NameOf(kParamHandshake, d.Handshake, kLanguageEnglish));
+              NameOf(ardevo::kParamHandshake, d.Handshake, ardevo::kLanguageEnglish));
     EXPECT_EQ(ListSelection(GetDlgItem(Main(), 1009)), std::to_string(d.Baudrate));
     EXPECT_EQ(ListEntries(GetDlgItem(Main(), 1010)).size(), std::size_t{5});
     ROW("tooltips in English");
@@ -938,7 +941,7 @@ CHECK_CASE("language: the button asks again, and every text follows") {
     for (const Tool& tool :
          tips.empty() ? std::vector<Tool>{} : ToolTipTools(*g_session.program, tips[0])) {
         if (tool.window == GetDlgItem(Main(), 1024)) {
-            found = tool.text == Catalogue(2007, kLanguageEnglish);
+            found = tool.text == Catalogue(2007, ardevo::kLanguageEnglish);
         }
     }
     EXPECT(found);
@@ -978,7 +981,7 @@ CHECK_CASE("end: typed lines ask first, and No keeps the window and the text") {
     SetText(line, "not yet written");
     PostMessageW(Main(), WM_CLOSE, 0, 0);
     Box question = NextBox();
-    EXPECT_EQ(question.text, Catalogue(ardevo::ui::kTextUnsavedLines, kLanguageEnglish));
+    EXPECT_EQ(question.text, Catalogue(ardevo::ui::kTextUnsavedLines, ardevo::kLanguageEnglish));
     EXPECT(question.yes && question.no);
     ROW("No is the default button: Enter twice keeps the lines");
     auto buttonType = [&](int id) {
@@ -1011,7 +1014,7 @@ CHECK_CASE("again: a stored language opens the window at once; Enter ends it") {
         language = StoredInt(L"Locale", L"LanguageID", HKEY_LOCAL_MACHINE);
     }
     const auto stored = static_cast<std::int32_t>(language);
-    EXPECT(stored == kLanguageGerman || stored == kLanguageEnglish);
+    EXPECT(stored == ardevo::kLanguageGerman || stored == ardevo::kLanguageEnglish);
     Program program(Exe());
     HWND main = WaitForDialog(program, kMainCaption);
     EXPECT(main != nullptr);

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "app/utf8.h"
+#include "app/win32/utf16.h"
 #include "app/win32/windows_api.h"
 
 namespace ardevo::cli::win32 {
@@ -44,10 +46,10 @@ bool IsConsole(HANDLE handle) {
 std::size_t UnfinishedTail(const std::string& bytes) {
     const std::size_t size = bytes.size();
     for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[size - back]);
-        if ((byte & 0xC0) == 0x80) {
-            continue;  // a continuation byte: look further back for its lead
+        if (utf8::IsContinuation(bytes[size - back])) {
+            continue;  // look further back for its lead
         }
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
         const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
         return length > back ? back : 0;
     }
@@ -55,13 +57,7 @@ std::size_t UnfinishedTail(const std::string& bytes) {
 }
 
 void WriteWide(HANDLE console, const std::string& utf8) {
-    if (utf8.empty()) {
-        return;
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), count);
+    const std::wstring wide = ardevo::win32::WideFromUtf8(utf8);
     const wchar_t* next = wide.data();
     DWORD left = static_cast<DWORD>(wide.size());
     while (left > 0) {
