@@ -4,6 +4,7 @@
 // UTF-8 on every platform; each platform turns them into its own form.
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ struct ReadResult {
     int error = 0;  // for Unreadable: why, as an errno value
     std::string content;
 };
+
+// A stream the C library writes or reads (`mode` as std::fopen takes it), by a UTF-8 path on
+// every platform; Windows opens it by its wide name, so a folder the ANSI code page cannot spell
+// ("Łódź") is reached too. Null with errno set when it cannot be opened.
+std::FILE* OpenStream(const std::string& utf8Path, const char* mode);
 
 // The file's bytes, at most `limit` of them. Only a regular file is read: a FIFO would block
 // and a device never end.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/text_file.h"
 #include "app/text_ids.h"
 #include "app/version.h"
 
@@ -39,7 +40,7 @@ std::optional<TextMessage> TrafficTraceFile::Open(const std::string& path,
         m_file = stderr;
     } else {
         errno = 0;
-        m_file = std::fopen(path.c_str(), "w");
+        m_file = OpenStream(path, "w");
         if (m_file == nullptr) {
             return TextMessage{kTextCannotWriteTrace, {path, std::strerror(errno)}};
         }

@@ -25,8 +25,9 @@ public:
     TrafficTraceFile(const TrafficTraceFile&) = delete;
     TrafficTraceFile& operator=(const TrafficTraceFile&) = delete;
 
-    // Starts the file (anew; "-" is standard error) with a first line naming `program` and its
-    // version. Why not ("cannot write the trace to %1: %2") when the file cannot be written.
+    // Starts the file (anew; "-" is standard error; `path` in UTF-8) with a first line naming
+    // `program` and its version. Why not ("cannot write the trace to %1: %2") when the file
+    // cannot be written.
     std::optional<TextMessage> Open(const std::string& path, const std::string& program);
     // A line of its own for a person reading the trace: "# " and `text`.
     void Note(const std::string& text);

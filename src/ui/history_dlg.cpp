@@ -315,6 +315,7 @@ void CHistoryDlg::OnExport() {
     }
     FileRequest request;
     request.save = true;
+    request.title = UiText(kTextExportHistoryTitle);
     request.fileName = "header-history.csv";
     request.filter = UiText(kTextCsvFilter);
     request.suffix = "csv";

@@ -139,7 +139,7 @@ bool CSetupDlg::OnInitDialog() {
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
     }
-    if (m_services.chooseTraceFile) {
+    if (m_services.files != nullptr) {
         m_view.AppendSystemMenuItem(kLogTrafficCommandId,
                                     GetTextUtf8(kTextLogTraffic, DesktopLanguage()));
     }
@@ -236,7 +236,7 @@ void CSetupDlg::TextMenuItems() {
                              {kHistoryCommandId, kTextHistory},
                              {kLogTrafficCommandId, kTextLogTraffic}};
     for (const TextRow& item : items) {
-        if (item.controlId != kLogTrafficCommandId || m_services.chooseTraceFile) {
+        if (item.controlId != kLogTrafficCommandId || m_services.files != nullptr) {
             m_view.SetMenuItemText(item.controlId, UiText(item.textId));
         }
     }
@@ -282,9 +282,7 @@ void CSetupDlg::OnSysCommand(int commandId) {
             OnHistory();
             break;
         case kLogTrafficCommandId:
-            if (m_services.chooseTraceFile) {
-                OnLogTraffic();
-            }
+            OnLogTraffic();
             break;
         default:
             break;
@@ -292,12 +290,21 @@ void CSetupDlg::OnSysCommand(int commandId) {
 }
 
 void CSetupDlg::OnLogTraffic() {
-    const std::optional<std::string> path = m_services.chooseTraceFile();
-    if (!path) {
+    if (m_services.files == nullptr) {
+        return;
+    }
+    FileRequest request;
+    request.save = true;
+    request.title = UiText(kTextLogTrafficTitle);
+    request.fileName = "ardevo-traffic.txt";
+    request.filter = UiText(kTextTrafficLogFilter);
+    request.suffix = "txt";
+    const std::string path = m_services.files->Ask(request);
+    if (path.empty()) {
         return;  // the traffic goes on where it went
     }
     auto traffic = std::make_unique<TrafficTraceFile>();
-    if (const auto problem = traffic->Open(*path, "ardevo")) {
+    if (const auto problem = traffic->Open(path, "ardevo")) {
         AskText(problem->Text(), BoxIcon::Warning, BoxButtons::Ok);
         return;
     }

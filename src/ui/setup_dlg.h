@@ -47,7 +47,8 @@ struct SetupServices {
     // device's short text for the open port list ("USB serial (FT232R)").
     std::function<bool(const std::string&)> portPresent;
     std::function<std::string(const std::string&)> portDevice;
-    // The platform's file dialogs for header sets. The front end's.
+    // The platform's file dialogs: header sets, the history's export, the traffic log. The
+    // front end's; without them the window offers none of these files.
     FileDialogs* files = nullptr;
     // The machine's policy, read for every write so that an administrator's change holds from
     // the next one; none: this machine's own.
@@ -62,9 +63,6 @@ struct SetupServices {
         runDialog;
     // The map COM names resolve through; none: the settings' own, over the profile.
     PortMap* ports = nullptr;
-    // Asks where to log the traffic ("Log traffic..."); none when the person gave no file.
-    // The front end's; without it the window offers no such item.
-    std::function<std::optional<std::string>()> chooseTraceFile;
     // The local time of day as the status line shows it ("10:41"); none: the system clock's.
     std::function<std::string()> timeOfDay;
     // How saved header sets end their rows: the platform's own text files. The front end's.

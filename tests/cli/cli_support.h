@@ -90,6 +90,15 @@ protected:
     static QByteArray Text(TextId id, std::int32_t language = ardevo::kLanguageEnglish) {
         return QByteArray::fromStdString(ardevo::GetTextUtf8(id, language));
     }
+    // A file of this test function's folder.
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+    // A manifest of these bytes, "m.csv" in this test function's folder.
+    QString Manifest(const QByteArray& bytes) const {
+        QFile f(Path("m.csv"));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
     // The audit trail the runs of this test function write.
     QString TrailPath() const { return m_dir->filePath("state/ardevo/header-log.jsonl"); }
     void AddPorts(const QString& ports) { m_ports += (m_ports.isEmpty() ? "" : ";") + ports; }

@@ -34,13 +34,6 @@ int WritesOnTheWire(const QByteArray& log) {
 class TstCliApply : public cli_test::CliFixture {
     Q_OBJECT
 
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString Manifest(const QByteArray& bytes) const {
-        QFile f(Path("m.csv"));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
     QByteArray Stored(int com) const { return Read(Path(QString("sim%1.txt").arg(com))); }
     std::unique_ptr<Sim> Start(int com, const char* model, const QStringList& more = {}) {
         auto sim = std::make_unique<Sim>(QStringList{"--model", model, "--com",

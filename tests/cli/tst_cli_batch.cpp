@@ -42,13 +42,6 @@ QByteArray Spreadsheet(const QStringList& rows) {
 class TstCliBatch : public cli_test::CliFixture {
     Q_OBJECT
 
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
-    QString Manifest(const QByteArray& bytes) const {
-        QFile f(Path("m.csv"));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
     // The first header line a simulator's store holds.
     QByteArray Stored(const char* name) const { return Read(Path(name)).split('\n').value(0); }
     std::unique_ptr<Sim> Start(int com, const char* model, const QStringList& more = {}) {

@@ -13,20 +13,15 @@
 
 #include "audit/audit_trail.h"
 #include "cli_support.h"
+#include "lab_entry.h"
 
 using cli_test::Result;
 
 namespace {
 
 std::string Line(const char* time, const char* port, const char* first) {
-    ardevo::audit::Entry e;
+    ardevo::audit::Entry e = ardevo::test::LabEntry(port);
     e.time = time;
-    e.user = "lab";
-    e.host = "bench";
-    e.program = "ardevo-cli";
-    e.version = "1.0";
-    e.port = port;
-    e.model = "MYD";
     e.after = HeaderLines{first, "", "", "", ""};
     e.ok = true;
     return ardevo::audit::ToJsonLine(e);

@@ -64,7 +64,6 @@ class TstCliTrail : public cli_test::CliFixture {
             "unshare", QStringList{"-m", "sh", "-c", kInNamespace, "sh", cli_test::kCli} + args,
             env);
     }
-    QString Path(const QString& name) const { return m_dir->filePath(name); }
     std::unique_ptr<Sim> Start() {
         auto sim = std::make_unique<Sim>(QStringList{"--model", "MYD", "--com", "1", "--store",
                                                      Path("sim1.txt"), "--header", "Old"});
@@ -77,12 +76,6 @@ class TstCliTrail : public cli_test::CliFixture {
         QFile conf(Path("ZOLM/ardevo.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write(ini);
-    }
-    QString Manifest(const QByteArray& bytes) const {
-        QFile f(Path("m.csv"));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
     }
 
 private slots:

@@ -115,9 +115,10 @@ private slots:
             separators += item.separatorBefore ? '|' : '-';
         }
         QCOMPARE(ids, (std::vector<int>{ui::kOpenHeaderSetCommandId, ui::kSaveHeaderSetCommandId,
-                                        ui::kHistoryCommandId, ui::kAboutCommandId}));
-        QCOMPARE(shortcuts, std::string("OS--"));
-        QCOMPARE(separators, std::string("|--|"));
+                                        ui::kHistoryCommandId, ui::kAboutCommandId,
+                                        ui::kLogTrafficCommandId}));
+        QCOMPARE(shortcuts, std::string("OS---"));
+        QCOMPARE(separators, std::string("|--||"));
         QCOMPARE(rig.view->windowMenu[0].text, English(ui::kTextOpenHeaderSet));
     }
 

@@ -734,7 +734,7 @@ void TestDialog::aboutItemOnce() {
     DialogRig rig(kLanguageEnglish);
     rig.Start();
     using Items = std::vector<std::pair<int, std::string>>;
-    const Items german = {{16, "&Über Ardevo..."}};
+    const Items german = {{16, "&Über Ardevo..."}, {48, "Datenverkehr aufzeichnen..."}};
     QCOMPARE(rig.view->menuItems, german);  // the desktop's language, not the window's
     rig.languageChoices.push_back(kLanguageGerman);
     rig.dlg->OnChangeLanguage();

@@ -13,6 +13,7 @@
 
 #include "batch/csv.h"
 #include "dialog_rig.h"
+#include "lab_entry.h"
 #include "ui/history_dlg.h"
 #include "ui/window_texts.h"
 
@@ -27,13 +28,9 @@ using ui::kHistoryListId;
 audit::Entry Write(const char* time, const char* port, const char* model,
                    std::optional<HeaderLines> before, HeaderLines after,
                    std::optional<bool> verified, int code) {
-    audit::Entry e;
+    audit::Entry e = LabEntry(port);
     e.time = time;
-    e.user = "lab";
-    e.host = "bench";
     e.program = "ardevo";
-    e.version = "1.0";
-    e.port = port;
     e.model = model;
     if (before) {
         e.identity = "1234567890";
@@ -190,7 +187,13 @@ private slots:
             QCOMPARE(view.GetWindowText(ui::kHistoryExportStateId), std::string("2 rows exported"));
         };
         rig.dlg->OnSysCommand(ui::kHistoryCommandId);
-        QCOMPARE(rig.files.requests.at(0).suffix, std::string("csv"));
+        // A save question that says what it saves, and of which type.
+        const ui::FileRequest& asked = rig.files.requests.at(0);
+        QVERIFY(asked.save);
+        QCOMPARE(asked.title, std::string("Export the header history as CSV"));
+        QCOMPARE(asked.filter, std::string("CSV files (*.csv)"));
+        QCOMPARE(asked.fileName, std::string("header-history.csv"));
+        QCOMPARE(asked.suffix, std::string("csv"));
         QVERIFY(rig.boxes.requests.empty());
         QFile file(QString::fromStdString(path));
         QVERIFY(file.open(QIODevice::ReadOnly));

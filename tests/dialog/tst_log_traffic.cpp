@@ -1,6 +1,8 @@
-// The window's "Log traffic..." item on the fake view: offered when the front end can ask for a
-// file, every transfer afterwards traced into that file over a real pseudo-terminal, a file
-// that cannot be written said in a box, and a cancelled question changing nothing.
+// The window's "Log traffic..." item on the fake view: offered when the front end has file
+// dialogs, asked through them like every other file, every transfer afterwards traced into that
+// file over a real pseudo-terminal (in a folder whose name is not ASCII too), a file that cannot
+// be written said in a box, and a cancelled question changing nothing.
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,7 +33,6 @@ struct SilentBalance {
     PtyPair pty;
     ScopedEnv ports{"ARDEVO_PORTS", PortEntry("COM7", pty)};
     FakeClock clock;
-    std::deque<std::optional<std::string>> answers;  // what the question for the file answers
     DialogRig rig;
 
     SilentBalance() {
@@ -48,15 +49,8 @@ struct SilentBalance {
     }
     ui::CSetupDlg& Start(bool canAsk = true) {
         ui::SetupServices services = rig.Services();
-        if (canAsk) {
-            services.chooseTraceFile = [this]() -> std::optional<std::string> {
-                if (answers.empty()) {
-                    return std::nullopt;
-                }
-                auto answer = answers.front();
-                answers.pop_front();
-                return answer;
-            };
+        if (!canAsk) {
+            services.files = nullptr;
         }
         g_languageId = 0;
         rig.view = std::make_unique<FakeView>(ui::MainDialogTemplate());
@@ -91,14 +85,50 @@ private slots:
         }
     }
 
+    // The question is the file dialogs' save question, with its own title, name and file type.
+    void askedThroughTheFileDialogs_data() {
+        QTest::addColumn<std::int32_t>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("English") << kLanguageEnglish << "Log the traffic with the balance into"
+                                 << "Traffic logs (*.txt)";
+        QTest::newRow("German") << kLanguageGerman << "Datenverkehr mit der Waage aufzeichnen in"
+                                << "Aufzeichnungen des Datenverkehrs (*.txt)";
+    }
+    void askedThroughTheFileDialogs() {
+        QFETCH(std::int32_t, language);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        SilentBalance b;
+        b.rig.profile.WriteProfileInt("Locale", "LanguageID", language);
+        ui::CSetupDlg& dlg = b.Start();
+        dlg.OnSysCommand(ui::kLogTrafficCommandId);  // cancelled: the double has no answer
+        QCOMPARE(b.rig.files.requests.size(), std::size_t{1});
+        const ui::FileRequest& asked = b.rig.files.requests[0];
+        QVERIFY(asked.save);
+        QCOMPARE(QString::fromStdString(asked.title), title);
+        QCOMPARE(QString::fromStdString(asked.filter), filter);
+        QCOMPARE(asked.fileName, std::string("ardevo-traffic.txt"));
+        QCOMPARE(asked.suffix, std::string("txt"));
+        QVERIFY(b.rig.boxes.requests.empty());
+    }
+
+    void transfersGoIntoTheChosenFile_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("ASCII") << QString();
+        QTest::newRow("not ASCII") << QString::fromUtf8("Łódź Müller");
+    }
     void transfersGoIntoTheChosenFile() {
+        QFETCH(QString, folder);
         QTemporaryDir dir;
+        QVERIFY(folder.isEmpty() || QDir(dir.path()).mkdir(folder));
         SilentBalance b;
         QVERIFY(b.pty.Ok());
-        const QString path = dir.filePath("traffic.txt");
-        b.answers.push_back(path.toStdString());
+        const QString path = QDir(dir.filePath(folder)).filePath("traffic.txt");
+        b.rig.files.answers.push_back(path.toStdString());
         ui::CSetupDlg& dlg = b.Start();
         dlg.OnSysCommand(ui::kLogTrafficCommandId);
+        QVERIFY(b.rig.boxes.requests.empty());
         dlg.OnGetHeader();
         QCOMPARE(BoxTexts(b.rig.boxes), std::vector<std::string>{GetTextUtf8(110)});
         const QStringList lines = Lines(path);
@@ -115,7 +145,7 @@ private slots:
 
     void anUnwritableFileIsSaidAndNothingListens() {
         SilentBalance b;
-        b.answers.push_back(std::string("/nonexistent/traffic.txt"));
+        b.rig.files.answers.push_back("/nonexistent/traffic.txt");
         ui::CSetupDlg& dlg = b.Start();
         dlg.OnSysCommand(ui::kLogTrafficCommandId);
         QCOMPARE(b.rig.boxes.requests.size(), std::size_t{1});
@@ -132,7 +162,7 @@ private slots:
         SilentBalance b;
         const QString first = dir.filePath("first.txt");
         const QString second = dir.filePath("second.txt");
-        b.answers = {first.toStdString(), std::nullopt, second.toStdString()};
+        b.rig.files.answers = {first.toStdString(), "", second.toStdString()};
         ui::CSetupDlg& dlg = b.Start();
         dlg.OnSysCommand(ui::kLogTrafficCommandId);
         dlg.OnSysCommand(ui::kLogTrafficCommandId);  // cancelled

@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
+#include <set>
 
 #include "child_hold.h"
 #include "fake_clock.h"
 #include "serial/posix/device_users.h"
+#include "serial/posix/proc_scan.h"
 #include "serial_fixture.h"
 
 using ardevo::serialio::DeviceUsers;
@@ -90,6 +92,40 @@ private slots:
             run.reset();
         }
         QCOMPARE(Others(census, pty.SlavePath()), std::vector<long>{cat.Pid()});
+    }
+
+    // A process with more descriptors than one thread reads in one go is read in slices by
+    // several: every descriptor is seen, wherever among them the line is.
+    void holderWithManyFilesIsFound_data() {
+        QTest::addColumn<bool>("lineFirst");
+        QTest::newRow("the line before 900 files") << true;
+        QTest::newRow("the line after 900 files") << false;
+    }
+    void holderWithManyFilesIsFound() {
+        QFETCH(bool, lineFirst);
+        constexpr int kFiles = 900;
+        ardevo::test::FakeClock clock;
+        ProcHolderCensus census(clock, m_locks.path().toStdString());
+        ardevo::test::PtyPair pty;
+        pty.CloseSlave();
+        const std::string line = pty.SlavePath();
+        auto busy = ardevo::test::ChildHold([&] {
+            bool held = !lineFirst || open(line.c_str(), O_RDWR | O_NOCTTY) >= 0;
+            for (int i = 0; i < kFiles; ++i) {
+                held = held && open("/dev/null", O_RDONLY) >= 0;
+            }
+            return held && (lineFirst || open(line.c_str(), O_RDWR | O_NOCTTY) >= 0);
+        });
+        QVERIFY(busy.Holding());
+        const ardevo::serialio::ProcScan scan = ardevo::serialio::ScanDeviceDescriptors(getpid());
+        std::set<long> nulls;
+        for (const auto& found : scan.devices) {
+            if (found.pid == busy.Pid() && found.target == "/dev/null") {
+                nulls.insert(found.fd);
+            }
+        }
+        QVERIFY2(nulls.size() >= std::size_t{kFiles}, qPrintable(QString::number(nulls.size())));
+        QCOMPARE(Others(census, line), std::vector<long>{busy.Pid()});
     }
 
     void holderThatLeftIsNotCounted() {

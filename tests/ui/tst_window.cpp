@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,9 +11,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_file_dialogs.h"
 #include "ui/qt/tool_tips.h"
 #include "window_support.h"
 
@@ -150,6 +153,7 @@ private slots:
     void enterOnFocusedButtonPressesIt();
     void rightClickOpensWindowMenu();
     void logTrafficAsksForAFile();
+    void fileDialogsAskAsRequested();
     void aboutItem_data();
     void aboutItem();
     void windowItemsFollowTheInterfaceLanguage_data();
@@ -541,24 +545,60 @@ void TestWindow::rightClickOpensWindowMenu() {
                                  "&About Ardevo...", "Log traffic..."}));
 }
 
-// The item asks for a file in the window's own question; cancelled, nothing changes.
+// The item asks through the window's file dialogs, as every other file is asked for; the file
+// may lie in a folder whose name is not ASCII.
 void TestWindow::logTrafficAsksForAFile() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(Utf8("Łódź Müller"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = QDir(folder).filePath("traffic.txt");
     WindowRig rig;
+    rig.files.answers = {path.toStdString()};
     rig.Start();
     const std::unique_ptr<QMenu> menu = rig.dialog->CreateWindowMenu();
     QAction* item = menu->findChild<QAction*>(QString::number(ui::kLogTrafficCommandId));
     QVERIFY(item != nullptr);
+    item->trigger();
+    QCOMPARE(rig.files.requests.size(), std::size_t{1});
+    QVERIFY(rig.files.requests[0].save);
+    QCOMPARE(rig.files.requests[0].title, GetTextUtf8(ui::kTextLogTrafficTitle));
+    QVERIFY(rig.boxes.requests.empty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("# ardevo "));
+}
+
+// The desktop's save dialog as the request has it: its title and file type, starting at home
+// when the request names no folder, and a typed name without a suffix given the request's.
+void TestWindow::fileDialogsAskAsRequested() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(Utf8("Łódź Müller"));
+    QVERIFY(QDir().mkdir(folder));
+    ui::FileRequest request;
+    request.save = true;
+    request.title = "Log the traffic with the balance into";
+    request.fileName = "ardevo-traffic.txt";
+    request.filter = "Traffic logs (*.txt)";
+    request.suffix = "txt";
     QString title;
-    QTimer::singleShot(0, [&title] {
+    QString start;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog != nullptr);
-        title = dialog->windowTitle();
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->reject();
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        start = dialog->directory().absolutePath();
+        dialog->selectFile(QDir(folder).filePath("trace"));
+        static_cast<QDialog*>(dialog)->accept();  // as Save does
     });
-    item->trigger();
-    QCOMPARE(title, Utf8(GetTextUtf8(ui::kTextLogTrafficTitle).c_str()));
-    QVERIFY(rig.boxes.requests.empty());
+    ui::QtFileDialogs files;
+    const std::string path = files.Ask(request);
+    QCOMPARE(title, QString("Log the traffic with the balance into"));
+    QCOMPARE(filters, QStringList{"Traffic logs (*.txt)"});
+    QCOMPARE(start, QDir::homePath());
+    QCOMPARE(QString::fromStdString(path), QDir(folder).filePath("trace.txt"));
 }
 
 void TestWindow::windowCutAboveLabelPrinter() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/text_file.h"
 #include "app/text_ids.h"
 #include "audit/audit_trail.h"
 #include "audit/run_trail.h"
@@ -39,7 +40,7 @@ int CloseUnlessStdin(std::FILE* file) {
 std::optional<Problem> ReadManifestFile(const std::string& path, std::string& bytes) {
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        path == "-" ? stdin : std::fopen(path.c_str(), "rb"), CloseUnlessStdin);
+        path == "-" ? stdin : OpenStream(path, "rb"), CloseUnlessStdin);
     if (!file) {
         return Problem{kTextCannotRead, {path, std::strerror(errno)}};
     }

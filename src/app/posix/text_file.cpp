@@ -217,4 +217,8 @@ ReadResult ReadTextFile(const std::string& utf8Path, std::size_t limit) {
     return result;
 }
 
+std::FILE* OpenStream(const std::string& utf8Path, const char* mode) {
+    return std::fopen(utf8Path.c_str(), mode);
+}
+
 }  // namespace ardevo

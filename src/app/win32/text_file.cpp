@@ -192,4 +192,8 @@ ReadResult ReadTextFile(const std::string& utf8Path, std::size_t limit) {
     return result;
 }
 
+std::FILE* OpenStream(const std::string& utf8Path, const char* mode) {
+    return _wfopen(WidePath(utf8Path).c_str(), win32::WideFromUtf8(mode).c_str());
+}
+
 }  // namespace ardevo

@@ -1,6 +1,7 @@
 #include "serial/posix/device_users.h"
 
-#include <dirent.h>
+#include "serial/posix/proc_scan.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,17 +22,6 @@
 namespace ardevo::serialio {
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirPtr = std::unique_ptr<DIR, DirCloser>;
-
-long NumberOf(const char* name) {
-    char* end = nullptr;
-    const long value = std::strtol(name, &end, 10);
-    return end != name && *end == '\0' ? value : -1;
-}
-
 long ParentOf(long pid) {
     const std::vector<std::string> fields = ProcessStatFields(std::to_string(pid));
     return fields.size() > 1 ? std::strtol(fields[1].c_str(), nullptr, 10) : 0;
@@ -45,40 +35,29 @@ std::set<long> SelfAndAncestors() {
     return chain;
 }
 
-enum class Look { Holds, Free, Hidden };
+enum class Look { Holds, Free };
 
-// Calls `each(fd, target)` for every descriptor of `pid` that points to a device node, until
-// it returns true.
-template <typename Each>
-Look EachDevice(long pid, Each each) {
+// Whether process `pid` has `realPath` open on a descriptor other than `skipFd`.
+Look LookInto(long pid, const std::string& realPath, long skipFd) {
     const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
     const int dirFd = open(fdDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
-        return errno == EACCES ? Look::Hidden : Look::Free;  // else it has just ended
+        return Look::Free;  // it has just ended, or its descriptors are not ours to read
     }
-    DirPtr dir(fdopendir(dirFd));
-    if (!dir) {
-        close(dirFd);
-        return Look::Free;
-    }
+    Look look = Look::Free;
     char target[PATH_MAX];
-    while (const dirent* entry = readdir(dir.get())) {
-        const long fd = NumberOf(entry->d_name);
-        if (fd < 0) {
+    for (const long fd : DirectoryNumbers(dirFd)) {
+        if (fd == skipFd) {
             continue;
         }
-        const ssize_t n = readlinkat(dirFd, entry->d_name, target, sizeof target);
-        if (n > 5 && std::memcmp(target, "/dev/", 5) == 0 &&
-            each(fd, std::string_view(target, std::size_t(n)))) {
-            return Look::Holds;
+        const ssize_t n = readlinkat(dirFd, std::to_string(fd).c_str(), target, sizeof target);
+        if (n > 0 && std::string_view(target, std::size_t(n)) == realPath) {
+            look = Look::Holds;
+            break;
         }
     }
-    return Look::Free;
-}
-
-Look LookInto(long pid, const std::string& realPath, long skipFd) {
-    return EachDevice(
-        pid, [&](long fd, std::string_view target) { return fd != skipFd && target == realPath; });
+    close(dirFd);
+    return look;
 }
 
 bool Alive(long pid) {
@@ -165,23 +144,10 @@ void ProcHolderCensus::LookIfDue() {
     m_held.clear();
     m_complete = true;
     m_family = SelfAndAncestors();
-    const long self = getpid();
-    DirPtr proc(opendir("/proc"));
-    m_complete = proc != nullptr;
-    while (proc) {
-        const dirent* entry = readdir(proc.get());
-        if (entry == nullptr) {
-            break;
-        }
-        const long pid = NumberOf(entry->d_name);
-        if (pid <= 0 || pid == self) {
-            continue;
-        }
-        const Look look = EachDevice(pid, [&](long, std::string_view target) {
-            m_held.push_back({pid, std::string(target)});
-            return false;
-        });
-        m_complete = m_complete && look != Look::Hidden;
+    ProcScan scan = ScanDeviceDescriptors(getpid());
+    m_complete = scan.complete;
+    for (ProcDescriptor& found : scan.devices) {
+        m_held.push_back({found.pid, std::move(found.target)});
     }
     m_looked = true;
     m_lookedAt = m_clock.TickCount();

@@ -3,8 +3,6 @@
 // its behaviour inside.
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "ui/about_dlg.h"
 #include "ui/language_dlg.h"
@@ -35,8 +33,5 @@ private:
 std::int32_t RunLanguageDialog();
 // Shows a fresh about box modally.
 void ShowAboutBox();
-// Asks where to log the traffic with the balance; none when the person cancels. The path is
-// in the file system's encoding.
-std::optional<std::string> AskTraceFile();
 
 }  // namespace ardevo::ui

@@ -7,7 +7,9 @@ namespace ardevo::ui {
 
 std::string QtFileDialogs::Ask(const FileRequest& request) {
     const QString title = QString::fromStdString(request.title);
-    const QString folder = QString::fromStdString(request.folder);
+    // With no folder of its own the dialog starts at home, where a desktop's dialogs start.
+    const QString folder =
+        request.folder.empty() ? QDir::homePath() : QString::fromStdString(request.folder);
     const QString filter = QString::fromStdString(request.filter);
     if (!request.save) {
         return QFileDialog::getOpenFileName(m_owner, title, folder, filter).toStdString();

@@ -1,5 +1,6 @@
 #pragma once
-// The header-set file dialogs on Qt: the desktop's own open and save dialogs.
+// The file dialogs on Qt (header sets, the history's export, the traffic log): the desktop's
+// own open and save dialogs.
 
 #include <QPointer>
 #include <QWidget>

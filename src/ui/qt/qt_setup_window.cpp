@@ -31,9 +31,6 @@ SetupServices WithQtDialogs(SetupServices services, FileDialogs& files, QWidget*
     if (!services.showAbout) {
         services.showAbout = &ShowAboutBox;
     }
-    if (!services.chooseTraceFile) {
-        services.chooseTraceFile = &AskTraceFile;
-    }
     return services;
 }
 

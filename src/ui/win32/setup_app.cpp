@@ -2,7 +2,6 @@
 
 #include "ui/win32/common_controls.h"
 
-#include "app/text_ids.h"
 #include "app/win32/utf16.h"
 #include "settings/user_profile.h"
 #include "ui/about_dlg.h"
@@ -16,7 +15,6 @@
 namespace ardevo::ui::win32 {
 
 using ardevo::win32::Utf8FromWide;
-using ardevo::win32::WideFromUtf8;
 
 std::string ApplicationName() {
     std::wstring path(MAX_PATH, L'\0');
@@ -52,63 +50,19 @@ void ShowAboutBox(HINSTANCE module, HWND owner) {
     view.RunModal(dialog, owner);
 }
 
-// The file is opened with the C library's narrow functions, which take the ANSI code page. A
-// name that code page cannot spell is reached through its short name, once the file exists.
-std::optional<std::string> AskTraceFile(HWND owner) {
-    std::wstring path(MAX_PATH, L'\0');
-    const std::wstring initial = L"ardevo-traffic.txt";
-    path.replace(0, initial.size(), initial);
-    const std::wstring title = WideFromUtf8(GetTextUtf8(kTextLogTrafficTitle));
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFile = path.data();
-    dialog.nMaxFile = static_cast<DWORD>(path.size());
-    dialog.lpstrTitle = title.c_str();
-    dialog.lpstrDefExt = L"txt";
-    const std::wstring type = WideFromUtf8(GetTextUtf8(kTextTrafficLogFilter));
-    const std::wstring filter = type + L'\0' + L"*.txt" + L'\0' + L'\0';
-    dialog.lpstrFilter = filter.c_str();
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    if (!ShowFileDialog(dialog, true)) {
-        return std::nullopt;
-    }
-    path.resize(path.find(L'\0'));
-    BOOL lossy = FALSE;
-    const auto ansi = [&](const std::wstring& wide) {
-        lossy = FALSE;
-        const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1,
-                                             nullptr, 0, nullptr, &lossy);
-        std::string narrow(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, narrow.data(), size,
-                            nullptr, &lossy);
-        narrow.resize(narrow.find('\0'));
-        return narrow;
-    };
-    std::string narrow = ansi(path);
-    if (lossy) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-        }
-        std::wstring shortPath(MAX_PATH, L'\0');
-        const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
-        if (length > 0 && length < MAX_PATH) {
-            shortPath.resize(length);
-            // Still unspellable: the open fails, and the window says why.
-            narrow = ansi(shortPath);
-        }
-    }
-    return narrow;
-}
-
 namespace {
 
 // The main window while it is on the screen; at the first start the language dialog comes
 // before it and stands on its own, with its own taskbar button.
 HWND ShownWindow(const Win32View& view) {
     return view.Window() != nullptr && IsWindowVisible(view.Window()) ? view.Window() : nullptr;
+}
+
+// The dialog running innermost: a file dialog asked for from the history belongs to the
+// history, so that closing it gives the input back to the history alone, not to the main
+// window behind it.
+HWND InnermostWindow(const Win32View& view) {
+    return RunningViews().empty() ? view.Window() : RunningViews().back()->Window();
 }
 
 }  // namespace
@@ -121,7 +75,7 @@ int RunApplication(HINSTANCE module) {
     const auto profile = OpenUserProfile(SettingsNameFor(file));
     Win32View view(module, MainDialogTemplate());
     Win32MessageBoxes boxes(BoxCaptionFor(file), view);
-    Win32FileDialogs files([&view] { return view.Window(); });
+    Win32FileDialogs files([&view] { return InnermostWindow(view); });
     SetupServices services;
     services.profile = profile.get();
     services.boxes = &boxes;
@@ -135,7 +89,6 @@ int RunApplication(HINSTANCE module) {
         const std::unique_ptr<DialogHandler> handler = make(sub);
         sub.RunModal(*handler, view.Window());
     };
-    services.chooseTraceFile = [&view] { return AskTraceFile(view.Window()); };
     services.headerSetForm = HeaderSetForm::CrLfAndBom;
     CSetupDlg dialog(view, services);
     view.RunModal(dialog);

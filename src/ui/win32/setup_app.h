@@ -3,7 +3,6 @@
 // program file's name and runs the main window modally; the process ends when it closes.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "app/win32/windows_api.h"
@@ -20,8 +19,5 @@ int RunApplication(HINSTANCE module);
 // screen, owns them and takes no input while they are open.
 std::int32_t RunLanguageDialog(HINSTANCE module, HWND owner);
 void ShowAboutBox(HINSTANCE module, HWND owner);
-
-// Asks where to log the serial traffic; the path as the C library opens it, or none.
-std::optional<std::string> AskTraceFile(HWND owner);
 
 }  // namespace ardevo::ui::win32

@@ -4,6 +4,8 @@
 
 #include "app/win32/utf16.h"
 
+#include <commdlg.h>
+
 namespace ardevo::ui::win32 {
 
 using ardevo::win32::Utf8FromWide;
@@ -24,8 +26,8 @@ std::wstring FilterPairs(const std::string& filter) {
     return wide + L'\0' + pattern + L'\0' + L'\0';
 }
 
-}  // namespace
-
+// The system's open (or, with `save`, save) dialog. Its library brings the shell and the
+// printing system with it, so it is loaded at the first use rather than at every start.
 bool ShowFileDialog(OPENFILENAMEW& dialog, bool save) {
     using Show = BOOL(WINAPI*)(OPENFILENAMEW*);
     HMODULE library = LoadLibraryW(L"comdlg32.dll");
@@ -35,6 +37,8 @@ bool ShowFileDialog(OPENFILENAMEW& dialog, bool save) {
                           : nullptr;
     return show != nullptr && show(&dialog) != FALSE;
 }
+
+}  // namespace
 
 std::string Win32FileDialogs::Ask(const FileRequest& request) {
     std::vector<wchar_t> file(32768, L'\0');

@@ -6,7 +6,8 @@
 // run of the program goes through the cases in order; each case starts where the one before
 // left it.
 //
-// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [trace=<a file to log to>]
+// Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [trace=<a file to log to; the
+// window logs into a file of its name in a folder "Łódź Müller" the driver makes beside it>]
 // [host-ports=visible when the prefix cannot hide the host's serial devices, so COM3 is not the
 // only port]
 
@@ -106,6 +107,17 @@ bool Enabled(int id) {
 // The box the program shows next, captioned with the program's name as a person reads it.
 Box NextBox(DWORD ms = 10000) {
     return WaitForBox(*g_session.program, L"Ardevo", ms);
+}
+
+// The controls of the system's file dialogs, by the ids its template gives them.
+constexpr int kFileTypeList = 0x470;   // cmb1
+constexpr int kReadOnlyBox = 0x410;    // chx1, "Open as read-only"
+constexpr int kFileNameCombo = 0x47C;  // cmb13, the name field of the explorer-style dialog
+constexpr int kFileNameEdit = 0x480;   // edt1, the plain name field of the old style
+
+bool ShowsReadOnlyBox(HWND fileDialog) {
+    HWND box = GetDlgItem(fileDialog, kReadOnlyBox);
+    return box != nullptr && IsWindowVisible(box) != FALSE;
 }
 
 // Picks the MYD and takes its defaults, as the later cases expect the window.
@@ -852,8 +864,42 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
     const std::string words = intact.substr(0, intact.find("%1"));
     EXPECT(WaitUntil(
         [&] { return ItemText(history, ardevo::ui::kHistoryVerdictId).rfind(words, 0) == 0; }));
+    // Export CSV asks where, in a question that says what it saves and of which type.
+    Click(history, ardevo::ui::kHistoryExportId);
+    HWND save = WaitForDialog(
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextExportHistoryTitle, ardevo::kLanguageGerman)));
+    EXPECT(save != nullptr);
+    if (save != nullptr) {
+        EXPECT_EQ(ListSelection(GetDlgItem(save, kFileTypeList)),
+                  Catalogue(ardevo::ui::kTextCsvFilter, ardevo::kLanguageGerman));
+        EXPECT(!ShowsReadOnlyBox(save));
+        Click(save, IDCANCEL);
+        EXPECT(WaitGone(save));
+        EXPECT(IsWindowEnabled(Main()) == FALSE);  // the history is still the modal one
+    }
     PostMessageW(history, WM_CLOSE, 0, 0);
     EXPECT(WaitGone(history));
+}
+
+CHECK_CASE("open header set: the question says what it opens and offers no read-only box") {
+    if (!Started()) {
+        return;
+    }
+    PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kOpenHeaderSetCommandId, 0);
+    HWND open = WaitForDialog(
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextOpenHeaderSetTitle, ardevo::kLanguageGerman)));
+    EXPECT(open != nullptr);
+    if (open == nullptr) {
+        return;
+    }
+    EXPECT_EQ(ListSelection(GetDlgItem(open, kFileTypeList)),
+              Catalogue(ardevo::ui::kTextHeaderSetFilter, ardevo::kLanguageGerman));
+    EXPECT(!ShowsReadOnlyBox(open));
+    Click(open, IDCANCEL);
+    EXPECT(WaitGone(open));
+    EXPECT(IsWindowEnabled(Main()) != FALSE);
 }
 
 CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
@@ -868,25 +914,39 @@ CHECK_CASE("read: the five lines come back from the balance, umlauts intact") {
     EXPECT_EQ(ProgressPos(), 100L);
 }
 
+// The folder's name is not ASCII, and not all of it in any one ANSI code page: the path must
+// reach the file as the dialog gave it.
 CHECK_CASE("log traffic: the system menu's item asks for a file, and a read goes into it") {
     if (!Started()) {
         return;
     }
-    const std::string trace = check::Option("trace");
-    if (trace.empty()) {
+    const std::string option = check::Option("trace");
+    if (option.empty()) {
         check::Skip("no trace= path given");
         return;
     }
-    PostMessageW(Main(), WM_SYSCOMMAND, 48, 0);
-    HWND save = WaitForDialog(*g_session.program, Wide(Catalogue(4544, ardevo::kLanguageGerman)));
+    const std::size_t slash = option.find_last_of("\\/");
+    const std::string folder =
+        (slash == std::string::npos ? std::string(".") : option.substr(0, slash)) + "\\Łódź Müller";
+    const std::string trace =
+        folder + "\\" + (slash == std::string::npos ? option : option.substr(slash + 1));
+    EXPECT(CreateDirectoryW(Wide(folder).c_str(), nullptr) != FALSE ||
+           GetLastError() == ERROR_ALREADY_EXISTS);
+    PostMessageW(Main(), WM_SYSCOMMAND, ardevo::ui::kLogTrafficCommandId, 0);
+    HWND save =
+        WaitForDialog(*g_session.program,
+                      Wide(Catalogue(ardevo::ui::kTextLogTrafficTitle, ardevo::kLanguageGerman)));
     EXPECT(save != nullptr);
     if (save == nullptr) {
         return;
     }
+    EXPECT_EQ(ListSelection(GetDlgItem(save, kFileTypeList)),
+              Catalogue(ardevo::ui::kTextTrafficLogFilter, ardevo::kLanguageGerman));
+    EXPECT(!ShowsReadOnlyBox(save));
     // The file name field of the save dialog (its combo box, or the plain edit of the old
     // style), then Save.
-    HWND name =
-        GetDlgItem(save, 0x47C) != nullptr ? GetDlgItem(save, 0x47C) : GetDlgItem(save, 0x480);
+    HWND name = GetDlgItem(save, kFileNameCombo) != nullptr ? GetDlgItem(save, kFileNameCombo)
+                                                            : GetDlgItem(save, kFileNameEdit);
     SetText(name, trace);
     Click(save, IDOK);
     EXPECT(WaitGone(save));
