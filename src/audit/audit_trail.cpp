@@ -302,7 +302,10 @@ std::optional<TextMessage> AuditTrail::Append(const Entry& entry, Entry* stored)
     bool done = true;
     std::string why;
     {
-        // Threads of one process take turns too: the file's lock is per open file.
+        // Threads of one process take turns too: the file's lock is per open file. The copy
+        // for the system log goes out under the same turn, so the journal receives a run's
+        // entries in the order of their `seq`, and libsystemd's one socket is never opened by
+        // two threads at once.
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (Enabled()) {
             done = AppendToFile(e, line, why);
@@ -311,13 +314,13 @@ std::optional<TextMessage> AuditTrail::Append(const Entry& entry, Entry* stored)
             e.prev.reset();
             line = ToJsonLine(e);
         }
-    }
-    if (m_systemLog) {
-        if (line.empty()) {
-            line = ToJsonLine(e);  // the file failed before it asked for the line: still a copy
+        if (m_systemLog) {
+            if (line.empty()) {
+                line = ToJsonLine(e);  // the file failed before it asked for the line: still a copy
+            }
+            line.pop_back();  // the line feed
+            m_systemLog->Send(e, line);
         }
-        line.pop_back();  // the line feed
-        m_systemLog->Send(e, line);
     }
     if (stored) {
         *stored = std::move(e);

@@ -42,7 +42,7 @@ bool PortList::Look(const PortSurvey& survey) {
     for (int n = kFirstComNumber; n <= kLastComNumber; ++n) {
         const std::string name = ComName(n);
         if (survey.present(name)) {
-            m_ports.push_back(Listed(survey, name, kProbeFree));
+            m_ports.push_back({name, std::string(), kProbeFree, true});
         }
     }
     return !m_ports.empty();

@@ -36,9 +36,9 @@ class PortList {
 public:
     // Probes COM1..COM100 and lists every name the probe does not report missing.
     void Discover(const PortSurvey& survey);
-    // Lists every name that the look without opening finds, each as free until a probe says
-    // more. Opens nothing, so a device that is slow to open holds nothing up. True when it
-    // found any.
+    // Lists every name that the look without opening finds, each as free and without its
+    // device's text until a probe says more. Opens nothing and lists no devices, so that a
+    // device slow to open holds nothing up. True when it found any.
     bool Look(const PortSurvey& survey);
     // Looks at every name again without opening a listed one that is still there. A name
     // that appeared is probed and listed; one that the look misses is probed before it is

@@ -58,8 +58,10 @@ void CSetupDlg::FillPortList() {
             shown.device = UiText(kTextPortGone);
         }
         m_view.SetItemDetail(m_cbPort.Id(), index, OpenListText(shown));
-        const std::string tip =
-            port.present ? m_services.describePort(port.name, port.probe) : std::string();
+        // Describing a device lists the machine's devices: that waits for the probe too.
+        const std::string tip = port.present && !m_probePending
+                                    ? m_services.describePort(port.name, port.probe)
+                                    : std::string();
         if (!tip.empty()) {
             m_cbPort.SetItemToolTip(index, tip);
         }

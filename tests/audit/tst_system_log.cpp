@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "audit/audit_trail.h"
 #include "audit/sha256.h"
@@ -192,6 +194,41 @@ private slots:
         QCOMPARE(f.at("ARDEVO_PREV"), Sha256Hex(lines[0].toStdString()));
         QVERIFY(f.at("MESSAGE").find("COM3") != std::string::npos);
         QVERIFY(f.at("MESSAGE").find("ZOLM Labor") != std::string::npos);
+    }
+
+    // Rows of a batch append from threads of their own; the system log must receive the
+    // entries in the order the chain gives them, so the two can be held side by side. The
+    // double is slow to send, as a busy journal is, which opens the gap any such fault needs.
+    void threadsAtOnceReachTheSystemLogInChainOrder() {
+        class SlowLog : public SystemLog {
+        public:
+            void Send(const Entry& e, std::string_view) override {
+                if (e.seq.value_or(0) % 2 == 1) {  // every other one, so the next can pass it
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                const std::lock_guard<std::mutex> lock(mutex);
+                seqs.push_back(e.seq.value_or(0));
+            }
+            std::mutex mutex;
+            std::vector<long long> seqs;
+        } log;
+        QTemporaryDir dir;
+        AuditTrail trail(dir.path().toStdString() + "/header-log.jsonl", &log);
+        std::vector<std::thread> rows;
+        for (int t = 0; t < 4; ++t) {
+            rows.emplace_back([&trail] {
+                for (int i = 0; i < 10; ++i) {
+                    trail.Append(Written(true, true, kEventDone));
+                }
+            });
+        }
+        for (std::thread& row : rows) {
+            row.join();
+        }
+        QCOMPARE(log.seqs.size(), std::size_t(40));
+        for (std::size_t i = 0; i < log.seqs.size(); ++i) {
+            QCOMPARE(log.seqs[i], static_cast<long long>(i + 1));
+        }
     }
 
     // A trail file that cannot be made still leaves its copy in the system log, whole, and

@@ -4,7 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "app/texts.h"
 #include "audit/trail_recorder.h"
@@ -39,12 +42,36 @@ ManifestRow Row(const std::string& port, const char* model, const std::string& t
 // When each row started and finished, in the order the observer heard it.
 class Watch : public RunObserver {
 public:
-    void Started(std::size_t row) override { Note("+" + std::to_string(row)); }
+    void Started(std::size_t row) override {
+        Note("+" + std::to_string(row));
+        Gather();
+        if (m_held && row == m_held->first) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            const std::string awaited = "-" + std::to_string(m_held->second);
+            m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+                return std::find(events.begin(), events.end(), awaited) != events.end();
+            });
+        }
+    }
     void Progress(std::size_t row, std::int32_t position) override {
         const std::lock_guard<std::mutex> lock(m_mutex);
         progress[row].push_back(position);
     }
     void Finished(std::size_t row, const RowResult&) override { Note("-" + std::to_string(row)); }
+
+    // Row `row` does not begin its transfer before row `other` has finished: an order of
+    // finishing that holds on a busy machine too, where delays prove nothing.
+    void Hold(std::size_t row, std::size_t other) { m_held = std::pair(row, other); }
+    void HoldNone() {
+        m_held.reset();
+        m_gather = 0;
+    }
+    // Each row that starts waits until `want` rows (of `total`) have started with it, so rows
+    // the runner lets run side by side are seen side by side however busy the machine is.
+    void Gather(int want, int total) {
+        m_gather = want;
+        m_total = total;
+    }
 
     // The most rows that were running at the same time.
     int MostAtOnce() const {
@@ -62,8 +89,26 @@ private:
     void Note(std::string e) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         events.push_back(std::move(e));
+        m_changed.notify_all();
     }
     std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::pair<std::size_t, std::size_t>> m_held;
+    int m_gather = 0;
+    int m_total = 0;
+
+    void Gather() {
+        if (m_gather <= 1) {
+            return;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto started = [this] {
+            return int(std::count_if(events.begin(), events.end(),
+                                     [](const std::string& e) { return e[0] == '+'; }));
+        };
+        const int wave = std::min(m_total, (started() + m_gather - 1) / m_gather * m_gather);
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return started() >= wave; });
+    }
 };
 
 // What a recorder heard, in order: whether the backup was there at Begun, the code at Done.
@@ -144,6 +189,7 @@ private slots:
     void initTestCase() { g_languageId = kLanguageEnglish; }
 
     void init() {
+        m_watch.HoldNone();
         m_watch.events.clear();
         m_watch.progress.clear();
         static int n = 0;
@@ -304,15 +350,12 @@ private slots:
     void rowsRunSideBySide() {
         QFETCH(int, jobs);
         QFETCH(int, mostAtOnce);
-        // Each answer waits 30 ms, so a get of six exchanges lasts long enough for the others
-        // to start meanwhile when they may.
-        const QStringList slow{"--delay", "30", "--lenient"};
-        SimProcess s1(Sim("MYD", 1, slow)), s2(Sim("MYD", 2, slow)), s3(Sim("MYD", 3, slow)),
-            s4(Sim("MYD", 4, slow));
+        SimProcess s1(Sim("MYD", 1)), s2(Sim("MYD", 2)), s3(Sim("MYD", 3)), s4(Sim("MYD", 4));
         UseSims({&s1, &s2, &s3, &s4});
         RunSettings run = Settings(Direction::Get);
-        run.clock = nullptr;  // real time: the delays must be seen as they are
         run.jobs = std::size_t(jobs);
+        // More than the runner allows would wait in vain, and fewer shows as fewer at once.
+        m_watch.Gather(mostAtOnce, 4);
         const auto r = RunManifest(
             {Row("COM1", "MYD"), Row("COM2", "MYD"), Row("COM3", "MYD"), Row("COM4", "MYD")}, run);
         for (const auto& row : r) {
@@ -323,11 +366,11 @@ private slots:
     }
 
     void resultsKeepManifestOrder() {
-        SimProcess a(Sim("MYD", 1, {"--header", "first", "--delay", "20"}));
+        SimProcess a(Sim("MYD", 1, {"--header", "first"}));
         SimProcess b(Sim("MYD", 2, {"--header", "second"}));
         UseSims({&a, &b});
         RunSettings run = Settings(Direction::Get);
-        run.clock = nullptr;
+        m_watch.Hold(0, 1);
         const auto r = RunManifest({Row("COM1", "MYD"), Row("COM2", "MYD")}, run);
         QCOMPARE(r[0].lines->at(0), std::string("first"));  // finished last, listed first
         QCOMPARE(r[1].lines->at(0), std::string("second"));

@@ -41,8 +41,11 @@ struct Result {
 };
 
 // One run of `program` with `env`; `input` goes to its standard input, which then closes.
+// `whileRunning` is handed the running program, to wait for what it says (peek at it: what is
+// read there is missing from the result).
 inline Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-                  const QByteArray& input = {}, const std::function<void()>& whileRunning = {}) {
+                  const QByteArray& input = {},
+                  const std::function<void(QProcess&)>& whileRunning = {}) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, args);
@@ -52,7 +55,7 @@ inline Result Run(const QString& program, const QStringList& args, const QProces
         process.waitForBytesWritten(5000);
     }
     if (whileRunning) {
-        whileRunning();
+        whileRunning(process);
     }
     process.closeWriteChannel();
     if (!process.waitForFinished(60000)) {
@@ -84,7 +87,7 @@ protected:
         return env;
     }
     Result RunCli(const QStringList& args, const QByteArray& input = {},
-                  const std::function<void()>& whileRunning = {}) const {
+                  const std::function<void(QProcess&)>& whileRunning = {}) const {
         return Run(kCli, args, Environment(), input, whileRunning);
     }
     static QByteArray Text(TextId id, std::int32_t language = ardevo::kLanguageEnglish) {

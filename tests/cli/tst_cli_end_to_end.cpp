@@ -280,8 +280,12 @@ private slots:
         QVERIFY(set.err.contains(English(111)));
         QVERIFY(timer.elapsed() >= 5 * 1200);
         Sim* s = &sim;
-        Result get = RunCli({"--model", "ZOQ", "--port", "COM1", "get"}, {}, [s] {
-            QThread::msleep(300);  // the program opens the port and waits for the printout
+        Result get = RunCli({"--model", "ZOQ", "--port", "COM1", "get"}, {}, [s](QProcess& cli) {
+            // The key is pressed once the program asks for it, as a user would: by then the
+            // port is open and the printout waits in its queue, however slow the start was.
+            cli.setReadChannel(QProcess::StandardError);
+            while (!cli.peek(1 << 16).contains(English(109)) && cli.waitForReadyRead(10000)) {
+            }
             s->PressPrintKey();
         });
         QCOMPARE(get.status, 0);

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(list.Look(machine.Survey()));
         QVERIFY(machine.opened.empty());
         QCOMPARE(Names(list), (QStringList{"COM3", "COM7"}));
-        QCOMPARE(list.Ports()[1].device, std::string("USB serial (FT232R)"));
+        QVERIFY(list.Ports()[1].device.empty());      // listing the devices waits too
         QCOMPARE(list.Ports()[1].probe, kProbeFree);  // not known before it is opened
         machine.ports.clear();
         QVERIFY(!list.Look(machine.Survey()));
@@ -248,7 +248,9 @@ private slots:
         QVERIFY(!map.PortPresent("COM5"));
         QCOMPARE(int(map.DescribePortDevice("COM4").kind), int(PortDeviceKind::PseudoTerminal));
         pty.reset();  // the device node goes with the last descriptor
-        QVERIFY(!map.PortPresent("COM4"));
+        // The kernel takes the node away as it releases the terminal, which on a busy machine
+        // can come a little after the close returns.
+        QTRY_VERIFY_WITH_TIMEOUT(!map.PortPresent("COM4"), 10000);
         QVERIFY(CSerialPort::Probe("COM4", map) == kProbeMissing);
     }
 

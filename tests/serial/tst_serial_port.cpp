@@ -403,40 +403,31 @@ private slots:
         QCOMPARE(bench.pty.Receive(50), std::string());
     }
 
-    // The one real-time test of pacing: each byte leaves on its own, the pause after it.
+    // Each byte leaves on its own, the pause after it: at every pause the balance's side has
+    // the one byte before it and nothing of the next, whatever the machine's load.
     void pacedWriteArrivesOneByteAtATime() {
-        OpenedPort bench;
-        CSerialPort& port = bench.port;
-        using Steady = std::chrono::steady_clock;
-        std::vector<std::pair<Steady::time_point, std::string>> arrivals;
-        std::thread reader([&] {
-            std::string all;
-            while (all.size() < 5) {
-                const std::string part = bench.pty.Receive(2000, 64);
-                if (part.empty()) {
-                    return;
-                }
-                arrivals.emplace_back(Steady::now(), part);
-                all += part;
+        class PeerAtEachPause : public FakeClock {
+        public:
+            explicit PeerAtEachPause(const ardevo::test::PtyPair& peer) : m_peer(peer) {}
+            void Sleep(std::uint32_t ms) override {
+                FakeClock::Sleep(ms);
+                const std::string byte = m_peer.ReceiveExactly(1, 5000);
+                seen.push_back(byte + "|" + m_peer.Receive(0));
             }
-        });
+            std::vector<std::string> seen;
+
+        private:
+            const ardevo::test::PtyPair& m_peer;
+        };
+        PtyPort bench;
+        PeerAtEachPause clock(bench.pty);
+        CSerialPort port;
+        port.SetClock(&clock);
+        QCOMPARE(port.Open("COM7", 0, 0), 0u);
         std::uint32_t count = 0;
-        const std::uint32_t result = port.WriteTextPaced("4AB\r\n", &count, 25, 1);
-        reader.join();
-        QCOMPARE(result, 0u);
+        QCOMPARE(port.WriteTextPaced("4AB\r\n", &count, 25, 1), 0u);
         QCOMPARE(count, 5u);
-        QCOMPARE(arrivals.size(), std::size_t(5));
-        for (std::size_t i = 0; i < arrivals.size(); ++i) {
-            QCOMPARE(arrivals[i].second.size(), std::size_t(1));
-            if (i > 0) {
-                const auto gap = arrivals[i].first - arrivals[i - 1].first;
-                QVERIFY2(
-                    gap >= std::chrono::milliseconds(20),
-                    qPrintable(QString("gap %1 ms")
-                                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(gap)
-                                            .count())));
-            }
-        }
+        QCOMPARE(clock.seen, (std::vector<std::string>{"4|", "A|", "B|", "\r|", "\n|"}));
     }
 
     void readLineEndsAtFirstLineFeed() {

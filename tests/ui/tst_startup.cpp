@@ -359,8 +359,14 @@ void TestStartup::portsOpenAfterTheFirstFrame() {
         }
         return name == "COM3" ? kProbeInUse : kProbeFree;
     };
-    services.describePort = [](const std::string& name, int probe) {
+    int described = 0;  // looks at the machine's devices, which can be slow as well
+    services.describePort = [&described](const std::string& name, int probe) {
+        ++described;
         return name + (probe == kProbeInUse ? " in use" : " free");
+    };
+    services.portDevice = [&described](const std::string& name) {
+        ++described;
+        return "adapter of " + name;
     };
     ui::QtSetupWindow dialog(services);
     dialog.installEventFilter(&painted);
@@ -368,7 +374,8 @@ void TestStartup::portsOpenAfterTheFirstFrame() {
     auto* list = qobject_cast<ui::DropDownList*>(dialog.Control(1008));
     QCOMPARE(Entries(list), (QStringList{"COM1", "COM3"}));
     QVERIFY(framesAtOpen.empty());
-    QCOMPARE(list->itemData(1, Qt::ToolTipRole).toString(), QStringLiteral("COM3 free"));
+    QCOMPARE(described, 0);
+    QVERIFY(list->itemData(1, Qt::ToolTipRole).toString().isEmpty());
 
     dialog.show();
     QTRY_VERIFY(!framesAtOpen.empty());

@@ -39,6 +39,10 @@ struct WindowRig : StandIns {
         g_languageId = 0;
         dialog = std::make_unique<ui::QtSetupWindow>(Services());
         dialog->OnInitDialog();
+        // What the window does once it has painted its first frame, shown or not here.
+        if (!dialog->EndedDuringInit()) {
+            dialog->Dlg().OnShown();
+        }
         return *dialog;
     }
 
