@@ -7,6 +7,7 @@ function(ardevo_generate_texts out header names)
         COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DINPUTS=${inputs}" "-DNAMES=${names}"
                 "-DHEADER=${header}" -P ${PROJECT_SOURCE_DIR}/cmake/GenerateTexts.cmake
         DEPENDS ${inputs} ${names} ${PROJECT_SOURCE_DIR}/cmake/GenerateTexts.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/NamedIds.cmake
         COMMENT "Generating the text catalogue"
         VERBATIM)
 endfunction()

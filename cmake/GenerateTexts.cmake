@@ -6,12 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # NAMES: lines "id<TAB>namespace<TAB>name", written to HEADER as constants, so that the code
 # names a text without repeating its number; an id every input lacks is refused.
 
-# Writes `content` to `path` only when it changed, so that what includes it is not rebuilt.
-function(write_if_changed path content)
-    file(WRITE "${path}.tmp" "${content}")
-    file(COPY_FILE "${path}.tmp" "${path}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${path}.tmp")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/NamedIds.cmake)
 
 set(body "")
 set(all_ids "")
@@ -74,40 +69,5 @@ write_if_changed("${OUT}" "${source}")
 if(NOT DEFINED NAMES)
     return()
 endif()
-# Comments and empty lines are left out as the file is read.
-file(STRINGS "${NAMES}" name_lines ENCODING UTF-8 REGEX "^[^#]")
-set(constants "")
-set(open_namespace "")
-set(named "")
-foreach(line IN LISTS name_lines)
-    if(NOT line MATCHES "^([0-9]+)\t([A-Za-z_][A-Za-z0-9_:]*)\t([A-Za-z_][A-Za-z0-9_]*)$")
-        message(FATAL_ERROR "${NAMES}: expected an id, a namespace and a name: ${line}")
-    endif()
-    set(id ${CMAKE_MATCH_1})
-    set(space ${CMAKE_MATCH_2})
-    set(name ${CMAKE_MATCH_3})
-    if(NOT id IN_LIST all_ids)
-        message(FATAL_ERROR "${NAMES}: ${space}::${name} names id ${id}, which has no text")
-    endif()
-    if("${space}::${name}" IN_LIST named)
-        message(FATAL_ERROR "${NAMES}: ${space}::${name} is given twice")
-    endif()
-    list(APPEND named "${space}::${name}")
-    if(NOT space STREQUAL open_namespace)
-        if(NOT open_namespace STREQUAL "")
-            string(APPEND constants "\n}  // namespace ${open_namespace}\n\n")
-        endif()
-        string(APPEND constants "namespace ${space} {\n\n")
-        set(open_namespace ${space})
-    endif()
-    string(APPEND constants "inline constexpr TextId ${name} = ${id};\n")
-endforeach()
-if(NOT open_namespace STREQUAL "")
-    string(APPEND constants "\n}  // namespace ${open_namespace}\n")
-endif()
-write_if_changed("${HEADER}" "#pragma once
-// Generated from res/texts/names.txt by cmake/GenerateTexts.cmake. Edit that file, not this one.
-
-#include \"app/texts.h\"
-
-${constants}")
+set(GENERATOR_NAME GenerateTexts.cmake)
+write_named_ids("${NAMES}" "${HEADER}" TextId app/texts.h "${all_ids}" text)

@@ -2,22 +2,11 @@
 // The failures a header transfer throws, by the text that tells a person about them. Whoever
 // opened the port has closed it again before one of these is thrown.
 
-#include "app/texts.h"
+// The failures themselves (kFailPortOpen, kFailLineSettings, kFailHandshake, kFailNoData,
+// kFailNulInLine, kFailLineHeld) are named with the other texts, in res/texts/names.txt.
+#include "app/text_ids.h"
 
 namespace ardevo {
-
-// The port would not open: missing, held by another program, or no access.
-inline constexpr TextId kFailPortOpen = 105;
-// The port took the port but not the baud rate, data bits, parity or stop bits.
-inline constexpr TextId kFailLineSettings = 106;
-// The port refused the handshake.
-inline constexpr TextId kFailHandshake = 107;
-// The balance did not answer as its protocol says.
-inline constexpr TextId kFailNoData = 110;
-// A header line to send holds a NUL byte, which no balance can hold; nothing was sent.
-inline constexpr TextId kFailNulInLine = 3100;
-// The balance held the line (XOFF without XON, CTS down): a write could not finish in time.
-inline constexpr TextId kFailLineHeld = 3300;
 
 // The exit statuses of the command line, as documented in its --help. A batch row ends with the
 // status a single run of that row would have ended with.

@@ -1,6 +1,7 @@
 // The print-key family: programmed line by line after an "H" handshake in remote mode, read
 // from the printout the balance sends when its print key is pressed.
 
+#include "app/text_ids.h"
 #include "balance/answers.h"
 #include "balance/protocols.h"
 #include "balance/transfer_steps.h"
@@ -59,7 +60,7 @@ bool PrintKeySetHeader(const Transfer& transfer, const HeaderLines& lines) {
     RefuseUnsendable(lines);
     transfer::OpenPortScope open(transfer);
     transfer.port.SetReadTimeouts(0);
-    transfer::ShowPrintKeyPrompt(transfer, 111);
+    transfer::ShowPrintKeyPrompt(transfer, kTextRemoteMode);
     transfer::Pause pause(transfer);
     for (int k = 1; k <= 5; ++k) {
         ProgramLine(transfer, pause, k, lines[static_cast<std::size_t>(k - 1)]);
@@ -71,7 +72,7 @@ bool PrintKeySetHeader(const Transfer& transfer, const HeaderLines& lines) {
 bool PrintKeyGetHeader(const Transfer& transfer, HeaderLines& lines) {
     transfer::OpenPortScope open(transfer);
     // Bytes the balance sends while the prompt is open wait in the driver's queue.
-    transfer::ShowPrintKeyPrompt(transfer, 109);
+    transfer::ShowPrintKeyPrompt(transfer, kTextPressPrintKey);
     for (int k = 1; k <= 5; ++k) {
         transfer.ReportProgress(20 * k);
         std::string received;

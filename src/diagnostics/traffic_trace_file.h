@@ -8,15 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/text_ids.h"
 #include "app/text_message.h"
-#include "app/texts.h"
 #include "diagnostics/traffic_trace.h"
 #include "serial/serial_port.h"
 
 namespace ardevo {
-
-// "cannot write the trace to %1: %2": the file, and the system's reason.
-inline constexpr TextId kTextCannotWriteTrace = 4530;
 
 class TrafficTraceFile {
 public:

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/text_ids.h"
+
 namespace ardevo::labels {
 
 namespace {
@@ -295,11 +297,11 @@ constinit const VariableSet kHighSet{
 };
 
 constinit const std::array<Layout, 5> kLayouts = {{
-    {250, kSmall},
-    {251, kMedium},
-    {252, kMediumCount},
-    {253, kBigCount},
-    {254, kBig},
+    {kTextTemplateSmall, kSmall},
+    {kTextTemplateMedium, kMedium},
+    {kTextTemplateMediumCount, kMediumCount},
+    {kTextTemplateBigCount, kBigCount},
+    {kTextTemplateBig, kBig},
 }};
 
 constinit const std::array<LabelForm, 16> kLabelForms = {{

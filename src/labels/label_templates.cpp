@@ -1,5 +1,7 @@
 #include "labels/label_templates.h"
 
+#include "app/text_ids.h"
+
 namespace {
 constexpr const char* kPrintKeyModels = "Zebra,317,OQ,LUV,LRA,RA,VOQ,VHQ_Y,WRA,ZOQ";
 constexpr const char* kLowModels = "Zebra,MYD,SYD,OLYN";
@@ -9,22 +11,22 @@ constexpr std::uint32_t kWithHeader = 0x101;
 }  // namespace
 
 const LabelTemplate g_labelTemplates[] = {
-    {250, "IDT_TEMPLATE1_PK", 0, kPrintKeyModels},
-    {251, "IDT_TEMPLATE2_PK", kWithHeader, kPrintKeyModels},
-    {252, "IDT_TEMPLATE3_PK", 0, kPrintKeyModels},
-    {253, "IDT_TEMPLATE4_PK", kWithHeader, kPrintKeyModels},
-    {254, "IDT_TEMPLATE5_PK", kWithHeader, kPrintKeyModels},
-    {250, "IDT_TEMPLATE1_CX_LOW", 0, kLowModels},
-    {251, "IDT_TEMPLATE2_CX_LOW", kWithHeader, kLowModels},
-    {250, "IDT_TEMPLATE1_CX_MID", 0, kMidModels},
-    {251, "IDT_TEMPLATE2_CX_MID", kWithHeader, kMidModels},
-    {252, "IDT_TEMPLATE3_CX_MID", 0, kMidModels},
-    {253, "IDT_TEMPLATE4_CX_MID", kWithHeader, kMidModels},
-    {250, "IDT_TEMPLATE1_CX_HIGH", 0, kHighModels},
-    {251, "IDT_TEMPLATE2_CX_HIGH", kWithHeader, kHighModels},
-    {252, "IDT_TEMPLATE3_CX_HIGH", 0, kHighModels},
-    {253, "IDT_TEMPLATE4_CX_HIGH", kWithHeader, kHighModels},
-    {254, "IDT_TEMPLATE5_CX_HIGH", kWithHeader, kHighModels},
+    {ardevo::kTextTemplateSmall, "IDT_TEMPLATE1_PK", 0, kPrintKeyModels},
+    {ardevo::kTextTemplateMedium, "IDT_TEMPLATE2_PK", kWithHeader, kPrintKeyModels},
+    {ardevo::kTextTemplateMediumCount, "IDT_TEMPLATE3_PK", 0, kPrintKeyModels},
+    {ardevo::kTextTemplateBigCount, "IDT_TEMPLATE4_PK", kWithHeader, kPrintKeyModels},
+    {ardevo::kTextTemplateBig, "IDT_TEMPLATE5_PK", kWithHeader, kPrintKeyModels},
+    {ardevo::kTextTemplateSmall, "IDT_TEMPLATE1_CX_LOW", 0, kLowModels},
+    {ardevo::kTextTemplateMedium, "IDT_TEMPLATE2_CX_LOW", kWithHeader, kLowModels},
+    {ardevo::kTextTemplateSmall, "IDT_TEMPLATE1_CX_MID", 0, kMidModels},
+    {ardevo::kTextTemplateMedium, "IDT_TEMPLATE2_CX_MID", kWithHeader, kMidModels},
+    {ardevo::kTextTemplateMediumCount, "IDT_TEMPLATE3_CX_MID", 0, kMidModels},
+    {ardevo::kTextTemplateBigCount, "IDT_TEMPLATE4_CX_MID", kWithHeader, kMidModels},
+    {ardevo::kTextTemplateSmall, "IDT_TEMPLATE1_CX_HIGH", 0, kHighModels},
+    {ardevo::kTextTemplateMedium, "IDT_TEMPLATE2_CX_HIGH", kWithHeader, kHighModels},
+    {ardevo::kTextTemplateMediumCount, "IDT_TEMPLATE3_CX_HIGH", 0, kHighModels},
+    {ardevo::kTextTemplateBigCount, "IDT_TEMPLATE4_CX_HIGH", kWithHeader, kHighModels},
+    {ardevo::kTextTemplateBig, "IDT_TEMPLATE5_CX_HIGH", kWithHeader, kHighModels},
     {0, nullptr, 0, nullptr},
 };
 

@@ -1,16 +1,27 @@
 #include "serial/param_names.h"
 
+#include "app/text_ids.h"
+
 using ardevo::kParamEndCode;
 using ardevo::kParamHandshake;
 using ardevo::kParamParity;
 using ardevo::kParamStopbits;
 
 const ParamName g_paramNames[] = {
-    {kParamParity, -1, 1000},    {kParamParity, 0, 1001},          {kParamParity, 1, 1002},
-    {kParamParity, 2, 1003},     {kParamParity, 3, 1004},          {kParamParity, 4, 1005},
-    {kParamStopbits, 0, 1020},   {kParamStopbits, 1, 1021},        {kParamStopbits, 2, 1022},
-    {kParamHandshake, -1, 1006}, {kParamHandshake, 0, 1007},       {kParamHandshake, 1, 1008},
-    {kParamHandshake, 2, 1009},  {kParamParity, kParamEndCode, 0},
+    {kParamParity, -1, ardevo::kTextParityUnknown},
+    {kParamParity, 0, ardevo::kTextParityNone},
+    {kParamParity, 1, ardevo::kTextParityOdd},
+    {kParamParity, 2, ardevo::kTextParityEven},
+    {kParamParity, 3, ardevo::kTextParityMark},
+    {kParamParity, 4, ardevo::kTextParitySpace},
+    {kParamStopbits, 0, ardevo::kTextStopBitsOne},
+    {kParamStopbits, 1, ardevo::kTextStopBitsOneAndHalf},
+    {kParamStopbits, 2, ardevo::kTextStopBitsTwo},
+    {kParamHandshake, -1, ardevo::kTextHandshakeUnknown},
+    {kParamHandshake, 0, ardevo::kTextHandshakeOff},
+    {kParamHandshake, 1, ardevo::kTextHandshakeHardware},
+    {kParamHandshake, 2, ardevo::kTextHandshakeSoftware},
+    {kParamParity, kParamEndCode, 0},
 };
 
 std::string ParamText(std::int32_t kind, std::int32_t code) {

@@ -45,10 +45,6 @@ public:
     virtual serialio::HolderCensus* Holders() { return nullptr; }
 };
 
-inline constexpr std::uint32_t kTextUsbSerial = 3170;
-inline constexpr std::uint32_t kTextSerialPort = 3171;
-inline constexpr std::uint32_t kTextPseudoTerminal = 3172;
-inline constexpr std::uint32_t kTextSerialDevice = 3173;
 // The short text of a device in the current language: "USB serial (FT232R)"; "" for None.
 std::string PortDeviceText(const PortDevice& device);
 

@@ -1,6 +1,6 @@
 #include "serial/port_names.h"
 
-#include "app/texts.h"
+#include "app/text_ids.h"
 #include "serial/port_map.h"
 
 namespace ardevo {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "ui/control_ids.h"
+
 namespace ardevo::ui {
 
 enum class ControlKind {
@@ -65,11 +67,11 @@ struct DialogTemplate {
 // A button that shows only a picture is named by it (the flags' "Deutsch" and "English").
 const char* CaptionAbove(const DialogTemplate& dialog, const ControlTemplate& control);
 
-const DialogTemplate& MainDialogTemplate();      // 102
-const DialogTemplate& AboutDialogTemplate();     // 100
-const DialogTemplate& LanguageDialogTemplate();  // 129
-const DialogTemplate& HistoryDialogTemplate();   // 140, the header history
-const DialogTemplate& ReasonDialogTemplate();    // 141, the reason for a change
+const DialogTemplate& MainDialogTemplate();      // kMainDialogId
+const DialogTemplate& AboutDialogTemplate();     // kAboutDialogId
+const DialogTemplate& LanguageDialogTemplate();  // kLanguageDialogId
+const DialogTemplate& HistoryDialogTemplate();   // kHistoryDialogId, the header history
+const DialogTemplate& ReasonDialogTemplate();    // kReasonDialogId, the reason for a change
 
 // Resource numbers of the artwork.
 inline constexpr int kIconApplication = 128;

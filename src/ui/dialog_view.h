@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/control_ids.h"
+
 namespace ardevo::ui {
 
 // A control's window rectangle in the dialog's client coordinates. The unit is the front
@@ -20,10 +22,6 @@ struct ControlRect {
     int right = 0;
     int bottom = 0;
 };
-
-// The ids of the two answers a dialog ends with through the keyboard.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
 
 // The rows of a list view, made when shown (a trail of years has more rows than any view
 // should hold).

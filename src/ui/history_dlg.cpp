@@ -125,7 +125,7 @@ CHistoryDlg::~CHistoryDlg() {
 
 bool CHistoryDlg::OnInitDialog() {
     m_view.SetCaption(UiText(kTextHistoryCaption));
-    m_view.SetWindowText(2000, UiText(kTextHistoryPort));
+    m_view.SetWindowText(kHistoryPortLabelId, UiText(kTextHistoryPort));
     m_view.SetWindowText(kHistoryCopyBeforeId, UiText(kTextCopyBefore));
     m_view.SetWindowText(kHistoryExportId, UiText(kTextExportCsv));
     m_view.SetWindowText(kHistoryExportStateId, "");

@@ -23,12 +23,6 @@
 
 namespace ardevo::ui {
 
-inline constexpr int kHistoryPortFilterId = 2001;
-inline constexpr int kHistoryListId = 2002;
-inline constexpr int kHistoryCopyBeforeId = 2003;
-inline constexpr int kHistoryExportId = 2004;
-inline constexpr int kHistoryExportStateId = 2005;
-inline constexpr int kHistoryVerdictId = 2006;
 inline constexpr int kHistoryTimerId = 1;
 // Rows found at a time: more than a screen holds.
 inline constexpr std::size_t kHistoryPage = 100;

@@ -8,9 +8,6 @@
 
 namespace ardevo::ui {
 
-inline constexpr int kGermanFlagId = 1007;
-inline constexpr int kEnglishFlagId = 1008;
-
 class CLanguageDlg : public DialogHandler {
 public:
     CLanguageDlg(DialogView& view, std::int32_t* choice) : m_view(view), m_choice(choice) {}

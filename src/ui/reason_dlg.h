@@ -6,12 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "ui/control_ids.h"
 #include "ui/dialog_view.h"
 
 namespace ardevo::ui {
 
-inline constexpr int kReasonPromptId = 2101;
-inline constexpr int kReasonEditId = 2102;
 // Room for a sentence or two; the trail and the system log take it whole.
 inline constexpr int kReasonLimit = 250;
 

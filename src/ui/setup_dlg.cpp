@@ -11,26 +11,37 @@
 namespace ardevo::ui {
 namespace {
 
-constexpr TextId kTextSettingsNotKept = 3101;
-
 struct TextRow {
     int controlId;
     TextId textId;
 };
 
 constexpr TextRow kPortAndHeaderTexts[] = {
-    {1002, 102}, {1001, 103}, {1003, 200}, {1004, 201}, {1026, 202},
-    {1005, 203}, {1006, 204}, {1007, 205}, {1013, 206},
+    {kPortGroupId, kTextPortGroup},         {kModelLabelId, kTextModelLabel},
+    {kPortLabelId, kTextPortLabel},         {kBaudLabelId, kTextBaudLabel},
+    {kDataBitsLabelId, kTextDataBitsLabel}, {kParityLabelId, kTextParityLabel},
+    {kStopBitsLabelId, kTextStopBitsLabel}, {kHandshakeLabelId, kTextHandshakeLabel},
+    {kHeaderGroupId, kTextHeaderGroup},
 };
 
+// The port list has no tip of its own: it shows the model list's.
 constexpr TextRow kToolTips[] = {
-    {1008, 2000}, {1009, 2001}, {1025, 2003}, {1010, 2002},
-    {1011, 2004}, {1012, 2005}, {1000, 2000},
+    {kPortListId, kTipModel},    {kBaudListId, kTipBaud},         {kDataBitsListId, kTipDataBits},
+    {kParityListId, kTipParity}, {kStopBitsListId, kTipStopBits}, {kHandshakeListId, kTipHandshake},
+    {kModelListId, kTipModel},
 };
 
 constexpr TextRow kLabelPrinterTexts[] = {
-    {1030, 118}, {1029, 119}, {1038, 120}, {1039, 131}, {1040, 115},
-    {1037, 121}, {1031, 122}, {1035, 123}, {1036, 124}, {1034, 125},
+    {kLabelPrinterGroupId, kTextLabelPrinterGroup},
+    {kTemplateLabelId, kTextTemplateLabel},
+    {kWriteTemplateId, kTextWriteTemplate},
+    {kInitialiseBalanceId, kTextInitialiseBalance},
+    {kInitialisePrinterId, kTextInitialisePrinter},
+    {kLogoLabelId, kTextLogoLabel},
+    {kNoLogoRadioId, kTextNoLogo},
+    {kZolmLogoRadioId, kTextZolmLogo},
+    {kOwnLogoRadioId, kTextOwnLogo},
+    {kBrowseId, kTextBrowse},
 };
 
 TextId Find(std::span<const TextRow> rows, int controlId) {
@@ -51,13 +62,13 @@ bool Inside(const ControlRect& inner, const ControlRect& outer) {
 }  // namespace
 
 TextId MainToolTipId(int controlId) {
-    constexpr TextRow kButtonTips[] = {{1018, 2006}, {1024, 2007}};
+    constexpr TextRow kButtonTips[] = {{kGetId, kTipGet}, {kSetId, kTipSet}};
     const TextId tip = Find(kToolTips, controlId);
     return tip != 0 ? tip : Find(kButtonTips, controlId);
 }
 
 TextId MainTextId(int controlId) {
-    constexpr TextRow kButtons[] = {{1018, 207}, {1024, 208}};
+    constexpr TextRow kButtons[] = {{kGetId, kTextGet}, {kSetId, kTextSet}};
     const TextId text = Find(kPortAndHeaderTexts, controlId);
     return text != 0 ? text : Find(kButtons, controlId);
 }
@@ -65,20 +76,20 @@ TextId MainTextId(int controlId) {
 CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
     : m_view(view),
       m_services(services),
-      m_cbModel(view, 1000),
-      m_cbPort(view, 1008),
-      m_cbBaud(view, 1009),
-      m_cbDataBits(view, 1025),
-      m_cbParity(view, 1010),
-      m_cbStopBits(view, 1011),
-      m_cbHandshake(view, 1012),
-      m_edHeader{Edit(view, 1014), Edit(view, 1016), Edit(view, 1020), Edit(view, 1022),
-                 Edit(view, 1027)},
-      m_grpHeader(1013),
-      m_grpLabelPrinter(1030),
-      m_grpPort(1002),
-      m_cbTemplate(view, 1019),
-      m_progress(view, 1041),
+      m_cbModel(view, kModelListId),
+      m_cbPort(view, kPortListId),
+      m_cbBaud(view, kBaudListId),
+      m_cbDataBits(view, kDataBitsListId),
+      m_cbParity(view, kParityListId),
+      m_cbStopBits(view, kStopBitsListId),
+      m_cbHandshake(view, kHandshakeListId),
+      m_edHeader{Edit(view, kHeaderLine1Id), Edit(view, kHeaderLine2Id), Edit(view, kHeaderLine3Id),
+                 Edit(view, kHeaderLine4Id), Edit(view, kHeaderLine5Id)},
+      m_grpHeader(kHeaderGroupId),
+      m_grpLabelPrinter(kLabelPrinterGroupId),
+      m_grpPort(kPortGroupId),
+      m_cbTemplate(view, kTemplateListId),
+      m_progress(view, kProgressId),
       m_settings(*m_services.profile) {
     m_services = WithDefaults(m_services, m_settings);
     m_settings.OnFirstProfileWriteFailure([this] { SayNotKept(); });
@@ -100,19 +111,19 @@ void CSetupDlg::OnCommand(int controlId, Notification notification) {
     };
     static constexpr Entry kMessageMap[] = {
         {4, Notification::Clicked, &CSetupDlg::OnChangeLanguage},
-        {1018, Notification::Clicked, &CSetupDlg::OnGetHeader},
-        {1024, Notification::Clicked, &CSetupDlg::OnSetHeader},
-        {1000, Notification::SelChange, &CSetupDlg::OnSelChangeModel},
-        {1008, Notification::SelChange, &CSetupDlg::OnSelChangePort},
-        {1009, Notification::SelChange, &CSetupDlg::OnSelChangeBaudrate},
-        {1025, Notification::SelChange, &CSetupDlg::OnSelChangeDatabits},
-        {1010, Notification::SelChange, &CSetupDlg::OnSelChangeParity},
-        {1011, Notification::SelChange, &CSetupDlg::OnSelChangeStopbits},
-        {1012, Notification::SelChange, &CSetupDlg::OnSelChangeHandshake},
+        {kGetId, Notification::Clicked, &CSetupDlg::OnGetHeader},
+        {kSetId, Notification::Clicked, &CSetupDlg::OnSetHeader},
+        {kModelListId, Notification::SelChange, &CSetupDlg::OnSelChangeModel},
+        {kPortListId, Notification::SelChange, &CSetupDlg::OnSelChangePort},
+        {kBaudListId, Notification::SelChange, &CSetupDlg::OnSelChangeBaudrate},
+        {kDataBitsListId, Notification::SelChange, &CSetupDlg::OnSelChangeDatabits},
+        {kParityListId, Notification::SelChange, &CSetupDlg::OnSelChangeParity},
+        {kStopBitsListId, Notification::SelChange, &CSetupDlg::OnSelChangeStopbits},
+        {kHandshakeListId, Notification::SelChange, &CSetupDlg::OnSelChangeHandshake},
         // A model picked with the keys on the closed list, or in the open one, is asked
         // about once the pick settles, not at every step.
-        {1000, Notification::CloseUp, &CSetupDlg::OnModelSettled},
-        {1000, Notification::KillFocus, &CSetupDlg::OnModelSettled},
+        {kModelListId, Notification::CloseUp, &CSetupDlg::OnModelSettled},
+        {kModelListId, Notification::KillFocus, &CSetupDlg::OnModelSettled},
     };
     for (const Entry& entry : kMessageMap) {
         if (entry.controlId == controlId && entry.notification == notification) {
@@ -135,7 +146,7 @@ bool CSetupDlg::OnInitDialog() {
     m_view.AppendMenuItem(kSaveHeaderSetCommandId, GetTextUtf8(kTextSaveHeaderSet, desktop), 'S',
                           false);
     m_view.AppendMenuItem(kHistoryCommandId, GetTextUtf8(kTextHistory, desktop), 0, false);
-    const std::string aboutText = GetTextUtf8(101, desktop);
+    const std::string aboutText = GetTextUtf8(kTextAboutItem, desktop);
     if (!aboutText.empty()) {
         m_view.AppendSystemMenuItem(kAboutCommandId, aboutText);
     }
@@ -201,8 +212,8 @@ void CSetupDlg::ApplyLanguage() {
         SetControlText(row.controlId, row.textId, 0);
     }
     ApplyMnemonics();
-    SetControlText(1018, 207, 2006);
-    SetControlText(1024, 208, 2007);
+    SetControlText(kGetId, kTextGet, kTipGet);
+    SetControlText(kSetId, kTextSet, kTipSet);
     for (const TextRow& row : kToolTips) {
         AddToolTip(row.controlId, row.textId);
     }

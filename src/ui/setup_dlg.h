@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/message_box.h"
-#include "app/texts.h"
+#include "app/text_ids.h"
 #include "audit/run_trail.h"
 #include "audit/trail_recorder.h"
 #include "balance/header_set.h"
@@ -91,9 +91,6 @@ inline constexpr int kPortLookMs = 3000;
 // The section of the profile that keeps the header-set dialogs' folder ("LastFolder").
 inline constexpr const char* kSectionHeaderSets = "HeaderSets";
 inline constexpr int kLogTrafficCommandId = 48;
-// "Log traffic...", the item; and the title of the question for the file.
-inline constexpr TextId kTextLogTraffic = 4543;
-inline constexpr TextId kTextLogTrafficTitle = 4544;
 
 class CSetupDlg : public DialogHandler, public IProgressSink {
 public:

@@ -11,16 +11,29 @@ namespace {
 
 // The letters are texts of their own (res/texts), so each language picks its own.
 constexpr LabelFor kLabels[] = {
-    {1001, 1000, 3162}, {1003, 1008, 3163}, {1004, 1009, 3164}, {1026, 1025, 3165},
-    {1005, 1010, 3166}, {1006, 1011, 3167}, {1007, 1012, 3168}, {1015, 1014, 0},
-    {1017, 1016, 0},    {1021, 1020, 0},    {1023, 1022, 0},    {1028, 1027, 0},
-    {1029, 1019, 0},
+    {kModelLabelId, kModelListId, kLetterModel},
+    {kPortLabelId, kPortListId, kLetterPort},
+    {kBaudLabelId, kBaudListId, kLetterBaud},
+    {kDataBitsLabelId, kDataBitsListId, kLetterDataBits},
+    {kParityLabelId, kParityListId, kLetterParity},
+    {kStopBitsLabelId, kStopBitsListId, kLetterStopBits},
+    {kHandshakeLabelId, kHandshakeListId, kLetterHandshake},
+    {kHeaderLabel1Id, kHeaderLine1Id, 0},
+    {kHeaderLabel2Id, kHeaderLine2Id, 0},
+    {kHeaderLabel3Id, kHeaderLine3Id, 0},
+    {kHeaderLabel4Id, kHeaderLine4Id, 0},
+    {kHeaderLabel5Id, kHeaderLine5Id, 0},
+    {kTemplateLabelId, kTemplateListId, 0},
 };
 
-constexpr int kLists[] = {1000, 1008, 1009, 1025, 1010, 1011, 1012};
+constexpr int kLists[] = {kModelListId,  kPortListId,     kBaudListId,     kDataBitsListId,
+                          kParityListId, kStopBitsListId, kHandshakeListId};
 // Every control of the visible window that shows a text from the catalogue.
-constexpr int kTextControls[] = {1002, 1001, 1003, 1004, 1026, 1005, 1006, 1007, 1013, 1018, 1024};
-constexpr int kModelHintId = 1042;
+constexpr int kTextControls[] = {
+    kPortGroupId,     kModelLabelId,  kPortLabelId,     kBaudLabelId,
+    kDataBitsLabelId, kParityLabelId, kStopBitsLabelId, kHandshakeLabelId,
+    kHeaderGroupId,   kGetId,         kSetId,
+};
 
 }  // namespace
 

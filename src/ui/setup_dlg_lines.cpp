@@ -23,7 +23,7 @@ void CSetupDlg::OnModelSettled() {
         return;
     }
     m_modelPending = false;
-    const BoxAnswer answer = Ask(104, BoxIcon::Question, BoxButtons::YesNo);
+    const BoxAnswer answer = Ask(kTextUseModelDefaults, BoxIcon::Question, BoxButtons::YesNo);
     m_settings.StoreModel(m_cbModel.GetWindowText(), answer == BoxAnswer::Yes);
     RefreshControls();
 }

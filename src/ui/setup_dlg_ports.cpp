@@ -25,7 +25,7 @@ bool CSetupDlg::DiscoverPorts() {
     if (m_cbPort.GetCount() > 0) {
         return true;
     }
-    Ask(112, BoxIcon::None, BoxButtons::Ok);
+    Ask(kTextNoPorts, BoxIcon::None, BoxButtons::Ok);
     m_processEnding = true;
     m_services.exitProcess(1);
     return false;

@@ -12,8 +12,6 @@
 namespace ardevo::ui {
 namespace {
 
-constexpr int kStatusLineId = 1043;
-
 struct FailureWords {
     TextId failure;
     TextId words;

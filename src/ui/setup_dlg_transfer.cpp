@@ -48,7 +48,7 @@ void CSetupDlg::OnSetHeader() {
     HeaderLines lines;
     bool marked = false;
     if (!LinesToSend(lines, marked) ||
-        (marked && Ask(133, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No)) {
+        (marked && Ask(kTextNotAscii, BoxIcon::Warning, BoxButtons::YesNo) == BoxAnswer::No)) {
         return;
     }
     const BalanceModel* model = m_settings.CurrentModel();
@@ -112,7 +112,7 @@ void CSetupDlg::ShowWriteEnd(const HeaderLines& sent, const WriteResult& result)
     switch (result.end) {
         case WriteEnd::Written:
             RememberTransferred(sent);
-            Ask(108, BoxIcon::Information, BoxButtons::Ok);
+            Ask(kTextHeaderWritten, BoxIcon::Information, BoxButtons::Ok);
             return;
         case WriteEnd::Unconfirmed:  // programmed all the same: never called a failure
             RememberTransferred(sent);

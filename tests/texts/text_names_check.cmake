@@ -1,6 +1,8 @@
 # Runs cmake/GenerateTexts.cmake on a small catalogue and names files: the header names each id
 # in its namespace, and a name that has no text, a name given twice or a torn line stops the build.
-#   cmake -DGENERATOR=GenerateTexts.cmake -DWORK=folder -P text_names_check.cmake
+# Then the control ids' generator, which shares that code.
+#   cmake -DGENERATOR=GenerateTexts.cmake -DCONTROL_GENERATOR=GenerateControlIds.cmake
+#         -DWORK=folder -P text_names_check.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(WRITE "${WORK}/en.txt" "# comment\nlanguage\t1033\n10\tTen\n11\tEleven\n")
 file(WRITE "${WORK}/de.txt" "language\t1031\n10\tZehn\n")
@@ -46,3 +48,25 @@ expect_refused("12\tardevo::a\tkTextTwelve\n" "names id 12, which has no text")
 expect_refused("10\tardevo::a\tkTextTen\n11\tardevo::a\tkTextTen\n" "ardevo::a::kTextTen is given twice")
 expect_refused("10\tardevo::a kTextTen\n" "expected an id, a namespace and a name")
 expect_refused("10\tardevo::a\tk-Ten\n" "expected an id, a namespace and a name")
+
+# The control ids' generator: any number may be named, as an int, without an include.
+file(WRITE "${WORK}/controls.txt" "# c\n\n102\tardevo::ui\tkMainDialogId\n1007\tardevo::ui\tkOneId\n1007\tardevo::ui\tkOtherId\n")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} "-DNAMES=${WORK}/controls.txt" "-DHEADER=${WORK}/controls.h"
+            -P "${CONTROL_GENERATOR}"
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+file(READ "${WORK}/controls.h" header)
+string(CONCAT expected "namespace ardevo::ui {\n\ninline constexpr int kMainDialogId = 102;\n"
+       "inline constexpr int kOneId = 1007;\ninline constexpr int kOtherId = 1007;\n\n}")
+string(FIND "${header}" "${expected}" at)
+if(NOT result EQUAL 0 OR at EQUAL -1 OR header MATCHES "#include")
+    message(FATAL_ERROR "control ids not generated (status ${result}): ${errors}\n${header}")
+endif()
+file(WRITE "${WORK}/controls.txt" "1\tardevo::ui\tkIdOk\n2\tardevo::ui\tkIdOk\n")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} "-DNAMES=${WORK}/controls.txt" "-DHEADER=${WORK}/controls.h"
+            -P "${CONTROL_GENERATOR}"
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(result EQUAL 0 OR NOT errors MATCHES "is given twice")
+    message(FATAL_ERROR "a control name given twice was not refused: ${errors}")
+endif()

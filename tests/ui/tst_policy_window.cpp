@@ -52,7 +52,7 @@ std::optional<audit::Contents> TrailAt(const std::string& path) {
 }
 
 QString StatusLine(const WindowRig& rig) {
-    return rig.Get<QLabel>(1043)->text();
+    return rig.Get<QLabel>(ui::kStatusLineId)->text();
 }
 
 }  // namespace
@@ -109,14 +109,14 @@ bool TestPolicyWindow::Start(const std::function<void(WindowRig&)>& prepare) {
     m_rig->Start();
     m_rig->dialog->Settings().SetClock(&m_clock);
     m_rig->boxes.answers.push_back(BoxAnswer::Yes);
-    m_rig->Pick(1000, "MYD");
+    m_rig->Pick(ui::kModelListId, "MYD");
     m_rig->boxes.requests.clear();
-    return m_rig->List(1000)->CurrentText() == "MYD" && m_rig->Get(1024)->isEnabled();
+    return m_rig->List(ui::kModelListId)->CurrentText() == "MYD" && m_rig->Get(ui::kSetId)->isEnabled();
 }
 
 ReasonSeen TestPolicyWindow::Write(const std::optional<ReasonAnswer>& answer) {
     ReasonSeen seen;
-    m_rig->Edit(1014)->setText("Lab 7");
+    m_rig->Edit(ui::kHeaderLine1Id)->setText("Lab 7");
     if (answer) {
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -127,8 +127,8 @@ ReasonSeen TestPolicyWindow::Write(const std::optional<ReasonAnswer>& answer) {
             seen.caption = dialog->windowTitle();
             seen.prompt = dialog->findChild<QLabel*>(QString::number(ui::kReasonPromptId))->text();
             auto* edit = dialog->findChild<QLineEdit*>(QString::number(ui::kReasonEditId));
-            auto* ok = dialog->findChild<QPushButton*>("1");
-            auto* cancel = dialog->findChild<QPushButton*>("2");
+            auto* ok = dialog->findChild<QPushButton*>(QString::number(ui::kIdOk));
+            auto* cancel = dialog->findChild<QPushButton*>(QString::number(ui::kIdCancel));
             QTest::keyClicks(edit, answer->typed);
             seen.okEnabledAfterTyping = ok->isEnabled();
             if (!ok->isEnabled()) {
@@ -141,7 +141,7 @@ ReasonSeen TestPolicyWindow::Write(const std::optional<ReasonAnswer>& answer) {
             (answer->ok ? ok : cancel)->click();
         });
     }
-    m_rig->Get<QPushButton>(1024)->click();
+    m_rig->Get<QPushButton>(ui::kSetId)->click();
     return seen;
 }
 

@@ -235,7 +235,7 @@ int Print(const Options& o, const Outcome& out) {
             WriteLine(stdout, line, terminal);
         }
     } else if (r.ok && !r.verifyError && !o.quiet) {
-        std::printf("%s\n", GetTextUtf8(108).c_str());
+        std::printf("%s\n", GetTextUtf8(kTextHeaderWritten).c_str());
     }
     if (r.ok && r.verifyError) {
         // Programmed, but not confirmed: said even with --quiet, as a failure would be.

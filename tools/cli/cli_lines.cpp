@@ -124,7 +124,7 @@ std::optional<Problem> PrepareLines(const Options& o, const BalanceModel& model,
         return problem;
     }
     if (AnyOutsidePrintableAscii(lines) && !o.force) {
-        return Problem{kTextForceSends, {GetTextUtf8(133)}};
+        return Problem{kTextForceSends, {GetTextUtf8(kTextNotAscii)}};
     }
     return std::nullopt;
 }

@@ -10,9 +10,6 @@
 namespace ardevo::ui {
 namespace {
 
-constexpr int kOwnLogoRadioId = 1036;
-constexpr int kOwnLogoEditId = 1033;
-
 SetupServices WithQtDialogs(SetupServices services, FileDialogs& files, QWidget* owner) {
     if (services.files == nullptr) {
         services.files = &files;

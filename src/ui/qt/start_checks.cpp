@@ -6,16 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/texts.h"
+#include "app/text_ids.h"
 #include "app/version.h"
 
 namespace ardevo::ui {
 
 namespace {
-
-inline constexpr TextId kTextWindowHelp = 4540;
-inline constexpr TextId kTextNoDisplay = 4541;
-inline constexpr TextId kTextDisplayRefused = 4542;
 
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
