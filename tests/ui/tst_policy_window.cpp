@@ -111,7 +111,8 @@ bool TestPolicyWindow::Start(const std::function<void(WindowRig&)>& prepare) {
     m_rig->boxes.answers.push_back(BoxAnswer::Yes);
     m_rig->Pick(ui::kModelListId, "MYD");
     m_rig->boxes.requests.clear();
-    return m_rig->List(ui::kModelListId)->CurrentText() == "MYD" && m_rig->Get(ui::kSetId)->isEnabled();
+    return m_rig->List(ui::kModelListId)->CurrentText() == "MYD" &&
+           m_rig->Get(ui::kSetId)->isEnabled();
 }
 
 ReasonSeen TestPolicyWindow::Write(const std::optional<ReasonAnswer>& answer) {
