@@ -111,11 +111,13 @@ struct Filter {
         if (!since && !until) {
             return true;
         }
-        const std::optional<std::int64_t> ms = audit::TrailTimeMs(e.time);
-        if (!ms) {
+        // Only a time in another form is read and written again in the writer's.
+        const bool writers = e.time.size() == 24 && e.time[10] == 'T' && e.time[23] == 'Z';
+        const std::optional<std::int64_t> ms = writers ? std::nullopt : audit::TrailTimeMs(e.time);
+        if (!writers && !ms) {
             return false;
         }
-        const std::string time = audit::TrailTimeText(*ms);
+        const std::string time = writers ? e.time : audit::TrailTimeText(*ms);
         return (!since || time >= *since) && (!until || time < *until);
     }
     // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
