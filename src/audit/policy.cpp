@@ -1,5 +1,7 @@
 #include "audit/policy.h"
 
+#include "app/ascii.h"
+
 #include "audit/audit_trail.h"
 #include "settings/profile.h"
 
@@ -21,14 +23,9 @@ const Known kKnown[] = {
     {"Writes.Verify", true, &Policy::writesVerify},
 };
 
+// A line of a file written on Windows ends in CR as well.
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return ascii::Trim(s, " \t\r");
 }
 
 void Strictest(Policy& p, const std::string& why) {

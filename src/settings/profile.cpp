@@ -2,16 +2,14 @@
 
 #include <charconv>
 
+#include "app/ascii.h"
+
 namespace ardevo {
 
 namespace {
 
 std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+    return std::string(ascii::Trim(s));
 }
 
 }  // namespace

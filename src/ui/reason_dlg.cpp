@@ -1,5 +1,7 @@
 #include "ui/reason_dlg.h"
 
+#include "app/ascii.h"
+
 #include "ui/ui_text.h"
 #include "ui/window_texts.h"
 
@@ -37,17 +39,7 @@ void CReasonDlg::OnOK() {
 }
 
 std::string CReasonDlg::Given() const {
-    const std::string text = m_view.GetWindowText(kReasonEditId);
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && blank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
+    return std::string(ascii::Trim(m_view.GetWindowText(kReasonEditId)));
 }
 
 }  // namespace ardevo::ui

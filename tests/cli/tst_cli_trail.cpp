@@ -170,6 +170,10 @@ private slots:
             << QStringList{} << QByteArray() << 2 << QStringList{};
         QTest::newRow("set with one")
             << QStringList{"--reason", "audit 12"} << QByteArray() << 0 << QStringList{"audit 12"};
+        QTest::newRow("set with blanks for one")
+            << QStringList{"--reason", " \t "} << QByteArray() << 2 << QStringList{};
+        QTest::newRow("set with one in blanks") << QStringList{"--reason", "  audit 12 "}
+                                                << QByteArray() << 0 << QStringList{"audit 12"};
         QTest::newRow("batch row without one")
             << QStringList{} << QByteArray("port,model,line1,reason\nCOM1,MYD,new,\n") << 2
             << QStringList{};
@@ -177,6 +181,9 @@ private slots:
             << QStringList{"--reason", "run"}
             << QByteArray("port,model,line1,reason\nCOM1,MYD,new,row's own\n") << 0
             << QStringList{"row's own"};
+        QTest::newRow("batch, the run's blank")
+            << QStringList{"--reason", ""} << QByteArray("port,model,line1\nCOM1,MYD,new\n") << 2
+            << QStringList{};
         QTest::newRow("batch, the run's")
             << QStringList{"--reason", "run"} << QByteArray("port,model,line1\nCOM1,MYD,new\n") << 0
             << QStringList{"run"};

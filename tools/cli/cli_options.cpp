@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ascii.h"
 #include "app/option_names.h"
 #include "app/text_ids.h"
 
@@ -66,6 +67,18 @@ Outcome PrintKey(const std::string& option, const std::string& value, Options& o
     return std::nullopt;
 }
 
+// A reason of blanks alone is none, as the window's reason dialog takes it: a policy that
+// requires one must not be met by `--reason ""`.
+Outcome Reason(const std::string& value, Options& o) {
+    const std::string_view given = ascii::Trim(value);
+    if (given.empty()) {
+        o.reason.reset();
+    } else {
+        o.reason = std::string(given);
+    }
+    return std::nullopt;
+}
+
 template <typename Target>
 Outcome Assign(Target& out, const std::string& value) {
     out = value;
@@ -113,7 +126,7 @@ const OptionRule kOptionRules[] = {
     {"--run-id", 0, true, [](Arg n, Arg v, Options& o) { return RunId(n, v, o); }},
     {"--jobs", 'j', true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.jobs); }},
     {"--policy", 0, false, [](Arg, Arg, Options& o) { return SetCommand(o, Command::Policy); }},
-    {"--reason", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.reason, v); }},
+    {"--reason", 0, true, [](Arg, Arg v, Options& o) { return Reason(v, o); }},
     {"--since", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.since, v); }},
     {"--until", 0, true, [](Arg, Arg v, Options& o) { return Assign(o.until, v); }},
     {"--last", 0, true, [](Arg n, Arg v, Options& o) { return CountFromOne(n, v, o.last); }},
