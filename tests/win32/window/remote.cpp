@@ -16,7 +16,8 @@ constexpr UINT kSendTimeoutMs = 5000;
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, Patience(kSendTimeoutMs),
+                        &result);
     return static_cast<LRESULT>(result);
 }
 
@@ -91,7 +92,7 @@ Program::~Program() {
 }
 
 long Program::WaitForExit(DWORD ms) {
-    if (m_process == nullptr || WaitForSingleObject(m_process, ms) != WAIT_OBJECT_0) {
+    if (m_process == nullptr || WaitForSingleObject(m_process, Patience(ms)) != WAIT_OBJECT_0) {
         return -1;
     }
     DWORD status = 0;

@@ -36,10 +36,16 @@ HWND WaitForDialog(const Program& program, const std::wstring& caption, DWORD ms
                    const std::vector<HWND>& except = {});
 // Every visible top-level dialog of the process.
 std::vector<HWND> Dialogs(const Program& program);
-// Polls `done` every 20 ms for up to `ms`; true as soon as it holds.
+// A wait of seconds is for what must come: on a loaded machine Wine may take three times as
+// long, and a longer bound costs nothing when it comes. A short wait is for what must not
+// come, and stays as short.
+constexpr DWORD Patience(DWORD ms) {
+    return ms >= 3000 ? 3 * ms : ms;
+}
+// Polls `done` every 20 ms for up to `ms` (with patience); true as soon as it holds.
 template <typename Condition>
 bool WaitUntil(Condition done, DWORD ms = 10000) {
-    const ULONGLONG end = GetTickCount64() + ms;
+    const ULONGLONG end = GetTickCount64() + Patience(ms);
     for (;;) {
         if (done()) {
             return true;
