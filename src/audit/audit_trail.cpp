@@ -119,7 +119,13 @@ bool ReadChainKeys(const json::Value& v, Entry& e) {
     if (!seq) {
         return true;
     }
-    e.seq = WholeNumber(seq);
+    // A null seq: an entry whose copy went to the system log with no file to chain it in.
+    if (!seq->IsNull()) {
+        e.seq = WholeNumber(seq);
+        if (!e.seq) {
+            return false;
+        }
+    }
     const json::Value* begun = v.Find("begun");
     if (begun && !begun->IsNull()) {
         e.begun = WholeNumber(begun);
@@ -127,7 +133,7 @@ bool ReadChainKeys(const json::Value& v, Entry& e) {
             return false;
         }
     }
-    return e.seq && ReadString(v, "event", e.event) && ReadOptionalString(v, "prev", e.prev) &&
+    return ReadString(v, "event", e.event) && ReadOptionalString(v, "prev", e.prev) &&
            ReadOptionalString(v, "reason", e.reason) && ReadOptionalString(v, "run_id", e.runId);
 }
 
@@ -169,7 +175,9 @@ std::string ToJsonLine(const Entry& e) {
     } else {
         w.Key("ok").Bool(e.ok).Key("code").Int(e.code).Key("verified").BoolOrNull(e.verified);
     }
-    if (e.seq) {
+    // An entry made since there is a chain has its keys also where no file gave it a place in
+    // one (the system log's copy with the file off): seq and prev are null then.
+    if (e.seq || !e.event.empty()) {
         WriteChainKeys(w, e);
     } else {
         w.Key("verify_error").StringOrNull(e.verifyError);

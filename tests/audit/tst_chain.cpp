@@ -76,6 +76,7 @@ enum class Tamper {
     CutMiddleThenAppend,
     DropFirst,
     EditSeq,
+    NullSeq,
     PutOldEntryIn
 };
 
@@ -140,6 +141,7 @@ private slots:
         QTest::newRow("first entries removed")
             << Tamper::DropFirst << 1 << ChainFault::Removed << 0;
         QTest::newRow("seq changed") << Tamper::EditSeq << 20 << ChainFault::SeqChanged << 0;
+        QTest::newRow("seq made null") << Tamper::NullSeq << 20 << ChainFault::OutsideChain << 0;
         QTest::newRow("an unchained entry put in")
             << Tamper::PutOldEntryIn << 15 << ChainFault::OutsideChain << 0;
     }
@@ -190,6 +192,9 @@ private slots:
                 break;
             case Tamper::EditSeq:
                 lines[19].replace(lines[19].find("\"seq\":20"), 8, "\"seq\":21");
+                break;
+            case Tamper::NullSeq:
+                lines[19].replace(lines[19].find("\"seq\":20"), 8, "\"seq\":null");
                 break;
             case Tamper::PutOldEntryIn:
                 lines.insert(lines.begin() + 14, "{\"time\":\"2026-01-01T00:00:00.000Z\"}");

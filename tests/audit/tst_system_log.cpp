@@ -250,6 +250,29 @@ private slots:
                  std::vector<std::string>{ToJsonLine(e).substr(0, ToJsonLine(e).size() - 1)});
     }
 
+    // With the file off the copy is all there is: it keeps the event, the reason and the run's
+    // id, and reads back as the entry it was, with no place in a chain.
+    void copyWithTheFileOffKeepsEveryKey() {
+        struct Recording : SystemLog {
+            std::vector<std::string> lines;
+            void Send(const Entry&, std::string_view line) override { lines.emplace_back(line); }
+        } log;
+        AuditTrail trail("", &log);
+        QVERIFY(!trail.Append(Written(std::nullopt, false, kEventBegun)));
+        QCOMPARE(log.lines.size(), std::size_t(1));
+        const std::string& line = log.lines[0];
+        QVERIFY2(line.find("\"seq\":null,\"event\":\"write-begun\",\"begun\":null,\"prev\":null,"
+                           "\"reason\":\"yearly calibration\",\"run_id\":\"run-1\"") !=
+                     std::string::npos,
+                 line.c_str());
+        const std::optional<Entry> back = FromJsonLine(line);
+        QVERIFY(back.has_value());
+        QVERIFY(back->IsBegun());
+        QVERIFY(!back->seq.has_value());
+        QCOMPARE(back->reason, std::optional<std::string>("yearly calibration"));
+        QCOMPARE(back->runId, std::optional<std::string>("run-1"));
+    }
+
     // Where no journal listens, the file is written all the same and nothing fails.
     void noJournalNoFailure() {
         QTemporaryDir dir;

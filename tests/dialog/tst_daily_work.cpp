@@ -20,7 +20,8 @@ using namespace ardevo::test;
 namespace {
 
 using Strings = std::vector<std::string>;
-const int kHeaderIds[] = {1014, 1016, 1020, 1022, 1027};
+const int kHeaderIds[] = {ui::kHeaderLine1Id, ui::kHeaderLine2Id, ui::kHeaderLine3Id,
+                          ui::kHeaderLine4Id, ui::kHeaderLine5Id};
 
 Strings Fields(const DialogRig& rig) {
     Strings lines;
@@ -78,7 +79,7 @@ private slots:
         QFETCH(bool, yes);
         DialogRig rig;
         StartReady(rig);
-        rig.view->Type(1022, "Balance room 4");
+        rig.view->Type(ui::kHeaderLine4Id, "Balance room 4");
         rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
         ok ? rig.dlg->OnOK() : rig.dlg->OnCancel();
         QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUnsavedLines)});
@@ -88,14 +89,14 @@ private slots:
         const std::vector<int> ended =
             yes ? std::vector<int>{ok ? ui::kIdOk : ui::kIdCancel} : std::vector<int>{};
         QCOMPARE(rig.view->endResults, ended);
-        QCOMPARE(rig.Text(1022), std::string("Balance room 4"));
+        QCOMPARE(rig.Text(ui::kHeaderLine4Id), std::string("Balance room 4"));
     }
 
     void lineTypedAndTakenBackAsksNothing() {
         DialogRig rig;
         StartReady(rig);
-        rig.view->Type(1014, "x");
-        rig.view->Type(1014, "");
+        rig.view->Type(ui::kHeaderLine1Id, "x");
+        rig.view->Type(ui::kHeaderLine1Id, "");
         QVERIFY(!rig.dlg->HeaderLinesChanged());
         rig.dlg->OnCancel();
         QVERIFY(rig.boxes.requests.empty());
@@ -174,7 +175,7 @@ private slots:
         file.close();
         DialogRig rig;
         StartReady(rig);
-        rig.view->Type(1014, "mine");
+        rig.view->Type(ui::kHeaderLine1Id, "mine");
         rig.files.answers = {file.fileName().toStdString()};
         rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
         QCOMPARE(BoxTexts(rig.boxes), Strings{message.toStdString()});
@@ -205,7 +206,7 @@ private slots:
         const std::string path = kind == "fifo" ? fifo.toStdString() : std::string("/dev/zero");
         DialogRig rig;
         StartReady(rig);
-        rig.view->Type(1014, "mine");
+        rig.view->Type(ui::kHeaderLine1Id, "mine");
         rig.files.answers = {path};
         alarm(20);  // a blocking read ends the test here
         rig.dlg->OnSysCommand(ui::kOpenHeaderSetCommandId);
@@ -228,7 +229,7 @@ private slots:
                                     QFileDevice::ReadOther));
         DialogRig rig;
         StartReady(rig);
-        rig.view->Type(1014, "new");
+        rig.view->Type(ui::kHeaderLine1Id, "new");
         rig.files.answers = {path.toStdString()};
         rig.dlg->OnSysCommand(ui::kSaveHeaderSetCommandId);
         QCOMPARE(BoxTexts(rig.boxes),
@@ -254,8 +255,8 @@ private slots:
         DialogRig rig;
         rig.headerSetForm = HeaderSetForm(form);
         StartReady(rig);
-        rig.view->Type(1014, "  Lab 4 ");
-        rig.view->Type(1027, "€ 5");
+        rig.view->Type(ui::kHeaderLine1Id, "  Lab 4 ");
+        rig.view->Type(ui::kHeaderLine5Id, "€ 5");
         rig.files.answers = {path};
         rig.dlg->OnSysCommand(ui::kSaveHeaderSetCommandId);
         QVERIFY(rig.boxes.requests.empty());
@@ -294,12 +295,13 @@ private slots:
         rig.profile.ClearWrites();
         rig.ports.insert("COM5");
         rig.dlg->OnTimer(ui::kPortTimerId);
-        QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3", "COM5"}));
-        QCOMPARE(rig.view->At(1008).entries[2].detail, std::string("COM5 — adapter of COM5"));
-        QCOMPARE(rig.view->At(1008).entries[2].toolTip, std::string("device of COM5"));
-        QCOMPARE(rig.Text(1008), std::string("COM1"));  // the selection stays
-        QCOMPARE(rig.probed, Strings{"COM5"});          // only the new name is opened
-        QVERIFY(rig.profile.Writes().empty());          // nothing is stored
+        QCOMPARE(rig.view->Entries(ui::kPortListId), (Strings{"COM1", "COM3", "COM5"}));
+        QCOMPARE(rig.view->At(ui::kPortListId).entries[2].detail,
+                 std::string("COM5 — adapter of COM5"));
+        QCOMPARE(rig.view->At(ui::kPortListId).entries[2].toolTip, std::string("device of COM5"));
+        QCOMPARE(rig.Text(ui::kPortListId), std::string("COM1"));  // the selection stays
+        QCOMPARE(rig.probed, Strings{"COM5"});                     // only the new name is opened
+        QVERIFY(rig.profile.Writes().empty());                     // nothing is stored
         rig.probed.clear();
         rig.dlg->OnActivate();
         QVERIFY(rig.probed.empty());
@@ -313,16 +315,17 @@ private slots:
         rig.ports.erase("COM3");
         rig.ports.erase("COM1");
         rig.dlg->OnDeviceChange();
-        QCOMPARE(rig.view->Entries(1008), Strings{"COM3"});
-        QCOMPARE(rig.Text(1008), std::string("COM3"));
-        QCOMPARE(rig.view->At(1008).entries[0].detail, "COM3 — " + English(ui::kTextPortGone));
+        QCOMPARE(rig.view->Entries(ui::kPortListId), Strings{"COM3"});
+        QCOMPARE(rig.Text(ui::kPortListId), std::string("COM3"));
+        QCOMPARE(rig.view->At(ui::kPortListId).entries[0].detail,
+                 "COM3 — " + English(ui::kTextPortGone));
         QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
         // Once the user picks another, the gone one goes at the next look.
         rig.ports.insert("COM1");
         rig.dlg->OnDeviceChange();
-        rig.view->Pick(1008, "COM1");
+        rig.view->Pick(ui::kPortListId, "COM1");
         rig.dlg->OnDeviceChange();
-        QCOMPARE(rig.view->Entries(1008), Strings{"COM1"});
+        QCOMPARE(rig.view->Entries(ui::kPortListId), Strings{"COM1"});
         QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM1"));
     }
 
@@ -331,14 +334,15 @@ private slots:
         rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
         rig.profile.WriteProfileString("COMSettings", "COMPort", "COM7");
         rig.Start();
-        QCOMPARE(rig.Text(1008), std::string("COM7"));
-        QCOMPARE(rig.view->At(1008).entries[2].detail, "COM7 — " + English(ui::kTextPortGone));
-        QVERIFY(!rig.Enabled(1018));
+        QCOMPARE(rig.Text(ui::kPortListId), std::string("COM7"));
+        QCOMPARE(rig.view->At(ui::kPortListId).entries[2].detail,
+                 "COM7 — " + English(ui::kTextPortGone));
+        QVERIFY(!rig.Enabled(ui::kGetId));
         rig.ports.insert("COM7");
         rig.dlg->OnActivate();
-        QCOMPARE(rig.Text(1008), std::string("COM7"));
-        QVERIFY(rig.Enabled(1018));
-        QVERIFY(rig.Enabled(1024));
+        QCOMPARE(rig.Text(ui::kPortListId), std::string("COM7"));
+        QVERIFY(rig.Enabled(ui::kGetId));
+        QVERIFY(rig.Enabled(ui::kSetId));
     }
 
     // A device change tells the map first, so the look that follows sees the devices anew;
@@ -368,22 +372,23 @@ private slots:
         rig.dlg->OnTimer(ui::kPortTimerId);
         QVERIFY(rig.exitStatuses.empty());
         QVERIFY(rig.boxes.requests.empty());
-        QCOMPARE(rig.view->Entries(1008), Strings{"COM1"});  // the selection, shown as gone
+        QCOMPARE(rig.view->Entries(ui::kPortListId),
+                 Strings{"COM1"});  // the selection, shown as gone
     }
 
     // --- first start ---
     void firstStartShowsNoModelAndSaysWhy() {
         DialogRig rig;
         rig.Start();
-        QCOMPARE(rig.Text(1000), std::string());
-        QCOMPARE(rig.Text(1042), English(ui::kTextModelHint));
-        QVERIFY(!rig.Enabled(1018));
+        QCOMPARE(rig.Text(ui::kModelListId), std::string());
+        QCOMPARE(rig.Text(ui::kModelHintId), English(ui::kTextModelHint));
+        QVERIFY(!rig.Enabled(ui::kGetId));
         QVERIFY(rig.profile.GetProfileString("Balance", "BalanceModel", "").empty());
         rig.boxes.answers.push_back(BoxAnswer::Yes);
-        rig.view->Pick(1000, "MYD");
-        QCOMPARE(rig.Text(1042), std::string());
-        QCOMPARE(rig.Text(1000), std::string("MYD"));
-        QVERIFY(rig.Enabled(1018));
+        rig.view->Pick(ui::kModelListId, "MYD");
+        QCOMPARE(rig.Text(ui::kModelHintId), std::string());
+        QCOMPARE(rig.Text(ui::kModelListId), std::string("MYD"));
+        QVERIFY(rig.Enabled(ui::kGetId));
     }
 
     // --- keyboard ---
@@ -396,8 +401,13 @@ private slots:
         QFETCH(int, language);
         DialogRig rig(language);
         rig.Start();
-        const std::map<int, int> expected = {{1001, 1000}, {1003, 1008}, {1004, 1009}, {1026, 1025},
-                                             {1005, 1010}, {1006, 1011}, {1007, 1012}};
+        const std::map<int, int> expected = {{ui::kModelLabelId, ui::kModelListId},
+                                             {ui::kPortLabelId, ui::kPortListId},
+                                             {ui::kBaudLabelId, ui::kBaudListId},
+                                             {ui::kDataBitsLabelId, ui::kDataBitsListId},
+                                             {ui::kParityLabelId, ui::kParityListId},
+                                             {ui::kStopBitsLabelId, ui::kStopBitsListId},
+                                             {ui::kHandshakeLabelId, ui::kHandshakeListId}};
         QCOMPARE(rig.view->mnemonicTargets, expected);
         std::set<char> letters;
         for (const auto& [label, target] : expected) {
@@ -408,8 +418,9 @@ private slots:
             const char letter = ascii::Lower(text[at + 1]);
             QVERIFY2(letters.insert(letter).second, text.c_str());
         }
-        QVERIFY(rig.Text(1001).find("&M") != std::string::npos ||
-                rig.Text(1001).find("&m") != std::string::npos);  // Alt+M reaches the model list
+        QVERIFY(rig.Text(ui::kModelLabelId).find("&M") != std::string::npos ||
+                rig.Text(ui::kModelLabelId).find("&m") !=
+                    std::string::npos);  // Alt+M reaches the model list
     }
 
     void mnemonicMarking_data() {
@@ -444,18 +455,18 @@ private slots:
     void arrowKeysAskOnceTheListIsLeft() {
         DialogRig rig;
         StartReady(rig);
-        rig.view->Step(1000, "MYR");
-        rig.view->Step(1000, "OLDN");
-        rig.view->Step(1000, "317");
+        rig.view->Step(ui::kModelListId, "MYR");
+        rig.view->Step(ui::kModelListId, "OLDN");
+        rig.view->Step(ui::kModelListId, "317");
         QVERIFY(rig.boxes.requests.empty());
         QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
         rig.boxes.answers.push_back(BoxAnswer::No);
-        rig.view->LeaveFocus(1000);
-        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        rig.view->LeaveFocus(ui::kModelListId);
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUseModelDefaults)});
         QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
         // Leaving again, or closing the list without a pick, asks nothing more.
-        rig.view->LeaveFocus(1000);
-        rig.view->handler->OnCommand(1000, ui::Notification::CloseUp);
+        rig.view->LeaveFocus(ui::kModelListId);
+        rig.view->handler->OnCommand(ui::kModelListId, ui::Notification::CloseUp);
         QCOMPARE(rig.boxes.requests.size(), std::size_t(1));
     }
 
@@ -463,8 +474,8 @@ private slots:
         DialogRig rig;
         StartReady(rig);
         rig.boxes.answers.push_back(BoxAnswer::Yes);
-        rig.view->Pick(1000, "317");
-        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        rig.view->Pick(ui::kModelListId, "317");
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUseModelDefaults)});
         QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
         QCOMPARE(rig.profile.GetProfileInt("COMSettings", "Baudrate", 0), 9600);  // its default
     }
@@ -472,10 +483,10 @@ private slots:
     void keyedModelCountsWhenTheWindowEnds() {
         DialogRig rig;
         StartReady(rig);
-        rig.view->Step(1000, "317");
+        rig.view->Step(ui::kModelListId, "317");
         rig.boxes.answers.push_back(BoxAnswer::No);
         rig.dlg->OnCancel();
-        QCOMPARE(BoxTexts(rig.boxes), Strings{English(104)});
+        QCOMPARE(BoxTexts(rig.boxes), Strings{English(ui::kTextUseModelDefaults)});
         QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("317"));
         QCOMPARE(rig.view->endResults, std::vector<int>{ui::kIdCancel});
     }
@@ -484,7 +495,8 @@ private slots:
     void openListsFitTheirEntries() {
         DialogRig rig;
         rig.Start();
-        for (int id : {1000, 1008, 1009, 1025, 1010, 1011, 1012}) {
+        for (int id : {ui::kModelListId, ui::kPortListId, ui::kBaudListId, ui::kDataBitsListId,
+                       ui::kParityListId, ui::kStopBitsListId, ui::kHandshakeListId}) {
             const std::string call = "FitDroppedWidth " + std::to_string(id);
             QVERIFY2(!rig.view->Calls(call).empty(), call.c_str());
         }
@@ -494,14 +506,14 @@ private slots:
         DialogRig rig;
         rig.profile.WriteProfileInt("COMSettings", "Handshake", 2);
         StartReady(rig);
-        const std::string usual = English(2005);
-        QCOMPARE(rig.Text(1012), std::string("Software (XOFF/XON)"));
-        QCOMPARE(rig.view->ToolTip(1012), "Software (XOFF/XON)\n" + usual);
-        rig.view->Pick(1012, "Off");
-        QCOMPARE(rig.view->ToolTip(1012), usual);
+        const std::string usual = English(ui::kTipHandshake);
+        QCOMPARE(rig.Text(ui::kHandshakeListId), std::string("Software (XOFF/XON)"));
+        QCOMPARE(rig.view->ToolTip(ui::kHandshakeListId), "Software (XOFF/XON)\n" + usual);
+        rig.view->Pick(ui::kHandshakeListId, "Off");
+        QCOMPARE(rig.view->ToolTip(ui::kHandshakeListId), usual);
         // Not registered again while nothing changes.
         const std::size_t tips = rig.view->toolTips.size();
-        rig.view->Pick(1012, "Off");
+        rig.view->Pick(ui::kHandshakeListId, "Off");
         QCOMPARE(rig.view->toolTips.size(), tips);
     }
 };

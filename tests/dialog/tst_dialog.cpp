@@ -36,7 +36,8 @@ std::size_t Position(const FakeView& view, const std::string& call) {
     return static_cast<std::size_t>(it - view.log.begin());
 }
 
-const int kHeaderIds[] = {1014, 1016, 1020, 1022, 1027};
+const int kHeaderIds[] = {ui::kHeaderLine1Id, ui::kHeaderLine2Id, ui::kHeaderLine3Id,
+                          ui::kHeaderLine4Id, ui::kHeaderLine5Id};
 
 void SetFields(DialogRig& rig, const Strings& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -137,10 +138,12 @@ void TestDialog::textsReachTheViewAsUtf8_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("control");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("German label") << kLanguageGerman << 1001 << QByteArray("Gerät-Modell:");
-    QTest::newRow("German line label") << kLanguageGerman << 1005 << QByteArray("Parität:");
-    QTest::newRow("English button") << kLanguageEnglish << 1024 << QByteArray("Write header");
-    QTest::newRow("panel text") << kLanguageGerman << 1040
+    QTest::newRow("German label") << kLanguageGerman << ui::kModelLabelId
+                                  << QByteArray("Gerät-Modell:");
+    QTest::newRow("German line label")
+        << kLanguageGerman << ui::kParityLabelId << QByteArray("Parität:");
+    QTest::newRow("English button") << kLanguageEnglish << ui::kSetId << QByteArray("Write header");
+    QTest::newRow("panel text") << kLanguageGerman << ui::kInitialisePrinterId
                                 << QByteArray("Drucker initialisieren (Eurozeichen, Line Mode)");
     QTest::newRow("fixed in the template")
         << kLanguageGerman << 4 << QByteArray("Sprache ändern\n\nChange Language");
@@ -161,7 +164,9 @@ void TestDialog::textsReachTheViewAsUtf8() {
 void TestDialog::toolTipsRebuiltAtLanguageChange() {
     DialogRig rig(kLanguageEnglish);
     rig.Start();
-    const std::vector<int> order = {1018, 1024, 1008, 1009, 1025, 1010, 1011, 1012, 1000};
+    const std::vector<int> order = {ui::kGetId,          ui::kSetId,           ui::kPortListId,
+                                    ui::kBaudListId,     ui::kDataBitsListId,  ui::kParityListId,
+                                    ui::kStopBitsListId, ui::kHandshakeListId, ui::kModelListId};
     auto ids = [&rig] {
         std::vector<int> found;
         for (const auto& [id, text] : rig.view->toolTips) {
@@ -178,8 +183,8 @@ void TestDialog::toolTipsRebuiltAtLanguageChange() {
     QCOMPARE(rig.view->Calls("CreateToolTips").size(), std::size_t{2});
     QCOMPARE(rig.view->toolTips[0].second,
              std::string("Liest die aktuellen Kopfzeilen von der Waage ein."));
-    QCOMPARE(rig.view->Entries(1011), (Strings{"1", "1.5", "2"}));
-    QCOMPARE(rig.view->Entries(1012),
+    QCOMPARE(rig.view->Entries(ui::kStopBitsListId), (Strings{"1", "1.5", "2"}));
+    QCOMPARE(rig.view->Entries(ui::kHandshakeListId),
              (Strings{"Aus", "Hardware (RTS/CTS)", "Software (XOFF/XON)"}));
 }
 
@@ -192,7 +197,7 @@ void TestDialog::endedWithoutLanguage() {
     QCOMPARE(rig.view->endResults, std::vector<int>{0});
     QVERIFY(!rig.profile.Has("Locale", "LanguageID"));
     // The rest of the initialisation still ran.
-    QCOMPARE(rig.Text(1009), std::string("1200"));
+    QCOMPARE(rig.Text(ui::kBaudListId), std::string("1200"));
     QVERIFY(rig.profile.Has("Balance", "MaxHeaderLength"));
 }
 
@@ -202,15 +207,15 @@ void TestDialog::messageMap_data() {
     QTest::addColumn<int>("languageRuns");
     QTest::addColumn<int>("boxes");
     QTest::newRow("language button") << 4 << true << 1 << 0;
-    QTest::newRow("Get") << 1018 << true << 0 << 1;  // the port does not open: one box
-    QTest::newRow("Set") << 1024 << true << 0 << 1;
-    QTest::newRow("a list's click is nothing") << 1000 << true << 0 << 0;
-    QTest::newRow("a button's selection is nothing") << 1018 << false << 0 << 0;
-    QTest::newRow("template list") << 1019 << false << 0 << 0;
-    QTest::newRow("write template") << 1038 << true << 0 << 0;
-    QTest::newRow("initialise balance") << 1039 << true << 0 << 0;
-    QTest::newRow("initialise printer") << 1040 << true << 0 << 0;
-    QTest::newRow("browse") << 1034 << true << 0 << 0;
+    QTest::newRow("Get") << ui::kGetId << true << 0 << 1;  // the port does not open: one box
+    QTest::newRow("Set") << ui::kSetId << true << 0 << 1;
+    QTest::newRow("a list's click is nothing") << ui::kModelListId << true << 0 << 0;
+    QTest::newRow("a button's selection is nothing") << ui::kGetId << false << 0 << 0;
+    QTest::newRow("template list") << ui::kTemplateListId << false << 0 << 0;
+    QTest::newRow("write template") << ui::kWriteTemplateId << true << 0 << 0;
+    QTest::newRow("initialise balance") << ui::kInitialiseBalanceId << true << 0 << 0;
+    QTest::newRow("initialise printer") << ui::kInitialisePrinterId << true << 0 << 0;
+    QTest::newRow("browse") << ui::kBrowseId << true << 0 << 0;
 }
 
 void TestDialog::messageMap() {
@@ -240,13 +245,13 @@ void TestDialog::modelQuestion() {
     QFETCH(bool, yes);
     DialogRig rig;
     rig.Start();
-    QCOMPARE(rig.Text(1009), std::string("1200"));
+    QCOMPARE(rig.Text(ui::kBaudListId), std::string("1200"));
     rig.boxes.answers.push_back(yes ? BoxAnswer::Yes : BoxAnswer::No);
     bool storedBeforeAnswer = true;
     rig.boxes.whileOpen = [&](const BoxRequest&) {
         storedBeforeAnswer = rig.profile.Has("Balance", "BalanceModel");
     };
-    rig.view->Pick(1000, "MYD");
+    rig.view->Pick(ui::kModelListId, "MYD");
     QCOMPARE(rig.boxes.requests.size(), std::size_t{1});
     const BoxRequest& q = rig.boxes.requests[0];
     QCOMPARE(q.text,
@@ -257,8 +262,9 @@ void TestDialog::modelQuestion() {
     QCOMPARE(q.buttons, BoxButtons::YesNo);
     QVERIFY(!storedBeforeAnswer);
     QCOMPARE(rig.profile.GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
-    const Strings shown = {rig.Text(1009), rig.Text(1025), rig.Text(1010), rig.Text(1011),
-                           rig.Text(1012)};
+    const Strings shown = {rig.Text(ui::kBaudListId), rig.Text(ui::kDataBitsListId),
+                           rig.Text(ui::kParityListId), rig.Text(ui::kStopBitsListId),
+                           rig.Text(ui::kHandshakeListId)};
     if (yes) {
         QCOMPARE(shown, (Strings{"2400", "7", "Even", "1", "Software (XOFF/XON)"}));
     } else {
@@ -275,17 +281,17 @@ void TestDialog::lineHandlersStoreThePick_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("entryName");
     QTest::addColumn<int>("stored");
-    QTest::newRow("port stores its name") << 1008 << "COM3"
+    QTest::newRow("port stores its name") << ui::kPortListId << "COM3"
                                           << "COMPort" << 0;
-    QTest::newRow("baud rate stores the number") << 1009 << "115200"
+    QTest::newRow("baud rate stores the number") << ui::kBaudListId << "115200"
                                                  << "Baudrate" << 115200;
-    QTest::newRow("data bits store the number") << 1025 << "7"
+    QTest::newRow("data bits store the number") << ui::kDataBitsListId << "7"
                                                 << "Databits" << 7;
-    QTest::newRow("parity stores its code") << 1010 << "Mark"
+    QTest::newRow("parity stores its code") << ui::kParityListId << "Mark"
                                             << "Parity" << 3;
-    QTest::newRow("stop bits store their code") << 1011 << "1.5"
+    QTest::newRow("stop bits store their code") << ui::kStopBitsListId << "1.5"
                                                 << "Stopbits" << 1;
-    QTest::newRow("handshake stores its code") << 1012 << "Hardware (RTS/CTS)"
+    QTest::newRow("handshake stores its code") << ui::kHandshakeListId << "Hardware (RTS/CTS)"
                                                << "Handshake" << 1;
 }
 
@@ -299,7 +305,7 @@ void TestDialog::lineHandlersStoreThePick() {
     rig.profile.ClearWrites();
     rig.view->Pick(list, entry.toStdString());
     QCOMPARE(rig.profile.Writes().size(), std::size_t{1});
-    if (list == 1008) {
+    if (list == ui::kPortListId) {
         QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), entry.toStdString());
     } else {
         QCOMPARE(rig.profile.GetProfileInt("COMSettings", entryName.toStdString(), -5), stored);
@@ -348,9 +354,9 @@ void TestDialog::notificationsDuringRefreshStoreNothing() {
     rig.dlg->RefreshControls();
     QVERIFY(rig.profile.Writes().empty());
     QVERIFY(rig.boxes.requests.empty());
-    QCOMPARE(rig.Text(1009), std::string("9600"));
+    QCOMPARE(rig.Text(ui::kBaudListId), std::string("9600"));
     // Outside a refresh the same notification is a pick, and is stored.
-    rig.dlg->OnCommand(1009, ui::Notification::SelChange);
+    rig.dlg->OnCommand(ui::kBaudListId, ui::Notification::SelChange);
     QCOMPARE(rig.profile.Writes(), Strings{"COMSettings/Baudrate=9600"});
 }
 
@@ -387,15 +393,18 @@ void TestDialog::groupsFollowModelAndPort() {
     }
     rig.profile.WriteProfileString("COMSettings", "COMPort", port.toStdString());
     rig.Start();
-    QCOMPARE(rig.Text(1000), shown.toStdString());
-    for (int id : {1002, 1008, 1012, 1003, 1007}) {
+    QCOMPARE(rig.Text(ui::kModelListId), shown.toStdString());
+    for (int id : {ui::kPortGroupId, ui::kPortListId, ui::kHandshakeListId, ui::kPortLabelId,
+                   ui::kHandshakeLabelId}) {
         QVERIFY2(rig.Enabled(id) == portGroup, qPrintable(QString::number(id)));
     }
-    for (int id : {1013, 1014, 1027, 1015, 1018, 1024, 1030, 1019, 1033, 1040}) {
+    for (int id : {ui::kHeaderGroupId, ui::kHeaderLine1Id, ui::kHeaderLine5Id, ui::kHeaderLabel1Id,
+                   ui::kGetId, ui::kSetId, ui::kLabelPrinterGroupId, ui::kTemplateListId,
+                   ui::kOwnLogoEditId, ui::kInitialisePrinterId}) {
         QVERIFY2(rig.Enabled(id) == headerGroup, qPrintable(QString::number(id)));
     }
     // Outside every group: always enabled.
-    for (int id : {1000, 1001, 4, 1041}) {
+    for (int id : {ui::kModelListId, ui::kModelLabelId, ui::kChangeLanguageId, ui::kProgressId}) {
         QVERIFY2(rig.Enabled(id), qPrintable(QString::number(id)));
     }
 }
@@ -406,11 +415,11 @@ void TestDialog::portPickEnablesHeaderGroupAtOnce() {
     DialogRig rig;
     rig.profile.WriteProfileString("COMSettings", "COMPort", "COM9");
     rig.Start();
-    rig.view->Pick(1000, "MYD");
-    QVERIFY(!rig.Enabled(1018));
-    rig.view->Pick(1008, "COM3");
+    rig.view->Pick(ui::kModelListId, "MYD");
+    QVERIFY(!rig.Enabled(ui::kGetId));
+    rig.view->Pick(ui::kPortListId, "COM3");
     QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), std::string("COM3"));
-    for (int id : {1013, 1014, 1018, 1024}) {
+    for (int id : {ui::kHeaderGroupId, ui::kHeaderLine1Id, ui::kGetId, ui::kSetId}) {
         QVERIFY2(rig.Enabled(id), qPrintable(QString::number(id)));
     }
 }
@@ -455,16 +464,16 @@ void TestDialog::storedPortShownAsItself() {
     for (const QString& name : entries) {
         expected.push_back(name.toStdString());
     }
-    QCOMPARE(rig.view->Entries(1008), expected);
-    QCOMPARE(rig.Text(1008), shown.toStdString());
+    QCOMPARE(rig.view->Entries(ui::kPortListId), expected);
+    QCOMPARE(rig.Text(ui::kPortListId), shown.toStdString());
     const std::string kept = stored.isEmpty() ? shown.toStdString() : stored.toStdString();
     QCOMPARE(rig.profile.GetProfileString("COMSettings", "COMPort", ""), kept);
-    const int index = rig.view->GetCurSel(1008);
+    const int index = rig.view->GetCurSel(ui::kPortListId);
     if (!shown.isEmpty() && !connected) {
-        QCOMPARE(rig.view->At(1008).entries[static_cast<std::size_t>(index)].detail,
+        QCOMPARE(rig.view->At(ui::kPortListId).entries[static_cast<std::size_t>(index)].detail,
                  shown.toStdString() + " — " + English(ui::kTextPortGone));
     }
-    QCOMPARE(rig.Enabled(1018), connected);
+    QCOMPARE(rig.Enabled(ui::kGetId), connected);
 }
 
 void TestDialog::refreshSetsEachStateOnce_data() {
@@ -498,7 +507,7 @@ void TestDialog::refreshSetsEachStateOnce() {
     for (const auto& [id, changes] : rig.view->enableChanges) {
         QVERIFY2(changes <= 1, qPrintable(QString("%1 changed %2 times").arg(id).arg(changes)));
     }
-    QCOMPARE(rig.Enabled(1018), port == "COM3");
+    QCOMPARE(rig.Enabled(ui::kGetId), port == "COM3");
 }
 
 void TestDialog::templateList_data() {
@@ -528,14 +537,14 @@ void TestDialog::templateList() {
     for (const QString& e : entries) {
         expected.push_back(e.toStdString());
     }
-    QCOMPARE(rig.view->Entries(1019), expected);
-    QCOMPARE(rig.view->At(1019).selected, -1);
+    QCOMPARE(rig.view->Entries(ui::kTemplateListId), expected);
+    QCOMPARE(rig.view->At(ui::kTemplateListId).selected, -1);
     rig.languageChoices.push_back(kLanguageGerman);
     rig.dlg->OnChangeLanguage();
-    QCOMPARE(rig.view->Entries(1019).size(), expected.size());
-    QCOMPARE(rig.view->At(1019).selected, -1);
+    QCOMPARE(rig.view->Entries(ui::kTemplateListId).size(), expected.size());
+    QCOMPARE(rig.view->At(ui::kTemplateListId).selected, -1);
     if (!expected.empty()) {
-        QCOMPARE(rig.view->Entries(1019)[0], std::string("Klein (G,T,N,BC)"));
+        QCOMPARE(rig.view->Entries(ui::kTemplateListId)[0], std::string("Klein (G,T,N,BC)"));
     }
 }
 
@@ -552,7 +561,7 @@ void TestDialog::missingPortEndsWithStatusOne() {
     QVERIFY(box.caption.empty());
     QCOMPARE(box.icon, BoxIcon::None);
     QCOMPARE(box.buttons, BoxButtons::Ok);
-    QCOMPARE(rig.view->GetCount(1009), 0);  // the lists after the port list stay empty
+    QCOMPARE(rig.view->GetCount(ui::kBaudListId), 0);  // the lists after the port list stay empty
     QVERIFY(!rig.view->toolTipsActive);
     QVERIFY(rig.dlg->EndedDuringInit());
     QCOMPARE(rig.view->endResults, std::vector<int>{0});
@@ -561,19 +570,20 @@ void TestDialog::missingPortEndsWithStatusOne() {
 void TestDialog::vanishedPortsAtLanguageChange() {
     DialogRig rig;
     rig.Start();
-    QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3"}));
-    QCOMPARE(rig.view->At(1008).entries[1].toolTip, std::string("device of COM3"));
+    QCOMPARE(rig.view->Entries(ui::kPortListId), (Strings{"COM1", "COM3"}));
+    QCOMPARE(rig.view->At(ui::kPortListId).entries[1].toolTip, std::string("device of COM3"));
     rig.ports = {"COM3"};
     rig.dlg->OnChangeLanguage();
     // COM1, taken at the first start, stays shown as itself, not connected.
-    QCOMPARE(rig.view->Entries(1008), (Strings{"COM1", "COM3"}));
-    QCOMPARE(rig.view->At(1008).entries[0].detail, "COM1 — " + English(ui::kTextPortGone));
+    QCOMPARE(rig.view->Entries(ui::kPortListId), (Strings{"COM1", "COM3"}));
+    QCOMPARE(rig.view->At(ui::kPortListId).entries[0].detail,
+             "COM1 — " + English(ui::kTextPortGone));
     QVERIFY(rig.exitStatuses.empty());
     rig.ports.clear();
     rig.languageChoices.push_back(kLanguageGerman);
     rig.dlg->OnChangeLanguage();
     QCOMPARE(rig.exitStatuses, std::vector<int>{1});
-    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(112, kLanguageGerman));
+    QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(ui::kTextNoPorts, kLanguageGerman));
     // Not at start-up: the window is not ended, the process is.
     QVERIFY(rig.view->endResults.empty());
 }
@@ -605,10 +615,10 @@ void TestDialog::nonAsciiWarning() {
         const Strings texts = BoxTexts(rig.boxes);
         if (!asked) {
             QCOMPARE(texts.size(), std::size_t{1});
-            QVERIFY(texts[0] != GetTextUtf8(133));
+            QVERIFY(texts[0] != GetTextUtf8(kTextNotAscii));
             continue;
         }
-        QCOMPARE(texts.front(), GetTextUtf8(133));
+        QCOMPARE(texts.front(), GetTextUtf8(kTextNotAscii));
         QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
         QCOMPARE(rig.boxes.requests[0].buttons, BoxButtons::YesNo);
         // No stops: nothing is sent and nothing else shown. Yes goes on to the port.
@@ -762,10 +772,11 @@ void TestDialog::settingsNotKeptSaidOnce() {
     rig.Start();
     rig.profile.failWrites = true;
     rig.boxes.answers.push_back(BoxAnswer::Yes);  // adopt the model's line settings
-    rig.view->Pick(1000, "MYD");
-    rig.view->Pick(1009, "9600");
+    rig.view->Pick(ui::kModelListId, "MYD");
+    rig.view->Pick(ui::kBaudListId, "9600");
     rig.dlg->OnChangeLanguage();
-    const std::string notKept = GetTextUtf8(3101, kLanguageGerman);  // current when first told
+    const std::string notKept =
+        GetTextUtf8(ui::kTextSettingsNotKept, kLanguageGerman);  // current when first told
     Strings told;
     for (const BoxRequest& r : rig.boxes.requests) {
         if (r.text == notKept) {
@@ -780,7 +791,7 @@ void TestDialog::settingsNotKeptSaidOnce() {
     QCOMPARE(rig.dlg->Settings().GetBaudrate(), 9600);
     QCOMPARE(g_languageId, kLanguageEnglish);
     QVERIFY(!rig.profile.Has("Balance", "BalanceModel"));
-    QCOMPARE(ui::WithoutMnemonic(rig.Text(1001)), std::string("Device model:"));
+    QCOMPARE(ui::WithoutMnemonic(rig.Text(ui::kModelLabelId)), std::string("Device model:"));
 }
 
 void TestDialog::languageDialog_data() {
@@ -788,9 +799,9 @@ void TestDialog::languageDialog_data() {
     QTest::addColumn<bool>("click");
     QTest::addColumn<int>("choice");
     QTest::addColumn<int>("ended");  // the result, -1 for not ended
-    QTest::newRow("German flag") << 1007 << true << kLanguageGerman << 0;
-    QTest::newRow("English flag") << 1008 << true << kLanguageEnglish << 0;
-    QTest::newRow("a selection change is nothing") << 1007 << false << 0 << -1;
+    QTest::newRow("German flag") << ui::kGermanFlagId << true << kLanguageGerman << 0;
+    QTest::newRow("English flag") << ui::kEnglishFlagId << true << kLanguageEnglish << 0;
+    QTest::newRow("a selection change is nothing") << ui::kGermanFlagId << false << 0 << -1;
     QTest::newRow("another id is nothing") << 1 << true << 0 << -1;
 }
 

@@ -15,8 +15,9 @@ using namespace ardevo::test;
 
 namespace {
 
-constexpr int kStatusLine = 1043;
-constexpr int kEdits[5] = {1014, 1016, 1020, 1022, 1027};
+constexpr int kStatusLine = ui::kStatusLineId;
+constexpr int kEdits[5] = {ui::kHeaderLine1Id, ui::kHeaderLine2Id, ui::kHeaderLine3Id,
+                           ui::kHeaderLine4Id, ui::kHeaderLine5Id};
 
 // The window on COM4, the model picked with its defaults, its time of day showing `time`.
 // The virtual balance answers in its own time, so the port keeps its real clock.
@@ -38,7 +39,7 @@ struct StatusRig {
         rig.dlg = std::make_unique<ui::CSetupDlg>(*rig.view, services);
         rig.view->handler = rig.dlg.get();
         rig.dlg->OnInitDialog();
-        rig.view->Pick(1000, model);
+        rig.view->Pick(ui::kModelListId, model);
         rig.boxes.requests.clear();
     }
     std::string Status() const { return rig.Text(kStatusLine); }

@@ -123,7 +123,7 @@ CHECK_CASE("event log: each entry is one event of source Ardevo, its id, type an
 }
 
 // The copy is the record that outlives a local file that could not be written: it still
-// carries the whole entry, without the file's chain.
+// carries the whole entry, its reason and run id included, without a place in a chain.
 CHECK_CASE("event log: the whole entry goes also with the file off or out of reach") {
     struct Row {
         const char* name;
@@ -142,17 +142,20 @@ CHECK_CASE("event log: the whole entry goes also with the file off or out of rea
         auto log = ardevo::audit::MakeEventLog(std::make_unique<RecordingReporter>(events));
         AuditTrail trail(row.path, log.get());
         trail.SetShared(row.shared);
-        const Entry sent = Write(ardevo::audit::kEventDone, true, true, false);
+        const Entry sent = Write(ardevo::audit::kEventBegun, false, std::nullopt, false);
         EXPECT_EQ(!trail.Append(sent).has_value(), row.appended);
         EXPECT_EQ(events.size(), std::size_t(1));
         if (events.size() != 1) {
             continue;
         }
-        EXPECT_EQ(events[0].id, 1001u);
+        EXPECT_EQ(events[0].id, 1000u);
         const auto back = ardevo::audit::FromJsonLine(Utf8FromWide(events[0].text));
         EXPECT(back.has_value());
         if (back) {
             EXPECT_EQ(back->after[0], sent.after[0]);
+            EXPECT(back->IsBegun());
+            EXPECT_EQ(back->reason.value_or("(none)"), *sent.reason);
+            EXPECT_EQ(back->runId.value_or("(none)"), *sent.runId);
             EXPECT(!back->seq.has_value());
         }
     }

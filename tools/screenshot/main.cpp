@@ -35,7 +35,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     ardevo::MemoryProfile profile;
-    profile.WriteProfileInt("Locale", "LanguageID", std::strcmp(argv[1], "de") == 0 ? 1031 : 1033);
+    profile.WriteProfileInt(
+        "Locale", "LanguageID",
+        std::strcmp(argv[1], "de") == 0 ? ardevo::kLanguageGerman : ardevo::kLanguageEnglish);
     profile.WriteProfileString("Balance", "BalanceModel", "MYD");
     profile.WriteProfileString("COMSettings", "COMPort", "COM3");
     for (const auto& [entry, value] : {std::pair{"Baudrate", 2400},
@@ -64,7 +66,9 @@ int main(int argc, char* argv[]) {
     ardevo::ui::QtSetupWindow dialog(services);
     dialog.OnInitDialog();
     const char* lines[] = {"ZOLM Laboratory", "Balance room 2", "", "", ""};
-    const int ids[] = {1014, 1016, 1020, 1022, 1027};
+    const int ids[] = {ardevo::ui::kHeaderLine1Id, ardevo::ui::kHeaderLine2Id,
+                       ardevo::ui::kHeaderLine3Id, ardevo::ui::kHeaderLine4Id,
+                       ardevo::ui::kHeaderLine5Id};
     for (int i = 0; i < 5; ++i) {
         qobject_cast<QLineEdit*>(dialog.Control(ids[i]))->setText(QString::fromUtf8(lines[i]));
     }
@@ -77,7 +81,7 @@ int main(int argc, char* argv[]) {
     QPixmap shot = dialog.grab();
     if (ports) {
         // The open list is a window of its own; laid over the window where it opens.
-        auto* list = qobject_cast<QComboBox*>(dialog.Control(1008));
+        auto* list = qobject_cast<QComboBox*>(dialog.Control(ardevo::ui::kPortListId));
         list->showPopup();
         QApplication::processEvents();
         QWidget* popup = list->view()->window();
