@@ -1,10 +1,12 @@
 #include "ui/history_dlg.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/cp1252.h"
 #include "app/text_file.h"
 #include "app/text_format.h"
+#include "audit/trail_time.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
 #include "ui/ui_text.h"
@@ -49,6 +51,9 @@ struct CHistoryDlg::Export {
     std::unique_ptr<NewTextFile> file;  // null when it could not be made
     FileWrite refusal = FileWrite::Failed;
     std::size_t rows = 0;
+    // Read from the end, a done entry comes before its begun entry: the begun entries named
+    // by a done entry not yet met, so that one no done entry names is marked interrupted.
+    std::set<long long> done;
 };
 
 std::string JoinedLines(const HeaderLines& lines) {
@@ -64,10 +69,7 @@ std::string JoinedLines(const HeaderLines& lines) {
 }
 
 std::string ShownTime(const std::string& trailTime) {
-    if (trailTime.size() < 19 || trailTime[10] != 'T') {
-        return trailTime;
-    }
-    return trailTime.substr(0, 10) + " " + trailTime.substr(11, 8) + " UTC";
+    return audit::LocalTimeText(trailTime);
 }
 
 std::string ExportHeading() {
@@ -78,10 +80,24 @@ std::string ExportHeading() {
         }
     }
     heading.insert(heading.end(), {"verified", "ok"});
+    // Added later, after the first columns, so that sheets made for those keep working.
+    heading.insert(heading.end(),
+                   {"user", "host", "program", "version", "device", "code", "seq", "event", "begun",
+                    "prev", "reason", "run_id", "verify_error", "local_time", "interrupted"});
     return csv::FormatRecord(heading);
 }
 
-std::string ExportRecord(const audit::Entry& e) {
+namespace {
+
+std::string Number(const std::optional<long long>& n) {
+    return n ? std::to_string(*n) : std::string();
+}
+
+}  // namespace
+
+// A null of the entry is an empty cell; a begun entry has no outcome yet.
+std::string ExportRecord(const audit::Entry& e, bool interrupted) {
+    const bool begun = e.IsBegun();
     std::vector<std::string> row = {e.time, e.port, e.model, e.identity.value_or("")};
     for (std::size_t n = 0; n < 5; ++n) {
         row.push_back(e.before ? Utf8Line((*e.before)[n]) : std::string());
@@ -90,7 +106,12 @@ std::string ExportRecord(const audit::Entry& e) {
         row.push_back(Utf8Line(line));
     }
     row.push_back(!e.verified ? "" : *e.verified ? "true" : "false");
-    row.push_back(e.ok ? "true" : "false");
+    row.push_back(begun ? "" : e.ok ? "true" : "false");
+    row.insert(row.end(), {e.user, e.host, e.program, e.version, e.device.value_or(""),
+                           begun ? "" : std::to_string(e.code), Number(e.seq), e.event,
+                           Number(e.begun), e.prev.value_or(""), e.reason.value_or(""),
+                           e.runId.value_or(""), e.verifyError.value_or(""),
+                           audit::LocalTimeText(e.time), interrupted ? "true" : ""});
     // A header or an identity is text from a balance, never a formula or a number.
     std::transform(row.begin(), row.end(), row.begin(), csv::GuardCell);
     return csv::FormatRecord(row);
@@ -302,7 +323,11 @@ void CHistoryDlg::ExportSlice() {
         }
         const std::optional<audit::Entry> e = audit::EntryOf(line);
         if (e && (x.port.empty() || e->port == x.port)) {
-            if (!x.file->Append(ExportRecord(*e))) {
+            if (e->event == audit::kEventDone && e->begun) {
+                x.done.insert(*e->begun);
+            }
+            const bool interrupted = e->IsBegun() && e->seq && x.done.erase(*e->seq) == 0;
+            if (!x.file->Append(ExportRecord(*e, interrupted))) {
                 EndExport(true);
                 return;
             }

@@ -82,10 +82,12 @@ private:
 
 // Lines 1 to 5 as one cell: joined by " / ", empty lines at the end left out.
 std::string JoinedLines(const HeaderLines& lines);
-// "2026-12-22T06:38:27.123Z" as a person reads it: "2026-12-22 06:38:27 UTC".
+// "2026-12-22T06:38:27.123Z" as a person reads it, on the computer's clock with its offset:
+// "2026-12-22 07:38:27 +01:00" in Berlin.
 std::string ShownTime(const std::string& trailTime);
 // The CSV heading and one entry's record (docs/window.md gives its columns).
 std::string ExportHeading();
-std::string ExportRecord(const audit::Entry& entry);
+// `interrupted`: a begun entry that no done entry names.
+std::string ExportRecord(const audit::Entry& entry, bool interrupted);
 
 }  // namespace ardevo::ui

@@ -114,7 +114,7 @@ void CSetupDlg::OnCommand(int controlId, Notification notification) {
         Handler handler;
     };
     static constexpr Entry kMessageMap[] = {
-        {4, Notification::Clicked, &CSetupDlg::OnChangeLanguage},
+        {kChangeLanguageId, Notification::Clicked, &CSetupDlg::OnChangeLanguage},
         {kGetId, Notification::Clicked, &CSetupDlg::OnGetHeader},
         {kSetId, Notification::Clicked, &CSetupDlg::OnSetHeader},
         {kModelListId, Notification::SelChange, &CSetupDlg::OnSelChangeModel},

@@ -71,12 +71,15 @@ class CliFixture : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_ports;  // ARDEVO_PORTS for the runs: "COM1=/dev/pts/N;COM2=..."
+    // The runs' time zone: UTC unless a test picks another, whatever the machine's is.
+    QString m_zone;
 
     // Call from each test class's init().
     void Fresh() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_ports.clear();
+        m_zone = "UTC";
     }
     QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,6 +87,7 @@ protected:
         env.insert("XDG_STATE_HOME", m_dir->filePath("state"));
         env.insert("ARDEVO_PORTS", m_ports);
         env.insert("LANG", "C.UTF-8");
+        env.insert("TZ", m_zone);
         return env;
     }
     Result RunCli(const QStringList& args, const QByteArray& input = {},

@@ -96,9 +96,59 @@ private slots:
         FourWrites();
         const Result r = RunCli({"log", "--last", "1", "--lang", "en"});
         QCOMPARE(r.status, 0);
-        QVERIFY(r.out.startsWith("2026-12-22T00:00:00.000Z  COM3  MYD"));
+        QVERIFY(r.out.startsWith("2026-12-22 00:00:00 +00:00  COM3  MYD"));
         QVERIFY(r.out.contains("after: \"d\""));
         QVERIFY(!r.out.contains("\"c\""));
+    }
+
+    // On a computer in Kolkata (+05:30): times show on its clock, --json as stored, and a time
+    // given is the computer's own unless a Z or an offset says otherwise.
+    void localTimes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("since local")
+            << QStringList{"--since", "2026-12-21T15:00"} << QStringList{"b", "c", "d"};
+        QTest::newRow("since UTC")
+            << QStringList{"--since", "2026-12-21T15:00Z"} << QStringList{"c", "d"};
+        QTest::newRow("since with an offset")
+            << QStringList{"--since", "2026-12-21T16:00+01:00"} << QStringList{"c", "d"};
+        QTest::newRow("until a local day")
+            << QStringList{"--until", "2026-12-21"} << QStringList{"a", "b"};
+        QTest::newRow("until a UTC day")
+            << QStringList{"--until", "2026-12-21Z"} << QStringList{"a", "b", "c"};
+        QTest::newRow("one local day")
+            << QStringList{"--since", "2026-12-22", "--until", "2026-12-22"}
+            << QStringList{"c", "d"};
+        QTest::newRow("a time as log printed it")
+            << QStringList{"--since", "2026-12-22 05:29:59 +05:30"} << QStringList{"c", "d"};
+    }
+    void localTimes() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, shown);
+        FourWrites();
+        m_zone = "Asia/Kolkata";
+        const Result r = RunCli(QStringList{"log", "--json"} + args);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(Firsts(r.out), shown);
+    }
+
+    void printsLocalTimesAndJsonAsStored() {
+        FourWrites();
+        m_zone = "Europe/Berlin";
+        const Result text = RunCli({"log", "--port", "COM3", "--lang", "en"});
+        QCOMPARE(text.status, 0);
+        QList<QByteArray> heads;
+        for (const QByteArray& line : text.out.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith(' ')) {
+                heads << line.left(line.indexOf("  COM3"));
+            }
+        }
+        QCOMPARE(heads,
+                 (QList<QByteArray>{"2026-12-20 09:00:00 +01:00", "2026-12-22 00:59:59 +01:00",
+                                    "2026-12-22 01:00:00 +01:00"}));
+        const Result json = RunCli({"log", "--json", "--last", "1"});
+        QCOMPARE(cli_test::JsonArray(json.out).at(0).toObject()["time"].toString(),
+                 QString("2026-12-22T00:00:00.000Z"));
     }
 
     void badValuesAreUsageErrors_data() {

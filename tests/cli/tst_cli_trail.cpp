@@ -294,7 +294,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Read(TrailPath()).contains("\"write-begun\""), 10000);
         QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
         QVERIFY(cli.waitForFinished(10000));
-        QVERIFY(cli.exitStatus() == QProcess::CrashExit || cli.exitCode() == 128 + signal);
+        QVERIFY2(cli.exitStatus() == QProcess::CrashExit || cli.exitCode() == 128 + signal,
+                 qPrintable(QString("exit %1: %2")
+                                .arg(cli.exitCode())
+                                .arg(QString::fromUtf8(cli.readAllStandardError().left(6000)))));
 
         const QList<QByteArray> lines = Read(TrailPath()).split('\n');
         QCOMPARE(lines.size(), 2);  // the begun entry alone

@@ -14,6 +14,7 @@
 #include "batch/csv.h"
 #include "dialog_rig.h"
 #include "lab_entry.h"
+#include "time_zone.h"
 #include "ui/history_dlg.h"
 #include "ui/window_texts.h"
 
@@ -100,7 +101,12 @@ Strings Column(const FakeView& view, std::size_t column) {
 class TestHistory : public QObject {
     Q_OBJECT
 
+    // The times show on the clock of a lab in Berlin, with its offset.
+    std::unique_ptr<TimeZone> m_zone;
+
 private slots:
+    void initTestCase() { m_zone = std::make_unique<TimeZone>("Europe/Berlin"); }
+    void cleanupTestCase() { m_zone.reset(); }
     void init() { qputenv("LC_ALL", "en_GB.UTF-8"); }
 
     void listsTheTrailNewestFirst() {
@@ -112,8 +118,9 @@ private slots:
             seen = true;
             QCOMPARE(view.At(kHistoryListId).columns,
                      (Strings{"Time", "Port", "Model", "Identity", "Before → after", "Verified"}));
-            QCOMPARE(Column(view, 0), (Strings{"2026-12-22 10:15:42 UTC", "2026-12-21 09:30:00 UTC",
-                                               "2026-12-20 08:00:00 UTC"}));
+            QCOMPARE(Column(view, 0),
+                     (Strings{"2026-12-22 11:15:42 +01:00", "2026-12-21 10:30:00 +01:00",
+                              "2026-12-20 09:00:00 +01:00"}));
             QCOMPARE(Column(view, 1), (Strings{"COM3", "COM1", "COM3"}));
             QCOMPARE(Column(view, 3), (Strings{"1234567890", "", "1234567890"}));
             QCOMPARE(Column(view, 4), (Strings{"x, \"quoted\" → Grüße", "? → Key",
@@ -203,11 +210,11 @@ private slots:
         QVERIFY(!table.error);
         QCOMPARE(table.records.size(), std::size_t(3));
         const Strings heading = table.records[0].fields;
-        QCOMPARE(heading.size(), std::size_t(16));
+        QCOMPARE(heading.size(), std::size_t(31));
         QCOMPARE(heading.front(), std::string("time"));
         QCOMPARE(heading[4], std::string("before1"));
         QCOMPARE(heading[9], std::string("after1"));
-        QCOMPARE(heading.back(), std::string("ok"));
+        QCOMPARE(heading[15], std::string("ok"));
         const Strings newest = table.records[1].fields;
         QCOMPARE(newest[0], std::string("2026-12-22T10:15:42.250Z"));
         QCOMPARE(newest[4], std::string("x, \"quoted\""));
@@ -215,6 +222,83 @@ private slots:
         QCOMPARE(newest[14], std::string("false"));
         QCOMPARE(newest[15], std::string("false"));
         QCOMPARE(table.records[2].fields[14], std::string("true"));
+    }
+
+    // Every key of an entry has its column, after the first sixteen; a null is an empty cell,
+    // the time is also there as the list shows it, and a write cut short says so.
+    void exportCarriesEveryKey() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("history.csv").toStdString();
+        DialogRig rig;
+        audit::Entry write = Write("2026-12-22T10:15:42.250Z", "COM3", "MYD", HeaderLines{"Old"},
+                                   HeaderLines{"New"}, true, 0);
+        write.device = "/dev/serial/by-id/usb-lab-port0";
+        write.reason = "=new room";
+        write.runId = "run-7";
+        audit::Entry begun;
+        QVERIFY(!rig.trail.Append(audit::BegunEntry(write), &begun));
+        audit::Entry done = audit::DoneEntry(begun, true, 0, std::nullopt);
+        done.time = "2026-07-01T08:00:00.000Z";
+        done.user = "lab";
+        done.host = "bench";
+        done.verifyError = "No data received!";
+        QVERIFY(!rig.trail.Append(done));
+        QVERIFY(!rig.trail.Append(audit::BegunEntry(write)));  // never ended
+        rig.Start();
+        rig.files.answers = {path};
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            view.Click(ui::kHistoryExportId);
+            RunExport(view, handler);
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const csv::Table table = csv::Parse(std::string_view(bytes.constData(), bytes.size()));
+        QVERIFY(!table.error);
+        QCOMPARE(table.records.size(), std::size_t(4));
+        const Strings heading = table.records[0].fields;
+        QCOMPARE(Strings(heading.begin() + 16, heading.end()),
+                 (Strings{"user", "host", "program", "version", "device", "code", "seq", "event",
+                          "begun", "prev", "reason", "run_id", "verify_error", "local_time",
+                          "interrupted"}));
+        const auto cell = [&](std::size_t record, const char* key) {
+            const auto at = std::find(heading.begin(), heading.end(), key);
+            return table.records.at(record).fields.at(std::size_t(at - heading.begin()));
+        };
+        // Newest first: the write cut short, then the done and the begun entry of the other.
+        QCOMPARE(cell(1, "event"), std::string("write-begun"));
+        QCOMPARE(cell(1, "seq"), std::string("3"));
+        QCOMPARE(cell(1, "interrupted"), std::string("true"));
+        for (const char* none : {"ok", "code", "verified", "begun"}) {
+            QCOMPARE(cell(1, none), std::string());
+        }
+        const std::pair<const char*, std::string> doneCells[] = {
+            {"user", "lab"},
+            {"host", "bench"},
+            {"program", write.program},
+            {"version", write.version},
+            {"device", "/dev/serial/by-id/usb-lab-port0"},
+            {"code", "0"},
+            {"ok", "true"},
+            {"verified", ""},
+            {"seq", "2"},
+            {"event", "write-done"},
+            {"begun", "1"},
+            {"reason", "'=new room"},  // a person's words, never a formula either
+            {"run_id", "run-7"},
+            {"verify_error", "No data received!"},
+            {"time", "2026-07-01T08:00:00.000Z"},
+            {"local_time", "2026-07-01 10:00:00 +02:00"},
+            {"interrupted", ""},
+        };
+        for (const auto& [key, value] : doneCells) {
+            QCOMPARE(cell(2, key), value);
+        }
+        QCOMPARE(cell(2, "prev").size(), std::size_t(64));
+        QCOMPARE(cell(3, "prev"), std::string());  // the first entry of the file
+        QCOMPARE(cell(3, "interrupted"), std::string());
+        QCOMPARE(cell(3, "local_time"), std::string("2026-12-22 11:15:42 +01:00"));
     }
 
     // Text from a balance opens in a spreadsheet as the text it is: not run as a formula, not

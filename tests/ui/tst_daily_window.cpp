@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "balance/header_set.h"
+#include "time_zone.h"
 #include "ui/history_dlg.h"
 #include "ui/qt/qt_message_boxes.h"
 #include "window_support.h"
@@ -206,7 +207,9 @@ private slots:
         QCOMPARE(static_cast<int>(boxes.Show(request)), answer);
     }
 
+    // Times on the computer's clock, with its offset, and none of it cut off.
     void historyShowsRowsInColumns() {
+        const test::TimeZone zone("Europe/Berlin");
         WindowRig rig;
         audit::Entry e;
         e.time = "2026-12-22T07:00:00.000Z";
@@ -254,7 +257,7 @@ private slots:
         });
         rig.dialog->Dlg().OnSysCommand(ui::kHistoryCommandId);
         QCOMPARE(grownBy, (QList<int>{120, 90, 120, 90, 0, 90}));
-        QCOMPARE(cells, (QStringList{"2026-12-22 07:00:00 UTC", "COM3", "MYD", "",
+        QCOMPARE(cells, (QStringList{"2026-12-22 08:00:00 +01:00", "COM3", "MYD", "",
                                      QString::fromUtf8("? → Lab"), "yes"}));
         QCOMPARE(caption, QString("Header history"));
         QCOMPARE(cut, QStringList{});

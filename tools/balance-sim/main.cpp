@@ -34,6 +34,7 @@ SIGUSR1 presses the print key too.
   --store FILE        keep the header in FILE across runs (read at start, written on change)
   --local             print-key family: start outside remote mode, "H" is not answered
   --print-after MS    press the print key MS milliseconds after every open of the port
+                      (counted again from each time the program discards its input)
   --lenient           answer whatever speed and handshake the program set
   --no-stdin          do not read standard input; serve until killed
   --verbose           log every byte both ways to stderr, as text and hex

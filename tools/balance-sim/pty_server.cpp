@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -71,6 +72,10 @@ bool PtyServer::Open(std::string& error) {
     close(slave);
     fcntl(m_master, F_SETFD, FD_CLOEXEC);
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // Packet mode tells the balance when the program throws its input away, as it does once
+    // the line is set: from then on what the balance sends waits for the program.
+    int packets = 1;
+    ioctl(m_master, TIOCPKT, &packets);
     m_path = name;
     InstallPrintSignal();
     return true;
@@ -122,7 +127,13 @@ void PtyServer::ReadProgram(VirtualBalance& balance) {
     if (n <= 0) {
         return;
     }
-    const std::string bytes(buffer, static_cast<std::size_t>(n));
+    if (buffer[0] != TIOCPKT_DATA) {  // a packet of status alone
+        if ((buffer[0] & TIOCPKT_FLUSHREAD) != 0) {
+            balance.InputFlushed();
+        }
+        return;
+    }
+    const std::string bytes(buffer + 1, static_cast<std::size_t>(n - 1));
     Log("program -> balance", bytes);
     if (LineAcceptable()) {
         balance.Receive(bytes);

@@ -46,6 +46,12 @@ void VirtualBalance::Connect() {
     }
 }
 
+void VirtualBalance::InputFlushed() {
+    if (m_connected && m_options.printAfterMs) {
+        m_printAt = m_clock.TickCount() + *m_options.printAfterMs;
+    }
+}
+
 void VirtualBalance::Disconnect() {
     m_connected = false;
     m_input.clear();

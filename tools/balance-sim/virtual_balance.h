@@ -47,6 +47,9 @@ public:
     // The program closed the port; what was still to be sent goes nowhere.
     void Disconnect();
     bool Connected() const { return m_connected; }
+    // The program threw away the input it had not read, as it does once it has set the line:
+    // a timed key press counts from here, so its printout cannot be thrown away with it.
+    void InputFlushed();
 
     void Receive(std::string_view bytes);
     // Sends the five header lines and a weight line, as the print key does.

@@ -1,7 +1,6 @@
 #include "log_cmd.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "audit/audit_trail.h"
 #include "audit/policy.h"
 #include "audit/trail_reader.h"
+#include "audit/trail_time.h"
 #include "batch_report.h"
 #include "log_verify.h"
 #include "terminal_text.h"
@@ -24,18 +24,6 @@
 namespace ardevo::cli {
 
 namespace {
-
-bool Digits(const std::string& s, std::size_t from, std::size_t count) {
-    if (s.size() < from + count) {
-        return false;
-    }
-    for (std::size_t i = from; i < from + count; ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Each line quoted, so that empty lines and spaces show; quoting escapes the C0 controls, and
 // the escaper DEL and the C1 controls, which JSON leaves as they are.
@@ -57,7 +45,7 @@ std::string OutcomeText(const audit::Entry& e, bool interrupted) {
 }
 
 void PrintEntry(const audit::Entry& e, bool interrupted) {
-    std::string head = e.time + "  " + e.port + "  " + e.model + "  " +
+    std::string head = audit::LocalTimeText(e.time) + "  " + e.port + "  " + e.model + "  " +
                        OutcomeText(e, interrupted) + "  " + e.program + " " + e.version + "  " +
                        e.user + "@" + e.host;
     if (e.identity) {
@@ -108,16 +96,29 @@ private:
 
 struct Filter {
     std::optional<std::string> port;
+    // The times as the trail writes them: since is the first one that passes, until the first
+    // one after those that pass.
     std::optional<std::string> since;
     std::optional<std::string> until;
     std::optional<std::string> runId;
 
-    // Times in the trail are all of one form, so they compare as text; --until takes in all
-    // that its own precision covers ("2026-12-22" the whole day).
+    // The writer's times all have one form, so they compare as text; an entry whose time is in
+    // no form that can be read has no place in time, and passes no time filter.
     bool Passes(const audit::Entry& e) const {
-        return (!port || e.port == *port) && (!since || e.time >= *since) &&
-               (!until || e.time.compare(0, until->size(), *until) <= 0) &&
-               (!runId || e.runId == *runId);
+        if ((port && e.port != *port) || (runId && e.runId != *runId)) {
+            return false;
+        }
+        if (!since && !until) {
+            return true;
+        }
+        // Only a time in another form is read and written again in the writer's.
+        const bool writers = e.time.size() == 24 && e.time[10] == 'T' && e.time[23] == 'Z';
+        const std::optional<std::int64_t> ms = writers ? std::nullopt : audit::TrailTimeMs(e.time);
+        if (!writers && !ms) {
+            return false;
+        }
+        const std::string time = writers ? e.time : audit::TrailTimeText(*ms);
+        return (!since || time >= *since) && (!until || time < *until);
     }
     // Whether a line that looks whole (it ends the way every entry does) cannot pass, seen
     // without parsing it: the port's name or the run's id is nowhere in it, or the time it begins
@@ -140,8 +141,8 @@ struct Filter {
         if (time.size() != 25 || time[10] != 'T' || time[23] != 'Z' || time[24] != '"') {
             return false;  // not the writer's own form: the parse decides
         }
-        return (since && time < *since) ||
-               (until && time.substr(0, until->size()) > std::string_view(*until));
+        const std::string_view stamp = time.substr(0, 24);
+        return (since && stamp < *since) || (until && stamp >= *until);
     }
 };
 
@@ -354,40 +355,28 @@ std::unique_ptr<audit::TrailSource> OpenTrail(const std::string& path, bool& abs
 
 }  // namespace
 
-// YYYY-MM-DD, then optionally THH:MM, :SS and .mmm, each field within its range.
-std::optional<std::string> SinceKey(const std::string& since) {
-    std::string s = since;
-    if (!s.empty() && s.back() == 'Z') {
-        s.pop_back();
-    }
-    const bool date = s.size() >= 10 && Digits(s, 0, 4) && s[4] == '-' && Digits(s, 5, 2) &&
-                      s[7] == '-' && Digits(s, 8, 2);
-    const bool time = s.size() == 10 || (s.size() >= 16 && s[10] == 'T' && Digits(s, 11, 2) &&
-                                         s[13] == ':' && Digits(s, 14, 2));
-    const bool seconds = s.size() <= 16 || (s.size() >= 19 && s[16] == ':' && Digits(s, 17, 2));
-    const bool millis = s.size() <= 19 || (s.size() == 23 && s[19] == '.' && Digits(s, 20, 3));
-    if (!date || !time || !seconds || !millis) {
+std::optional<TimeFilter> TimeFilterOf(const std::string& text, bool until) {
+    const std::optional<audit::TimeSpan> span = audit::ParseTimeSpan(text);
+    if (!span) {
         return std::nullopt;
     }
-    const auto field = [&s](std::size_t at) { return std::stoi(s.substr(at, 2)); };
-    const std::chrono::year_month_day day{std::chrono::year(std::stoi(s.substr(0, 4))),
-                                          std::chrono::month(unsigned(field(5))),
-                                          std::chrono::day(unsigned(field(8)))};
-    const bool inRange = day.ok() && (s.size() == 10 || (field(11) < 24 && field(14) < 60)) &&
-                         (s.size() <= 16 || field(17) < 60);
-    if (!inRange) {
-        return std::nullopt;
-    }
-    return s;
+    const std::int64_t at = until ? span->end : span->begin;
+    // Past the last time the trail's form can hold (an until of 9999-12-31): no bound at all.
+    constexpr std::int64_t kAfterLastTrailTime = 253402300800000;  // 10000-01-01T00:00Z
+    return TimeFilter{at < kAfterLastTrailTime
+                          ? std::optional<std::string>(audit::TrailTimeText(at))
+                          : std::nullopt};
 }
 
 int RunLog(const Options& o) {
     Filter filter{o.port, std::nullopt, std::nullopt, o.runId};
-    if (o.since && !(filter.since = SinceKey(*o.since))) {
-        return Complain(Problem{kTextBadSince, {*o.since}});
-    }
-    if (o.until && !(filter.until = SinceKey(*o.until))) {
-        return Complain(Problem{kTextBadUntil, {*o.until}});
+    for (const auto& [given, until] : {std::pair{&o.since, false}, std::pair{&o.until, true}}) {
+        const std::optional<TimeFilter> bound =
+            *given ? TimeFilterOf(**given, until) : std::nullopt;
+        if (*given && !bound) {
+            return Complain(Problem{until ? kTextBadUntil : kTextBadSince, {**given}});
+        }
+        (until ? filter.until : filter.since) = bound ? bound->time : std::nullopt;
     }
     const std::string path = audit::PolicyTrailPath(audit::MachinePolicy());
     if (o.verify) {

@@ -13,9 +13,13 @@ namespace ardevo::cli {
 // read or is no regular file, or --since or --until is no date.
 int RunLog(const Options& options);
 
-// The UTC time a --since or --until value stands for, in the trail's own form, or none when
-// it is no date (a month 13 or a 31 April is none either):
-// "2026-12-22", "2026-12-22T08:00", "2026-12-22T08:00:05", "2026-12-22T08:00:05.250Z".
-std::optional<std::string> SinceKey(const std::string& since);
+// Where a --since (until false) or --until value puts the filter's edge, in the trail's own
+// form of time: the first time that passes --since, the first after those that pass --until.
+// None when the value is no date or time (audit::ParseTimeSpan says which are); an edge of
+// none when no time in the trail can be beyond it.
+struct TimeFilter {
+    std::optional<std::string> time;
+};
+std::optional<TimeFilter> TimeFilterOf(const std::string& text, bool until);
 
 }  // namespace ardevo::cli
