@@ -100,7 +100,7 @@ std::string PolicyTrailPath(const Policy& policy) {
     return policy.directory + (last == '/' || last == '\\' ? "" : "/") + "header-log.jsonl";
 }
 
-TrailChoice ChooseTrail(const Policy& policy, Profile& profile) {
+TrailChoice ChooseTrail(const Policy& policy, Profile& profile, const std::string& ownTrail) {
     TrailChoice c;
     const bool userOn = profile.GetProfileInt(kSectionAudit, "Enabled", 1) != 0;
     c.required = policy.auditRequired || !policy.directory.empty();
@@ -109,7 +109,7 @@ TrailChoice ChooseTrail(const Policy& policy, Profile& profile) {
         c.path = PolicyTrailPath(policy);
         c.shared = true;
     } else if (userOn || c.required) {
-        c.path = DefaultTrailPath();
+        c.path = ownTrail;
     }
     c.systemLog = policy.systemLog || profile.GetProfileInt(kSectionAudit, "SystemLog", 1) != 0;
     return c;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/audit_trail.h"
+
 namespace ardevo {
 class Profile;
 }
@@ -69,6 +71,8 @@ struct TrailChoice {
     bool overruled = false;  // the user's Enabled=0 was overruled: say so once
     bool systemLog = true;   // the copy for the system log
 };
-TrailChoice ChooseTrail(const Policy& policy, Profile& profile);
+// `ownTrail` is where this user's trail is when the policy names no directory.
+TrailChoice ChooseTrail(const Policy& policy, Profile& profile,
+                        const std::string& ownTrail = DefaultTrailPath());
 
 }  // namespace ardevo::audit

@@ -5,9 +5,9 @@
 namespace ardevo::audit {
 
 RunTrail::RunTrail(const Policy& policy, Profile& profile, const std::string& program,
-                   std::optional<std::string> runId)
+                   std::optional<std::string> runId, const std::string& ownTrail)
     : m_policy(policy),
-      m_choice(ChooseTrail(policy, profile)),
+      m_choice(ChooseTrail(policy, profile, ownTrail)),
       m_runId(runId ? *runId : NewRunId()) {
     if (m_choice.systemLog) {
         m_systemLog = MakeSystemLog(program);

@@ -20,9 +20,11 @@ namespace ardevo::audit {
 
 class RunTrail {
 public:
-    // Entries name `program`; `runId` none makes a new one.
+    // Entries name `program`; `runId` none makes a new one. `ownTrail` is where this user's
+    // trail is when the policy names no directory.
     RunTrail(const Policy& policy, Profile& profile, const std::string& program,
-             std::optional<std::string> runId = std::nullopt);
+             std::optional<std::string> runId = std::nullopt,
+             const std::string& ownTrail = DefaultTrailPath());
 
     AuditTrail& Trail() { return *m_trail; }
     const Policy& GetPolicy() const { return m_policy; }

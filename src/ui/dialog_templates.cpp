@@ -77,11 +77,21 @@ constexpr ControlTemplate kLanguageControls[] = {
 constexpr ControlTemplate kHistoryControls[] = {
     {kHistoryPortLabelId, K::StaticText, 7, 9, 40, 10, kGroup, "<Port>:", 0},
     {kHistoryPortFilterId, K::DropDownList, 50, 7, 110, 120, kList, nullptr, 0},
-    {kHistoryListId, K::ListView, 7, 25, 446, 150, kBorder | kTabStop | kGrows, nullptr, 0},
+    // The chain's verdict: whether the trail shows an edit or a removal.
+    {kHistoryVerdictId, K::StaticText, 7, 24, 446, 9, kNoPrefix, nullptr, 0},
+    {kHistoryListId, K::ListView, 7, 35, 446, 140, kBorder | kTabStop | kGrows, nullptr, 0},
     {kHistoryCopyBeforeId, K::PushButton, 7, 181, 150, 16, kTabStop, "<Copy before>", 0},
     {kHistoryExportId, K::PushButton, 163, 181, 90, 16, kTabStop, "<Export>", 0},
     {kHistoryExportStateId, K::StaticText, 259, 185, 108, 8, kNoPrefix, nullptr, 0},
     {kIdCancel, K::PushButton, 373, 181, 80, 16, kTabStop, "<Close>", 0},
+};
+
+constexpr ControlTemplate kReasonControls[] = {
+    {kReasonPromptId, K::StaticText, 7, 7, 246, 26, kNoPrefix | kWrap,
+     "<Why is the header written?>", 0},
+    {kReasonEditId, K::Edit, 7, 36, 246, 12, kLineEdit, nullptr, 0},
+    {kIdOk, K::PushButton, 149, 55, 50, 14, kDefault | kGroup | kTabStop, "OK", 0},
+    {kIdCancel, K::PushButton, 203, 55, 50, 14, kTabStop, "Cancel", 0},
 };
 
 constexpr DialogTemplate kMain{kMainDialogId, "ZOLM PLQ-07", 8, 418, 286, kMainControls};
@@ -90,6 +100,8 @@ constexpr DialogTemplate kLanguage{kLanguageDialogId, "Select Language", 8, 88, 
                                    kLanguageControls};
 constexpr DialogTemplate kHistory{kHistoryDialogId, "Header history", 8, 460, 204,
                                   kHistoryControls};
+constexpr DialogTemplate kReason{kReasonDialogId, "Reason for the change", 8, 260, 76,
+                                 kReasonControls};
 
 }  // namespace
 
@@ -114,6 +126,9 @@ const DialogTemplate& LanguageDialogTemplate() {
 }
 const DialogTemplate& HistoryDialogTemplate() {
     return kHistory;
+}
+const DialogTemplate& ReasonDialogTemplate() {
+    return kReason;
 }
 
 }  // namespace ardevo::ui

@@ -39,6 +39,9 @@ enum ControlStyle : unsigned {
     kItemDetails = 1u << 12,  // the open list shows each entry's detail (drawn by the program)
     // The window can be resized, and this control takes what it grows by (DialogGrowth).
     kGrows = 1u << 13,
+    // Static text that breaks into lines at the control's width, as the platform's left-aligned
+    // static text always does.
+    kWrap = 1u << 14,
 };
 
 inline constexpr int kNoControlId = -1;
@@ -68,6 +71,7 @@ const DialogTemplate& MainDialogTemplate();      // kMainDialogId
 const DialogTemplate& AboutDialogTemplate();     // kAboutDialogId
 const DialogTemplate& LanguageDialogTemplate();  // kLanguageDialogId
 const DialogTemplate& HistoryDialogTemplate();   // kHistoryDialogId, the header history
+const DialogTemplate& ReasonDialogTemplate();    // kReasonDialogId, the reason for a change
 
 // Resource numbers of the artwork.
 inline constexpr int kIconApplication = 128;

@@ -160,6 +160,7 @@ enum class Notification {
     // SelChange of the pick that closed it, whatever order its toolkit has them in.
     CloseUp,
     KillFocus,
+    Changed,  // an edit's text changed, typed or set by the program
 };
 
 class DialogHandler {

@@ -6,6 +6,7 @@
 #include "app/cp1252.h"
 #include "app/text_file.h"
 #include "app/text_format.h"
+#include "audit/chain_words.h"
 #include "audit/trail_time.h"
 #include "batch/csv.h"
 #include "serial/port_names.h"
@@ -54,6 +55,19 @@ struct CHistoryDlg::Export {
     // Read from the end, a done entry comes before its begun entry: the begun entries named
     // by a done entry not yet met, so that one no done entry names is marked interrupted.
     std::set<long long> done;
+};
+
+// The chain's check under way: the trail read from its start up to where the pages end, so
+// that entries appended while the dialog is open stay out of it as they stay out of the list.
+struct CHistoryDlg::Check {
+    explicit Check(audit::TrailSource* source, std::uint64_t to) : end(to) {
+        if (source != nullptr) {
+            reader = std::make_unique<audit::TrailForward>(*source);
+        }
+    }
+    std::unique_ptr<audit::TrailForward> reader;  // none: an empty trail
+    std::uint64_t end;
+    audit::ChainChecker checker;
 };
 
 std::string JoinedLines(const HeaderLines& lines) {
@@ -119,7 +133,10 @@ std::string ExportRecord(const audit::Entry& e, bool interrupted) {
 
 CHistoryDlg::CHistoryDlg(DialogView& view, std::unique_ptr<audit::TrailSource> trail,
                          Services services)
-    : m_view(view), m_pages(std::move(trail)), m_services(std::move(services)) {}
+    : m_view(view),
+      m_pages(std::move(trail)),
+      m_services(std::move(services)),
+      m_check(std::make_unique<Check>(m_pages.Source(), m_pages.End())) {}
 
 CHistoryDlg::~CHistoryDlg() {
     if (m_export) {
@@ -133,6 +150,7 @@ bool CHistoryDlg::OnInitDialog() {
     m_view.SetWindowText(kHistoryCopyBeforeId, UiText(kTextCopyBefore));
     m_view.SetWindowText(kHistoryExportId, UiText(kTextExportCsv));
     m_view.SetWindowText(kHistoryExportStateId, "");
+    m_view.SetWindowText(kHistoryVerdictId, UiText(kTextChainChecking));
     m_view.SetWindowText(kIdCancel, UiText(kTextClose));
     m_view.SetColumns(
         kHistoryListId,
@@ -187,22 +205,53 @@ void CHistoryDlg::OnTimer(int timerId) {
             m_view.FitColumns(kHistoryListId);
             UpdateButtons();
         }
-    } else if (!m_portsDone) {
-        m_portsDone = m_pages.GatherPorts(kHistorySlice);
-        if (m_pages.Ports().size() != m_portsShown) {
-            FillFilter();
+    } else {
+        if (m_check) {
+            CheckSlice();
+        }
+        if (!m_portsDone) {
+            m_portsDone = m_pages.GatherPorts(kHistorySlice);
+            if (m_pages.Ports().size() != m_portsShown) {
+                FillFilter();
+            }
         }
     }
     KeepTimer();
 }
 
 void CHistoryDlg::KeepTimer() {
-    const bool wanted =
-        m_export || (m_pages.Count() < kHistoryPage && !m_pages.AtStart()) || !m_portsDone;
+    const bool wanted = m_export || (m_pages.Count() < kHistoryPage && !m_pages.AtStart()) ||
+                        !m_portsDone || m_check;
     if (wanted != m_timer) {
         m_view.SetTimer(kHistoryTimerId, wanted ? kTimerMs : 0);
         m_timer = wanted;
     }
+}
+
+void CHistoryDlg::CheckSlice() {
+    Check& c = *m_check;
+    audit::TrailLine line;
+    for (std::size_t lines = 0; lines < kHistoryCheckSlice; ++lines) {
+        if (c.reader == nullptr || !c.reader->Next(line) || line.offset >= c.end ||
+            !audit::FeedLine(c.checker, line)) {
+            EndCheck();
+            return;
+        }
+    }
+}
+
+// The verdict as `ardevo-cli log --verify` gives it, with the first torn line, if any.
+void CHistoryDlg::EndCheck() {
+    const std::unique_ptr<Check> c = std::move(m_check);
+    if (c->reader != nullptr && c->reader->Failed()) {
+        m_view.SetWindowText(kHistoryVerdictId, UiText(kTextChainUnread));
+        return;
+    }
+    std::string verdict = audit::VerdictWords(c->checker).Text();
+    if (!c->checker.TornLines().empty()) {
+        verdict += " \u00B7 " + audit::TornWords(c->checker.TornLines().front()).Text();
+    }
+    m_view.SetWindowText(kHistoryVerdictId, verdict);
 }
 
 std::vector<std::string> CHistoryDlg::RowCells(int row) {

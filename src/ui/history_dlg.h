@@ -7,7 +7,8 @@
 // the trail's end a page at a time as it is scrolled (the view makes only the rows it shows),
 // the ports for the filter are gathered a slice at a time while the dialog is open, and the
 // export streams the trail to its file in slices that keep the window answering, showing how
-// far it has come and letting the user cancel it.
+// far it has come and letting the user cancel it. Above the list, the trail's chain is checked
+// the same way, a slice at a time once the first rows show, and its verdict said.
 
 #include <fstream>
 #include <functional>
@@ -29,6 +30,8 @@ inline constexpr std::size_t kHistoryPage = 100;
 // paints while the ports are gathered. An export, which the user waits for, takes more.
 inline constexpr std::size_t kHistorySlice = 1000;
 inline constexpr std::size_t kHistoryExportSlice = 4000;
+// Lines of the chain's check in one slice: each is parsed and hashed, a few microseconds.
+inline constexpr std::size_t kHistoryCheckSlice = 1000;
 
 class CHistoryDlg : public DialogHandler, private RowSource {
 public:
@@ -53,9 +56,12 @@ public:
     // Rows found so far, and whether an export is under way.
     std::size_t Rows() const { return m_pages.Count(); }
     bool Exporting() const { return m_export != nullptr; }
+    // Whether the chain's verdict is in.
+    bool Checked() const { return m_check == nullptr; }
 
 private:
     struct Export;
+    struct Check;
 
     int RowCount() const override { return int(m_pages.Count()); }
     std::vector<std::string> RowCells(int row) override;
@@ -70,11 +76,14 @@ private:
     void ExportSlice();
     void EndExport(bool done);
     void KeepTimer();
+    void CheckSlice();
+    void EndCheck();
 
     DialogView& m_view;
     audit::TrailPages m_pages;
     Services m_services;
     std::unique_ptr<Export> m_export;
+    std::unique_ptr<Check> m_check;  // none once the verdict is in
     std::size_t m_portsShown = 0;
     bool m_portsDone = false;
     bool m_timer = false;

@@ -93,10 +93,6 @@ CSetupDlg::CSetupDlg(DialogView& view, const SetupServices& services)
       m_settings(*m_services.profile) {
     m_services = WithDefaults(m_services, m_settings);
     m_settings.OnFirstProfileWriteFailure([this] { SayNotKept(); });
-    if (m_services.trail == nullptr) {
-        m_ownTrail = std::make_unique<audit::AuditTrail>(audit::TrailPathFor(*m_services.profile));
-        m_services.trail = m_ownTrail.get();
-    }
 }
 
 CSetupDlg::~CSetupDlg() {
@@ -185,6 +181,7 @@ bool CSetupDlg::OnInitDialog() {
     m_settings.Load();
     TakeFirstPortIfNoneStored(portStored);
     RefreshControls();
+    SayPolicyOnce();
     m_view.SetTimer(kPortTimerId, kPortLookMs);
     m_view.SetFocus(m_cbModel.Id());
     m_initialising = false;

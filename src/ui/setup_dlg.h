@@ -14,6 +14,7 @@
 
 #include "app/message_box.h"
 #include "app/text_ids.h"
+#include "audit/run_trail.h"
 #include "audit/trail_recorder.h"
 #include "balance/header_set.h"
 #include "balance/verify.h"
@@ -49,8 +50,12 @@ struct SetupServices {
     // The platform's file dialogs: header sets, the history's export, the traffic log. The
     // front end's; without them the window offers none of these files.
     FileDialogs* files = nullptr;
-    // Where every write from the window is recorded; none: the trail the profile names.
-    audit::AuditTrail* trail = nullptr;
+    // The machine's policy, read for every write so that an administrator's change holds from
+    // the next one; none: this machine's own.
+    std::function<audit::Policy()> policy;
+    // Where this user's own trail is, used unless the policy names a directory for every
+    // user; none: the user's default place.
+    std::optional<std::string> ownTrail;
     // Runs a dialog of the front end's modally: a view of the template, with the handler the
     // factory makes for it. The front end's.
     std::function<void(const DialogTemplate&,
@@ -187,8 +192,16 @@ private:
     void RememberTransferred(const HeaderLines& lines);
     void SayIfNotRecorded(const audit::TrailRecorder& recorder);
     void ShowWriteEnd(const HeaderLines& sent, const WriteResult& result);
-    WriteResult Write(const BalanceModel& model, const HeaderLines& lines,
+    WriteResult Write(audit::RunTrail& trail, const std::optional<std::string>& reason,
+                      const BalanceModel& model, const HeaderLines& lines,
                       const WriteOptions& options);
+    audit::Policy MachinePolicy() const;
+    std::string OwnTrail() const;
+    // The trail the window's writes go to now, and the history shows.
+    audit::TrailChoice TrailNow() const;
+    bool MayRecord(audit::RunTrail& trail);
+    bool AskReason(const audit::Policy& policy, std::optional<std::string>& reason);
+    void SayPolicyOnce();
     bool BackupFailed(const BalanceModel& model, const WriteResult& result) const;
     bool AskNoBackup();
     void ShowMismatch(const HeaderLines& sent, const WriteOutcome& outcome);
@@ -227,8 +240,7 @@ private:
     // A model picked by keys or in the open list waits here until the pick settles.
     bool m_modelPending = false;
     PortList m_ports;
-    std::unique_ptr<audit::AuditTrail> m_ownTrail;  // when the services give none
-    std::map<int, std::string> m_listTips;          // a list's tooltip as last registered
+    std::map<int, std::string> m_listTips;     // a list's tooltip as last registered
     std::array<std::string, 5> m_transferred;  // UTF-8, what the balance was last known to hold
     std::function<std::string()> m_status;     // the status line in the current language
     bool m_initialising = false;

@@ -141,12 +141,12 @@ void CSetupDlg::OnHistory() {
     // Opened, not read: the dialog reads what it shows.
     audit::TrailOpen opened{};
     std::string why;
-    auto trail = audit::OpenTrailSource(m_services.trail->Path(), opened, why);
+    const std::string path = TrailNow().path;
+    auto trail = audit::OpenTrailSource(path, opened, why);
     if (opened == audit::TrailOpen::NotRegular || opened == audit::TrailOpen::Failed) {
         const TextId text = opened == audit::TrailOpen::NotRegular ? kTextHistoryNotRegular
                                                                    : kTextHistoryUnreadable;
-        AskText(FormatText(UiText(text), {m_services.trail->Path()}), BoxIcon::Warning,
-                BoxButtons::Ok);
+        AskText(FormatText(UiText(text), {path}), BoxIcon::Warning, BoxButtons::Ok);
         return;
     }
     CHistoryDlg::Services services;

@@ -55,27 +55,36 @@ void CSetupDlg::OnSetHeader() {
     if (model == nullptr) {
         return;
     }
-    WriteResult result = Write(*model, lines, WriteOptions{true, true});
-    if (BackupFailed(*model, result)) {
+    // Each press is a run of its own, under the policy as it stands now: its trail, a record
+    // it can keep, the reason it may want.
+    audit::RunTrail trail(MachinePolicy(), *m_services.profile, "ardevo", std::nullopt, OwnTrail());
+    std::optional<std::string> reason;
+    if (!MayRecord(trail) || !AskReason(trail.GetPolicy(), reason)) {
+        return;
+    }
+    WriteResult result = Write(trail, reason, *model, lines, WriteOptions{true, true});
+    // Under a policy that wants every write read back, there is no writing without a backup.
+    if (BackupFailed(*model, result) && !trail.GetPolicy().writesVerify) {
         if (!AskNoBackup()) {
             ShowWriteStatus(result);  // the question said why; nothing was sent
             return;
         }
-        result = Write(*model, lines, WriteOptions{false, true});
+        result = Write(trail, reason, *model, lines, WriteOptions{false, true});
     }
     ShowWriteEnd(lines, result);
 }
 
 // One write, its progress one run of the bar over every step it takes.
-WriteResult CSetupDlg::Write(const BalanceModel& model, const HeaderLines& lines,
+WriteResult CSetupDlg::Write(audit::RunTrail& trail, const std::optional<std::string>& reason,
+                             const BalanceModel& model, const HeaderLines& lines,
                              const WriteOptions& options) {
     const int steps =
         CanReadBack(model) ? (options.backup ? 1 : 0) + 1 + (options.verify ? 1 : 0) : 1;
     OneRunProgress progress(*this, steps);
     Transfer transfer = m_settings.MakeTransfer();
     transfer.sink = &progress;
-    audit::TrailRecorder recorder(m_services.trail, "ardevo");
-    recorder.SetRunId(audit::NewRunId());  // each Write is a run of its own
+    audit::TrailRecorder recorder(&trail.Trail(), "ardevo");
+    trail.Prepare(recorder, reason);
     WriteResult result = WriteAndRecord(model, transfer, lines, options, recorder);
     SayIfNotRecorded(recorder);
     return result;

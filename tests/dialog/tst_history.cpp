@@ -481,6 +481,30 @@ private slots:
         QCOMPARE(rig.dialogsRun, 1);
     }
 
+    // The chain is checked a slice at a time, so a long trail keeps the window answering: the
+    // verdict comes once every line is read, and counts only what was there at the opening.
+    void verdictComesInSlices() {
+        DialogRig rig;
+        WriteMany(rig.trail.Path(), 0, 3 * ui::kHistoryCheckSlice);
+        rig.Start();
+        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
+            auto& history = static_cast<ui::CHistoryDlg&>(handler);
+            QCOMPARE(view.GetWindowText(ui::kHistoryVerdictId), std::string("checking..."));
+            WriteMany(rig.trail.Path(), 3 * int(ui::kHistoryCheckSlice), 10);
+            handler.OnTimer(ui::kHistoryTimerId);
+            QVERIFY(!history.Checked());
+            QCOMPARE(view.GetWindowText(ui::kHistoryVerdictId), std::string("checking..."));
+            for (int tick = 0; tick < 10 && !history.Checked(); ++tick) {
+                handler.OnTimer(ui::kHistoryTimerId);
+            }
+            QVERIFY(history.Checked());
+            QCOMPARE(view.GetWindowText(ui::kHistoryVerdictId),
+                     "intact: " + std::to_string(3 * ui::kHistoryCheckSlice) + " entries");
+        };
+        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+        QCOMPARE(rig.dialogsRun, 1);
+    }
+
     // A long export runs in slices, says how far it has come, and once cancelled leaves no
     // file behind; the next one is whole.
     void longExportShowsProgressAndCancels() {

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,13 +96,17 @@ struct StandIns {
             s.portDevice = [](const std::string& name) { return "adapter of " + name; };
         }
         s.files = &files;
-        s.trail = &trail;
+        s.ownTrail = ownTrail ? *ownTrail : trail.Path();
+        s.policy = [this] { return policy; };
         return s;
     }
     RecordingFiles files;
-    // The window's writes go to a trail of the test's own, never the user's.
+    // The window's writes go to a trail of the test's own, never the user's, under a policy
+    // of the test's own, never the machine's.
     QTemporaryDir trailDir;
     audit::AuditTrail trail{trailDir.filePath("header-log.jsonl").toStdString()};
+    audit::Policy policy;
+    std::optional<std::string> ownTrail;  // where the user's own trail is; none: `trail`'s
 };
 
 // The texts of every box asked for, in order.

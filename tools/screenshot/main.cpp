@@ -59,9 +59,9 @@ int main(int argc, char* argv[]) {
     services.portDevice = [](const std::string& name) {
         return std::string(name == "COM3" ? "USB serial (FT232R)" : "Serial port");
     };
-    // Nothing is written here; the trail stays off.
-    ardevo::audit::AuditTrail trail("");
-    services.trail = &trail;
+    // Nothing is written here; the trail stays off, whatever this machine's policy says.
+    services.policy = [] { return ardevo::audit::Policy{}; };
+    services.ownTrail = "";
     services.exitProcess = [](int status) { std::exit(status); };
     ardevo::ui::QtSetupWindow dialog(services);
     dialog.OnInitDialog();

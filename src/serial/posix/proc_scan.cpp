@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -24,6 +26,12 @@ constexpr std::size_t kSliceFds = 256;
 constexpr unsigned kMostThreads = 8;
 // Fewer processes than this for each thread more do not pay for starting it.
 constexpr std::size_t kProcessesPerThread = 32;
+
+// A child forked from a process with threads may call only what is safe in a signal handler
+// until it runs another program; starting threads there is not, so such a child looks alone.
+// What is known is the process's own fate, not state of a run: it lives as long as the process.
+std::atomic<bool> g_forkedChild{false};
+const bool kForkWatched = pthread_atfork(nullptr, nullptr, [] { g_forkedChild.store(true); }) == 0;
 
 long NumberOf(const char* name) {
     long value = -1;
@@ -175,7 +183,9 @@ ProcScan ScanDeviceDescriptors(long skip) {
         std::remove_if(pids.begin(), pids.end(), [skip](long p) { return p <= 0 || p == skip; }),
         pids.end());
     Scan scan(std::move(pids));
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = g_forkedChild.load() || !kForkWatched
+                               ? 1u
+                               : std::max(1u, std::thread::hardware_concurrency());
     const auto wanted = std::min<std::size_t>(std::min(cores, kMostThreads),
                                               1 + scan.Processes() / kProcessesPerThread);
     std::vector<std::thread> helpers;

@@ -76,8 +76,9 @@ QWidget* MakeLabel(const ControlTemplate& t, const DialogUnits& du, QWidget* par
             break;
         default:
             label->setText(QString::fromUtf8(t.text ? t.text : ""));
+            label->setWordWrap((t.style & kWrap) != 0);
             label->setAlignment(((t.style & kCentre) ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                Qt::AlignVCenter);
+                                ((t.style & kWrap) ? Qt::AlignTop : Qt::AlignVCenter));
             break;
     }
     return label;

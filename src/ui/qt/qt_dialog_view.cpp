@@ -152,7 +152,7 @@ int QtDialogView::RunModeless(DialogHandler& handler) {
     return result();
 }
 
-// Every push button and list reports to the handler, whose message map picks what it
+// Every push button, list and edit reports to the handler, whose message map picks what it
 // answers. A list reports a user's pick, even of the entry already shown; selecting from the
 // program does not come here.
 void QtDialogView::ConnectMessageMap() {
@@ -168,6 +168,9 @@ void QtDialogView::ConnectMessageMap() {
                     [this, id] { Notify(id, Notification::CloseUp); });
             connect(list, &DropDownList::focusLost, this,
                     [this, id] { Notify(id, Notification::KillFocus); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(it.value())) {
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, id] { Notify(id, Notification::Changed); });
         } else if (auto* rows = qobject_cast<QTreeView*>(it.value())) {
             connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this, id] { Notify(id, Notification::SelChange); });

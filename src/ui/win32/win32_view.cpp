@@ -201,6 +201,8 @@ void Win32View::OnCommand(WPARAM wParam) {
         m_handler->OnCommand(id, Notification::KillFocus);
     } else if (control->kind == ControlKind::PushButton && code == BN_CLICKED) {
         m_handler->OnCommand(id, Notification::Clicked);
+    } else if (control->kind == ControlKind::Edit && code == EN_CHANGE) {
+        m_handler->OnCommand(id, Notification::Changed);
     }
 }
 

@@ -1,9 +1,10 @@
 // Works the real ardevo.exe under Wine (or on Windows) the way a person would, but by window
 // messages and control ids only: the first start's language dialog, the controls where their
 // dialog units put them, the port and model lists with the defaults question, Read and Write
-// against the virtual balance on COM3, the typing limit, the groups' enabling, a language
-// switch, the about box and the end of the window. One run of the program goes through the
-// cases in order; each case starts where the one before left it.
+// against the virtual balance on COM3, the reason the machine's policy may ask for, the typing
+// limit, the groups' enabling, a language switch, the about box and the end of the window. One
+// run of the program goes through the cases in order; each case starts where the one before
+// left it.
 //
 // Options: exe=<path of ardevo.exe> [screenshot=<path of a .bmp>] [trace=<a file to log to; the
 // window logs into a file of its name in a folder "Łódź Müller" the driver makes beside it>]
@@ -28,6 +29,7 @@
 #include "serial/param_names.h"
 #include "ui/dialog_templates.h"
 #include "ui/history_dlg.h"
+#include "ui/reason_dlg.h"
 #include "ui/setup_dlg.h"
 #include "ui/window_texts.h"
 #include "version_resource.h"
@@ -769,6 +771,80 @@ CHECK_CASE("write: Yes programs the balance, which the confirmation says") {
     EXPECT(WaitGone(done.window));
 }
 
+namespace {
+
+// A value of the machine's policy as Group Policy sets it, for one case: gone again however
+// the case ends, and its key with it when the case made the key.
+class MachinePolicyValue {
+public:
+    MachinePolicyValue(const std::wstring& section, const wchar_t* name, DWORD value)
+        : m_key(L"Software\\Policies\\ZOLM\\ardevo\\" + section), m_name(name) {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &key, &disposition) != ERROR_SUCCESS) {
+            return;
+        }
+        m_madeKey = disposition == REG_CREATED_NEW_KEY;
+        m_set = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                               sizeof value) == ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    ~MachinePolicyValue() {
+        RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, m_key.c_str(), m_name);
+        if (m_madeKey) {
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, m_key.c_str());
+        }
+    }
+    MachinePolicyValue(const MachinePolicyValue&) = delete;
+    MachinePolicyValue& operator=(const MachinePolicyValue&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    std::wstring m_key;
+    const wchar_t* m_name;
+    bool m_madeKey = false;
+    bool m_set = false;
+};
+
+}  // namespace
+
+// The policy is read at every press, so the window running since the first case takes it.
+CHECK_CASE("reason: under RequireReason=1 Write asks for one first, and Cancel sends nothing") {
+    if (!Started()) {
+        return;
+    }
+    const MachinePolicyValue policy(L"Audit", L"RequireReason", 1);
+    EXPECT(policy.Set());
+    const std::string unsent[5] = {"Not", "to", "be", "sent", ""};  // ASCII: no question first
+    FillHeader(unsent);
+    Click(Main(), 1024);
+    HWND reason = WaitForDialog(
+        *g_session.program,
+        Wide(Catalogue(ardevo::ui::kTextReasonCaption, ardevo::kLanguageGerman)), 10000, {Main()});
+    EXPECT(reason != nullptr);
+    if (reason == nullptr) {
+        return;
+    }
+    EXPECT_EQ(ItemText(reason, ardevo::ui::kReasonPromptId),
+              Catalogue(ardevo::ui::kTextReasonPrompt, ardevo::kLanguageGerman));
+    EXPECT_EQ(ItemText(reason, IDCANCEL),
+              Catalogue(ardevo::ui::kTextCancel, ardevo::kLanguageGerman));
+    ROW("OK waits for a reason to be typed");
+    EXPECT(IsWindowEnabled(GetDlgItem(reason, IDOK)) == FALSE);
+    Type(GetDlgItem(reason, ardevo::ui::kReasonEditId), "a test");
+    EXPECT(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(reason, IDOK)) != FALSE; }));
+    ROW("Cancel closes it, and nothing follows");
+    Click(reason, IDCANCEL);
+    EXPECT(WaitGone(reason));
+    EXPECT(NextBox(1500).window == nullptr);
+    ROW("the balance still holds the lines written before");
+    const std::string blank[5] = {"-", "-", "-", "-", "-"};
+    FillHeader(blank);
+    Click(Main(), 1018);
+    EXPECT(WaitUntil([] { return HeaderShows(kLines); }, 15000));
+}
+
 CHECK_CASE("history: the system menu's item lists the writes made") {
     if (!Started()) {
         return;
@@ -783,6 +859,11 @@ CHECK_CASE("history: the system menu's item lists the writes made") {
     HWND rows = GetDlgItem(history, 2002);
     EXPECT(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) >= 1);
     EXPECT(IsWindowEnabled(Main()) == FALSE);  // modal while it is shown
+    ROW("the chain's verdict comes above the list");
+    const std::string intact = Catalogue(ardevo::audit::kTextChainIntact, ardevo::kLanguageGerman);
+    const std::string words = intact.substr(0, intact.find("%1"));
+    EXPECT(WaitUntil(
+        [&] { return ItemText(history, ardevo::ui::kHistoryVerdictId).rfind(words, 0) == 0; }));
     // Export CSV asks where, in a question that says what it saves and of which type.
     Click(history, ardevo::ui::kHistoryExportId);
     HWND save = WaitForDialog(
