@@ -869,6 +869,7 @@ void TestDialog::controlIdsOncePerDialog_data() {
     QTest::newRow("about box") << &ui::AboutDialogTemplate();
     QTest::newRow("language") << &ui::LanguageDialogTemplate();
     QTest::newRow("history") << &ui::HistoryDialogTemplate();
+    QTest::newRow("reason") << &ui::ReasonDialogTemplate();
 }
 
 void TestDialog::controlIdsOncePerDialog() {
