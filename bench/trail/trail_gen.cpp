@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audit/audit_trail.h"
+#include "lab_entry.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -23,12 +24,8 @@ int main(int argc, char** argv) {
     const auto start = sys_days{year{2016} / 1 / 4} + hours{7};
     // Ten years over the entries, whatever their number.
     const auto step = duration_cast<milliseconds>(days{3652}) / std::max(count, 1L);
-    ardevo::audit::Entry e;
-    e.user = "lab";
-    e.host = "bench-pc";
-    e.program = "ardevo-cli";
-    e.version = "1.0.0.1";
-    e.model = "MYD";
+    // The lab PC's entry the tests know; time, port and lines change from entry to entry.
+    ardevo::audit::Entry e = ardevo::test::LabEntry("COM1");
     e.ok = true;
     e.verified = true;
     for (long i = 0; i < count; ++i) {

@@ -55,6 +55,14 @@ struct DialogRig : StandIns {
         return *dlg;
     }
 
+    // The window with a command-family model on a port that is not there ("NOPORT"): what it
+    // does before, or instead of, reaching a balance.
+    ui::CSetupDlg& StartWithoutPort() {
+        profile.WriteProfileString("Balance", "BalanceModel", "MYD");
+        profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
+        return Start();
+    }
+
     std::string Text(int id) const { return view->GetWindowText(id); }
     bool Enabled(int id) const { return view->IsWindowEnabled(id); }
 };

@@ -224,9 +224,7 @@ void TestDialog::messageMap() {
     QFETCH(int, languageRuns);
     QFETCH(int, boxes);
     DialogRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
-    rig.Start();
+    rig.StartWithoutPort();
     rig.profile.ClearWrites();
     rig.dlg->OnCommand(control, click ? ui::Notification::Clicked : ui::Notification::SelChange);
     QCOMPARE(rig.languageDialogRuns, languageRuns);
@@ -604,9 +602,7 @@ void TestDialog::nonAsciiWarning() {
     QFETCH(bool, asked);
     for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
         DialogRig rig;
-        rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
-        rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
-        rig.Start();
+        rig.StartWithoutPort();
         SetFields(rig, {"plain", "", line.toStdString(), "", ""});
         if (asked) {
             rig.boxes.answers.push_back(answer);
@@ -643,9 +639,7 @@ void TestDialog::notInWindows1252Refused() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, named);
     DialogRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
-    rig.Start();
+    rig.StartWithoutPort();
     Strings fields = {"plain", "", "", "", ""};
     fields[static_cast<std::size_t>(line - 1)] = text.toStdString();
     SetFields(rig, fields);
@@ -664,9 +658,7 @@ void TestDialog::notInWindows1252Refused() {
 
 void TestDialog::failedGetKeepsFields() {
     DialogRig rig;
-    rig.profile.WriteProfileString("Balance", "BalanceModel", "MYD");
-    rig.profile.WriteProfileString("COMSettings", "COMPort", "NOPORT");
-    rig.Start();
+    rig.StartWithoutPort();
     const Strings typed = {"one", "two", "", "four", "five"};
     SetFields(rig, typed);
     rig.dlg->OnGetHeader();
@@ -877,6 +869,7 @@ void TestDialog::controlIdsOncePerDialog_data() {
     QTest::newRow("about box") << &ui::AboutDialogTemplate();
     QTest::newRow("language") << &ui::LanguageDialogTemplate();
     QTest::newRow("history") << &ui::HistoryDialogTemplate();
+    QTest::newRow("reason") << &ui::ReasonDialogTemplate();
 }
 
 void TestDialog::controlIdsOncePerDialog() {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,59 @@ LineState StateOf(const PtyPort& bench, const CSerialPort& port) {
 bool Flag(tcflag_t flags, tcflag_t bit) {
     return (flags & bit) != 0;
 }
+
+// The line values SetLine takes, as the tables here give them.
+struct LineValues {
+    int baud = 0;
+    int databits = 0;
+    int parity = 0;
+    int stopbits = 0;
+};
+
+void AddLineColumns() {
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("databits");
+    QTest::addColumn<int>("parity");
+    QTest::addColumn<int>("stopbits");
+}
+
+LineValues FetchLine() {
+    QFETCH(int, baud);
+    QFETCH(int, databits);
+    QFETCH(int, parity);
+    QFETCH(int, stopbits);
+    return {baud, databits, parity, stopbits};
+}
+
+std::uint32_t SetLine(CSerialPort& port, const LineValues& line) {
+    return port.SetLine(line.baud, line.databits, line.parity, line.stopbits);
+}
+
+// A refused call gives `code` and leaves the line as it was. The line starts away from every
+// default (mark parity, two stop bits, software handshake, read mode 1), so a call that reset
+// any part of it would show.
+void CheckRefusedLeavesTheLine(const std::function<std::uint32_t(CSerialPort&)>& call,
+                               std::uint32_t code) {
+    OpenedPort bench;
+    CSerialPort& port = bench.port;
+    QCOMPARE(port.SetLine(4800, 7, 3, 2), 0u);
+    QCOMPARE(port.SetHandshake(2), 0u);
+    QCOMPARE(port.SetReadTimeouts(1), 0u);
+    const LineState before = StateOf(bench, port);
+    QCOMPARE(call(port), code);
+    QCOMPARE(port.LastError, code);
+    QVERIFY(StateOf(bench, port) == before);
+}
+
+// A port opened on a fake clock that notes the times it calls its idle hook.
+struct IdleBench {
+    FakeClock clock;
+    OpenedPort bench{&clock};
+    std::vector<std::uint32_t> calls;
+    IdleBench() {
+        bench.port.SetIdleHook([this] { calls.push_back(clock.Now()); });
+    }
+};
 
 enum class Call { SetLine, SetHandshake, SetReadTimeouts, Write, WriteText, Read, WritePaced };
 
@@ -180,23 +234,15 @@ private slots:
     void modeOutOfRangeChangesNothing() {
         QFETCH(bool, handshake);
         QFETCH(int, mode);
-        OpenedPort bench;
-        CSerialPort& port = bench.port;
-        QCOMPARE(port.SetHandshake(2), 0u);
-        QCOMPARE(port.SetReadTimeouts(1), 0u);
-        const LineState before = StateOf(bench, port);
-        const std::uint32_t result =
-            handshake ? port.SetHandshake(mode) : port.SetReadTimeouts(mode);
-        QCOMPARE(result, ardevo::kEInvalidArg);
-        QCOMPARE(port.LastError, ardevo::kEInvalidArg);
-        QVERIFY(StateOf(bench, port) == before);
+        CheckRefusedLeavesTheLine(
+            [&](CSerialPort& port) {
+                return handshake ? port.SetHandshake(mode) : port.SetReadTimeouts(mode);
+            },
+            ardevo::kEInvalidArg);
     }
 
     void lineValueTheLineCannotTakeChangesNothing_data() {
-        QTest::addColumn<int>("baud");
-        QTest::addColumn<int>("databits");
-        QTest::addColumn<int>("parity");
-        QTest::addColumn<int>("stopbits");
+        AddLineColumns();
         QTest::newRow("4 data bits") << 9600 << 4 << 0 << 0;
         QTest::newRow("9 data bits") << 9600 << 9 << 0 << 0;
         QTest::newRow("parity code 5") << 9600 << 8 << 5 << 0;
@@ -208,24 +254,13 @@ private slots:
         QTest::newRow("negative baud rate") << -9600 << 8 << 0 << 0;
     }
     void lineValueTheLineCannotTakeChangesNothing() {
-        QFETCH(int, baud);
-        QFETCH(int, databits);
-        QFETCH(int, parity);
-        QFETCH(int, stopbits);
-        OpenedPort bench;
-        CSerialPort& port = bench.port;
-        QCOMPARE(port.SetLine(4800, 7, 3, 2), 0u);
-        const LineState before = StateOf(bench, port);
-        QCOMPARE(port.SetLine(baud, databits, parity, stopbits), std::uint32_t(EINVAL));
-        QCOMPARE(port.LastError, std::uint32_t(EINVAL));
-        QVERIFY(StateOf(bench, port) == before);
+        const LineValues line = FetchLine();
+        CheckRefusedLeavesTheLine([&](CSerialPort& port) { return SetLine(port, line); },
+                                  std::uint32_t(EINVAL));
     }
 
     void lineParametersReachTheLine_data() {
-        QTest::addColumn<int>("baud");
-        QTest::addColumn<int>("databits");
-        QTest::addColumn<int>("parity");
-        QTest::addColumn<int>("stopbits");
+        AddLineColumns();
         QTest::addColumn<bool>("parodd");
         QTest::addColumn<bool>("cmspar");
         QTest::addColumn<bool>("inpck");
@@ -254,10 +289,7 @@ private slots:
         QTest::newRow("115200") << 115200 << 8 << 0 << 0 << false << false << false << false;
     }
     void lineParametersReachTheLine() {
-        QFETCH(int, baud);
-        QFETCH(int, databits);
-        QFETCH(int, parity);
-        QFETCH(int, stopbits);
+        const LineValues line = FetchLine();
         QFETCH(bool, parodd);
         QFETCH(bool, cmspar);
         QFETCH(bool, inpck);
@@ -265,14 +297,14 @@ private slots:
         OpenedPort bench;
         CSerialPort& port = bench.port;
         QCOMPARE(port.SetLine(300, 5, 3, 2), 0u);
-        QCOMPARE(port.SetLine(baud, databits, parity, stopbits), 0u);
+        QCOMPARE(SetLine(port, line), 0u);
         const termios t = bench.pty.SlaveTermios();
         QCOMPARE(Flag(t.c_cflag, PARODD), parodd);
         QCOMPARE(Flag(t.c_cflag, CMSPAR), cmspar);
         QCOMPARE(Flag(t.c_iflag, INPCK), inpck);
         QCOMPARE(Flag(t.c_cflag, CSTOPB), cstopb);
-        QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), std::uint32_t(baud));
-        QCOMPARE(KernelInputSpeed(bench.pty.Slave()), std::uint32_t(baud));
+        QCOMPARE(KernelOutputSpeed(bench.pty.Slave()), std::uint32_t(line.baud));
+        QCOMPARE(KernelInputSpeed(bench.pty.Slave()), std::uint32_t(line.baud));
         // Raw: nothing echoed, edited or translated on the way.
         QVERIFY(Flag(t.c_cflag, CLOCAL) && Flag(t.c_cflag, CREAD));
         QVERIFY(!Flag(t.c_lflag, ICANON) && !Flag(t.c_lflag, ECHO) && !Flag(t.c_lflag, ISIG));
@@ -359,16 +391,10 @@ private slots:
     }
 
     void pacedWriteIdleHookAtMostEvery50ms() {
-        PtyPort bench;
-        FakeClock clock;
-        CSerialPort port;
-        port.SetClock(&clock);
-        std::vector<std::uint32_t> calls;
-        port.SetIdleHook([&] { calls.push_back(clock.Now()); });
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
-        QCOMPARE(port.WriteTextPaced("0123456789", nullptr, 20, 1), 0u);
-        QCOMPARE(calls, (std::vector<std::uint32_t>{60, 120, 180}));
-        QCOMPARE(bench.pty.ReceiveExactly(10), std::string("0123456789"));
+        IdleBench idle;
+        QCOMPARE(idle.bench.port.WriteTextPaced("0123456789", nullptr, 20, 1), 0u);
+        QCOMPARE(idle.calls, (std::vector<std::uint32_t>{60, 120, 180}));
+        QCOMPARE(idle.bench.pty.ReceiveExactly(10), std::string("0123456789"));
     }
 
     void pacedWriteOfNothingWritesNothing() {
@@ -516,15 +542,10 @@ private slots:
     }
 
     void readLineIdleHookAtMostEvery50ms() {
-        PtyPort bench;
-        FakeClock clock;
-        CSerialPort port;
-        port.SetClock(&clock);
-        std::vector<std::uint32_t> calls;
-        port.SetIdleHook([&] { calls.push_back(clock.Now()); });
-        QCOMPARE(port.Open("COM7", 0, 0), 0u);
+        IdleBench idle;
         std::string line;
-        QVERIFY(!port.ReadLine(line, 2000));
+        QVERIFY(!idle.bench.port.ReadLine(line, 2000));
+        const std::vector<std::uint32_t>& calls = idle.calls;
         QVERIFY2(calls.size() >= 35, qPrintable(QString::number(calls.size())));
         for (std::size_t i = 1; i < calls.size(); ++i) {
             QVERIFY(calls[i] - calls[i - 1] >= ardevo::kIdleIntervalMs);
@@ -719,30 +740,26 @@ private slots:
     // it (TX to RX, RTS to CTS): what the port sends comes back, at the line settings of both
     // families and with every handshake. Without the variable there is no adapter to test.
     void realAdapterLoopBack_data() {
-        QTest::addColumn<int>("baud");
-        QTest::addColumn<int>("databits");
-        QTest::addColumn<int>("parity");
+        AddLineColumns();
         QTest::addColumn<int>("handshake");
-        QTest::newRow("print-key family: 9600 8N1") << 9600 << 8 << 0 << 0;
-        QTest::newRow("command family: 2400 7E1, software") << 2400 << 7 << 2 << 2;
-        QTest::newRow("1200 8N1, hardware") << 1200 << 8 << 0 << 1;
-        QTest::newRow("115200 8O1") << 115200 << 8 << 1 << 0;
+        QTest::newRow("print-key family: 9600 8N1") << 9600 << 8 << 0 << 0 << 0;
+        QTest::newRow("command family: 2400 7E1, software") << 2400 << 7 << 2 << 0 << 2;
+        QTest::newRow("1200 8N1, hardware") << 1200 << 8 << 0 << 0 << 1;
+        QTest::newRow("115200 8O1") << 115200 << 8 << 1 << 0 << 0;
     }
     void realAdapterLoopBack() {
         const char* device = std::getenv("ARDEVO_TEST_PORT");
         if (device == nullptr || *device == '\0') {
             QSKIP("ARDEVO_TEST_PORT is not set: no adapter with a loop-back plug to test");
         }
-        QFETCH(int, baud);
-        QFETCH(int, databits);
-        QFETCH(int, parity);
+        const LineValues values = FetchLine();
         QFETCH(int, handshake);
         ardevo::test::ScopedEnv ports(ardevo::serialio::kPortsVariable,
                                       std::string("COM42=") + device);
         QCOMPARE(CSerialPort::Probe("COM42", ardevo::test::NoMachineDevices()), ardevo::kProbeFree);
         CSerialPort port;
         QCOMPARE(port.Open("COM42", 0, 0), 0u);
-        QCOMPARE(port.SetLine(baud, databits, parity, 0), 0u);
+        QCOMPARE(SetLine(port, values), 0u);
         QCOMPARE(port.SetHandshake(handshake), 0u);
         const std::string sent = "I31 1 \"loop back\"\r\n";
         QCOMPARE(port.Write(sent.data(), static_cast<std::uint32_t>(sent.size())), 0u);

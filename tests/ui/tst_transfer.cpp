@@ -69,6 +69,20 @@ void SetFields(const WindowRig& rig, const QStringList& texts) {
     }
 }
 
+// The trail holds one write, its begun entry and then its done entry, which lands in `done`.
+// False, with the running test failed, when it holds anything else.
+bool OneWriteRecorded(const WindowRig& rig, audit::Entry& done) {
+    [&] {
+        audit::Contents trail;
+        QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
+        QCOMPARE(trail.entries.size(), std::size_t(2));
+        QVERIFY(trail.entries[0].IsBegun());
+        QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
+        done = trail.entries[1];
+    }();
+    return !QTest::currentTestFailed();
+}
+
 }  // namespace
 
 class TestTransfer : public QObject {
@@ -415,12 +429,8 @@ void TestTransfer::writeThatDidNotTakeIsNotConfirmed() {
     QCOMPARE(texts[0],
              GetTextUtf8(3151) + "\nLine 2: sent \"new two\", the balance holds \"kept\".");
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
-    audit::Contents trail;
-    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
-    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
-    QVERIFY(trail.entries[0].IsBegun());
-    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
-    const audit::Entry& entry = trail.entries[1];
+    audit::Entry entry;
+    QVERIFY(OneWriteRecorded(rig, entry));
     QCOMPARE(entry.verified, std::optional<bool>(false));
     QVERIFY(!entry.ok);
     QCOMPARE(entry.after[1], std::string("new two"));
@@ -447,11 +457,8 @@ void TestTransfer::writeThatTookButCannotBeReadBackIsNoFailure() {
                  "The header lines were written, but could not be read back to confirm them: " +
                  GetTextUtf8(110)});
     QCOMPARE(rig.boxes.requests[0].icon, BoxIcon::Warning);
-    audit::Contents trail;
-    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
-    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
-    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
-    const audit::Entry& entry = trail.entries[1];
+    audit::Entry entry;
+    QVERIFY(OneWriteRecorded(rig, entry));
     QVERIFY(entry.ok);
     QCOMPARE(entry.code, 0);
     QCOMPARE(entry.verified, std::optional<bool>());
@@ -477,12 +484,8 @@ void TestTransfer::writesAreRecorded() {
     SetFields(rig, {"Lab 7", "", "", "", ""});
     rig.Get<QPushButton>(1024)->click();
     QCOMPARE(BoxTexts(rig.boxes).back(), GetTextUtf8(108));
-    audit::Contents trail;
-    QVERIFY(!audit::ReadTrail(rig.trail.Path(), trail));
-    QCOMPARE(trail.entries.size(), std::size_t(2));  // begun, then done
-    QVERIFY(trail.entries[0].IsBegun());
-    QCOMPARE(trail.entries[1].begun, trail.entries[0].seq);
-    const audit::Entry& entry = trail.entries[1];
+    audit::Entry entry;
+    QVERIFY(OneWriteRecorded(rig, entry));
     QVERIFY(entry.ok);
     QCOMPARE(entry.model, model.toStdString());
     QCOMPARE(entry.after[0], std::string("Lab 7"));

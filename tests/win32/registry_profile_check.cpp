@@ -2,7 +2,7 @@
 // wrong type reads as. Every case works under its own key below HKCU and removes it again.
 
 #include <cstdint>
-#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,28 @@
 namespace {
 
 using ardevo::win32::WideFromUtf8;
+
+// A value as it stands in the registry: its type and its bytes.
+struct RawValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    bool operator==(const RawValue&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RawValue& value) {
+    out << "type " << value.type << " with " << value.data.size() << " bytes";
+    return out;
+}
+
+RawValue Text(const std::wstring& text) {
+    const auto* p = reinterpret_cast<const BYTE*>(text.c_str());
+    return {REG_SZ, std::vector<BYTE>(p, p + (text.size() + 1) * sizeof(wchar_t))};
+}
+
+RawValue Dword(DWORD value) {
+    const auto* p = reinterpret_cast<const BYTE*>(&value);
+    return {REG_DWORD, std::vector<BYTE>(p, p + sizeof value)};
+}
 
 // A key of its own below HKCU\Software\ZOLM for one case, and the same below HKLM for the
 // machine's presets; both removed when the case ends.
@@ -46,24 +68,34 @@ public:
         RegCloseKey(key);
     }
 
-    // The raw value: its type and bytes; false when it is not there.
-    bool Get(const std::string& section, const std::string& entry, DWORD& type,
-             std::vector<BYTE>& data, HKEY root = HKEY_CURRENT_USER) const {
+    // The raw value; false when it is not there.
+    bool Get(const std::string& section, const std::string& entry, RawValue& value,
+             HKEY root = HKEY_CURRENT_USER) const {
         HKEY key = nullptr;
         if (RegOpenKeyExW(root, WideFromUtf8(m_path + "\\" + section).c_str(), 0, KEY_QUERY_VALUE,
                           &key) != ERROR_SUCCESS) {
             return false;
         }
         DWORD size = 0;
-        LONG result =
-            RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &type, nullptr, &size);
-        data.assign(size, 0);
+        LONG result = RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &value.type,
+                                       nullptr, &size);
+        value.data.assign(size, 0);
         if (result == ERROR_SUCCESS) {
-            result = RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &type, data.data(),
-                                      &size);
+            result = RegQueryValueExW(key, WideFromUtf8(entry).c_str(), nullptr, &value.type,
+                                      value.data.data(), &size);
         }
         RegCloseKey(key);
         return result == ERROR_SUCCESS;
+    }
+
+    // The raw value, or no type and no bytes when it is not there.
+    RawValue Stored(const std::string& section, const std::string& entry,
+                    HKEY root = HKEY_CURRENT_USER) const {
+        RawValue value;
+        if (!Get(section, entry, value, root)) {
+            return {};
+        }
+        return value;
     }
 
 private:
@@ -71,9 +103,47 @@ private:
     std::string m_path;
 };
 
-std::vector<BYTE> BytesOf(const std::wstring& text) {
-    const auto* p = reinterpret_cast<const BYTE*>(text.c_str());
-    return std::vector<BYTE>(p, p + (text.size() + 1) * sizeof(wchar_t));
+// A value written through the profile, and how it must stand in the registry.
+template <typename Value>
+struct StoreRow {
+    const char* name;
+    Value value;
+    RawValue stored;
+};
+
+bool Write(ardevo::RegistryProfile& profile, const char* section, const char* entry,
+           const std::string& value) {
+    return profile.WriteProfileString(section, entry, value);
+}
+
+bool Write(ardevo::RegistryProfile& profile, const char* section, const char* entry,
+           std::int32_t value) {
+    return profile.WriteProfileInt(section, entry, value);
+}
+
+std::string Read(ardevo::RegistryProfile& profile, const char* section, const char* entry,
+                 const std::string& fallback) {
+    return profile.GetProfileString(section, entry, fallback);
+}
+
+std::int32_t Read(ardevo::RegistryProfile& profile, const char* section, const char* entry,
+                  std::int32_t fallback) {
+    return profile.GetProfileInt(section, entry, fallback);
+}
+
+// Each row's value, written to one entry, reads back as written and stands in the registry as
+// the row says; `fallback` is a value no row writes.
+template <typename Value>
+void CheckStored(const char* section, const char* entry, const Value& fallback,
+                 const std::vector<StoreRow<Value>>& rows) {
+    ScratchKey scratch(entry);
+    ardevo::RegistryProfile profile(scratch.Name());
+    for (const StoreRow<Value>& row : rows) {
+        ROW(row.name);
+        EXPECT(Write(profile, section, entry, row.value));
+        EXPECT_EQ(Read(profile, section, entry, fallback), row.value);
+        EXPECT_EQ(scratch.Stored(section, entry), row.stored);
+    }
 }
 
 }  // namespace
@@ -83,11 +153,7 @@ CHECK_CASE("registry: the application name picks the key under Software\\ZOLM") 
     ardevo::RegistryProfile profile(scratch.Name());
     EXPECT_EQ(profile.KeyPath(), scratch.Path());
     EXPECT(profile.WriteProfileString("COMSettings", "COMPort", "COM7"));
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    EXPECT(scratch.Get("COMSettings", "COMPort", type, data));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT(data == BytesOf(L"COM7"));
+    EXPECT_EQ(scratch.Stored("COMSettings", "COMPort"), Text(L"COM7"));
 }
 
 CHECK_CASE("registry: the profile contract that every backend keeps") {
@@ -118,69 +184,37 @@ CHECK_CASE("registry: a missing entry, section or key reads as the default") {
 }
 
 CHECK_CASE("registry: texts come back as written, stored as UTF-16 REG_SZ") {
-    ScratchKey scratch("text");
-    ardevo::RegistryProfile profile(scratch.Name());
-    struct Row {
-        const char* name;
-        std::string utf8;
-        std::wstring wide;
-    };
-    const Row rows[] = {
-        {"plain ASCII", "MYD 5", L"MYD 5"},
-        {"empty text", "", L""},
-        {"German letters",
-         "Gr\xC3\xB6\xC3\x9F"
-         "e \xC3\x84rger",
-         L"Gr\u00F6\u00DFe \u00C4rger"},
-        {"outside any ANSI code page", "\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x98\x80",
-         L"\u20AC \u65E5 \U0001F600"},
-        {"backslashes and quotes", "C:\\a \"b\"", L"C:\\a \"b\""},
-        {"long text", std::string(5000, 'x'), std::wstring(5000, L'x')},
-    };
-    for (const Row& row : rows) {
-        ROW(row.name);
-        EXPECT(profile.WriteProfileString("Balance", "BalanceModel", row.utf8));
-        EXPECT_EQ(profile.GetProfileString("Balance", "BalanceModel", "default"), row.utf8);
-        DWORD type = 0;
-        std::vector<BYTE> data;
-        EXPECT(scratch.Get("Balance", "BalanceModel", type, data));
-        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-        EXPECT(data == BytesOf(row.wide));
-    }
+    CheckStored<std::string>(
+        "Balance", "BalanceModel", "default",
+        {
+            {"plain ASCII", "MYD 5", Text(L"MYD 5")},
+            {"empty text", "", Text(L"")},
+            {"German letters",
+             "Gr\xC3\xB6\xC3\x9F"
+             "e \xC3\x84rger",
+             Text(L"Gr\u00F6\u00DFe \u00C4rger")},
+            {"outside any ANSI code page", "\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x98\x80",
+             Text(L"\u20AC \u65E5 \U0001F600")},
+            {"backslashes and quotes", "C:\\a \"b\"", Text(L"C:\\a \"b\"")},
+            {"long text", std::string(5000, 'x'), Text(std::wstring(5000, L'x'))},
+        });
 }
 
 CHECK_CASE("registry: integers are REG_DWORD, negatives as two's complement") {
+    CheckStored<std::int32_t>("COMSettings", "Parity", 77,
+                              {
+                                  {"zero", 0, Dword(0)},
+                                  {"baud rate", 1200, Dword(1200)},
+                                  {"minus one", -1, Dword(0xFFFFFFFFu)},
+                                  {"unknown parity", -1000, Dword(0xFFFFFC18u)},
+                                  {"largest", INT32_MAX, Dword(0x7FFFFFFFu)},
+                                  {"smallest", INT32_MIN, Dword(0x80000000u)},
+                              });
+}
+
+CHECK_CASE("registry: a DWORD written by hand above 2^31 reads as its two's complement") {
     ScratchKey scratch("int");
     ardevo::RegistryProfile profile(scratch.Name());
-    struct Row {
-        const char* name;
-        std::int32_t value;
-        DWORD stored;
-    };
-    const Row rows[] = {
-        {"zero", 0, 0},
-        {"baud rate", 1200, 1200},
-        {"minus one", -1, 0xFFFFFFFFu},
-        {"unknown parity", -1000, 0xFFFFFC18u},
-        {"largest", INT32_MAX, 0x7FFFFFFFu},
-        {"smallest", INT32_MIN, 0x80000000u},
-    };
-    for (const Row& row : rows) {
-        ROW(row.name);
-        EXPECT(profile.WriteProfileInt("COMSettings", "Parity", row.value));
-        EXPECT_EQ(profile.GetProfileInt("COMSettings", "Parity", 77), row.value);
-        DWORD type = 0;
-        std::vector<BYTE> data;
-        EXPECT(scratch.Get("COMSettings", "Parity", type, data));
-        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
-        DWORD stored = 0;
-        EXPECT_EQ(data.size(), sizeof stored);
-        if (data.size() == sizeof stored) {
-            std::memcpy(&stored, data.data(), sizeof stored);
-        }
-        EXPECT_EQ(stored, row.stored);
-    }
-    ROW("a DWORD written by hand above 2^31 reads as its two's complement");
     const DWORD big = 4294967295u;
     scratch.Put("COMSettings", "Baudrate", REG_DWORD, &big, sizeof big);
     EXPECT_EQ(profile.GetProfileInt("COMSettings", "Baudrate", 1200), -1);
@@ -266,18 +300,15 @@ CHECK_CASE("registry: first start of the settings store writes every entry but t
     EXPECT_EQ(settings.GetPort(), std::string("COM1"));
     EXPECT_EQ(settings.GetBaudrate(), 1200);
     EXPECT_EQ(settings.GetMaxHeaderLength(), 24);
-    DWORD type = 0;
-    std::vector<BYTE> data;
     for (const char* entry : {"Baudrate", "Databits", "Parity", "Stopbits", "Handshake"}) {
         ROW(entry);
-        EXPECT(scratch.Get("COMSettings", entry, type, data));
-        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(scratch.Stored("COMSettings", entry).type, static_cast<DWORD>(REG_DWORD));
     }
     ROW("port and length");
-    EXPECT(scratch.Get("COMSettings", "COMPort", type, data));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT(scratch.Get("Balance", "MaxHeaderLength", type, data));
-    EXPECT(!scratch.Get("Balance", "BalanceModel", type, data));
+    EXPECT_EQ(scratch.Stored("COMSettings", "COMPort").type, static_cast<DWORD>(REG_SZ));
+    RawValue value;
+    EXPECT(scratch.Get("Balance", "MaxHeaderLength", value));
+    EXPECT(!scratch.Get("Balance", "BalanceModel", value));
 
     ROW("a stored negative parity survives the write-back");
     profile.WriteProfileInt("COMSettings", "Parity", -1);
@@ -290,8 +321,8 @@ CHECK_CASE("registry: first start of the settings store writes every entry but t
 CHECK_CASE("registry: the machine's presets fill in what the user has not stored") {
     ScratchKey scratch("machine");
     const DWORD german = 1031;
-    const std::vector<BYTE> model = BytesOf(L"MYD");
-    const std::vector<BYTE> wrong = BytesOf(L"9600");
+    const std::vector<BYTE> model = Text(L"MYD").data;
+    const std::vector<BYTE> wrong = Text(L"9600").data;
     scratch.Put("Locale", "LanguageID", REG_DWORD, &german, sizeof german, HKEY_LOCAL_MACHINE);
     scratch.Put("Balance", "BalanceModel", REG_SZ, model.data(), static_cast<DWORD>(model.size()),
                 HKEY_LOCAL_MACHINE);
@@ -318,9 +349,5 @@ CHECK_CASE("registry: the machine's presets fill in what the user has not stored
     ROW("a write goes to the user's key, the machine's stays");
     EXPECT(profile->WriteProfileInt("Locale", "LanguageID", 1033));
     EXPECT_EQ(profile->GetProfileInt("Locale", "LanguageID", -1), 1033);
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    EXPECT(scratch.Get("Locale", "LanguageID", type, data, HKEY_LOCAL_MACHINE) &&
-           type == REG_DWORD && data.size() == 4 && data[0] == (1031 & 0xFF) &&
-           data[1] == (1031 >> 8));
+    EXPECT_EQ(scratch.Stored("Locale", "LanguageID", HKEY_LOCAL_MACHINE), Dword(1031));
 }

@@ -13,11 +13,14 @@ import json
 # The line settings a balance entry may carry, as ardevo-cli's manifest names its columns.
 LINE_SETTINGS = ("baud", "databits", "parity", "stopbits", "handshake")
 
-# The suboptions of one entry of `balances`, shared by both modules' argument specs.
+# The suboptions of one entry of `balances`, shared by both modules' argument specs (and
+# described once, in doc_fragments/balances.py). headers_info takes `lines` and ignores them,
+# so that one list serves both modules.
 BALANCE_OPTIONS = dict(
     port=dict(type="str", required=True),
     model=dict(type="str", required=True),
     name=dict(type="str", default=""),
+    lines=dict(type="list", elements="str", default=[]),
     baud=dict(type="int"),
     databits=dict(type="int", choices=[5, 6, 7, 8]),
     parity=dict(type="str", choices=["none", "odd", "even", "mark", "space"]),
@@ -80,5 +83,15 @@ def run_batch(module, verb, balances, extra_args, with_lines):
     return rows
 
 
-def failed_ports(rows):
-    return [r["port"] for r in rows if not r.get("ok")]
+def balances_option():
+    """The `balances` option of both modules' argument specs."""
+    return dict(type="list", elements="dict", required=True, options=dict(BALANCE_OPTIONS))
+
+
+def finish(module, rows, out, failure):
+    """Ends the task with `out`; failed when any row failed, naming their ports after
+    `failure`, with every result still returned."""
+    failed = [r["port"] for r in rows if not r.get("ok")]
+    if failed:
+        module.fail_json(msg="%s: %s" % (failure, ", ".join(failed)), **out)
+    module.exit_json(**out)

@@ -28,52 +28,12 @@ author:
   - ZOLM Ardevo developers
 requirements:
   - ardevo-cli (the ardevo package) on the managed host
+extends_documentation_fragment:
+  - zolm.ardevo.balances
 options:
   balances:
     description:
       - The balances of the host, each with its wanted header.
-    type: list
-    elements: dict
-    required: true
-    suboptions:
-      port:
-        description: The COM name of the balance's port, C(COM1) to C(COM100).
-        type: str
-        required: true
-      model:
-        description: The balance's model as ardevo's catalogue names it (C(ardevo-cli --list-models)).
-        type: str
-        required: true
-      lines:
-        description:
-          - Up to five header lines, in order; missing ones are empty.
-          - Lines travel as Windows-1252; a character outside printable ASCII needs C(force).
-        type: list
-        elements: str
-        default: []
-      name:
-        description: A name for the report (the balance's place, say); it is not sent.
-        type: str
-        default: ""
-      baud:
-        description: The line speed, when it is not the model's default.
-        type: int
-      databits:
-        description: The data bits, when not the model's default.
-        type: int
-        choices: [5, 6, 7, 8]
-      parity:
-        description: The parity, when not the model's default.
-        type: str
-        choices: [none, odd, even, mark, space]
-      stopbits:
-        description: The stop bits, when not the model's default.
-        type: str
-        choices: ["1", "1.5", "2"]
-      handshake:
-        description: The handshake, when not the model's default.
-        type: str
-        choices: ["off", hardware, software]
   reason:
     description:
       - Why the change is made; it goes into the audit entry of every write.
@@ -96,9 +56,6 @@ options:
         them together (one id for all hosts of a play, say C({{ lookup('pipe', 'uuidgen') }})).
       - Letters, digits and C(- . _ :), at most 128. By default each host's run gets a new UUID.
     type: str
-  cli:
-    description: The path of C(ardevo-cli) on the managed host; by default it is found on the PATH.
-    type: path
 attributes:
   check_mode:
     support: full
@@ -205,8 +162,8 @@ balances:
 from ansible.module_utils.basic import AnsibleModule
 
 from ansible_collections.zolm.ardevo.plugins.module_utils.ardevo_cli import (
-    BALANCE_OPTIONS,
-    failed_ports,
+    balances_option,
+    finish,
     run_batch,
 )
 
@@ -214,10 +171,8 @@ MAX_LINES = 5
 
 
 def argument_spec():
-    entry = dict(BALANCE_OPTIONS)
-    entry["lines"] = dict(type="list", elements="str", default=[])
     return dict(
-        balances=dict(type="list", elements="dict", required=True, options=entry),
+        balances=balances_option(),
         reason=dict(type="str"),
         force=dict(type="bool", default=False),
         print_key=dict(type="str", choices=["skip", "write"], default="skip"),
@@ -279,10 +234,7 @@ def main():
     out = dict(changed=changed, run_id=rows[0].get("run_id") if rows else None, balances=results)
     if module._diff:
         out["diff"] = [diff_of(r) for r in results if r["changed"] is True]
-    failed = failed_ports(rows)
-    if failed:
-        module.fail_json(msg="balances failed: %s" % ", ".join(failed), **out)
-    module.exit_json(**out)
+    finish(module, rows, out, "balances failed")
 
 
 if __name__ == "__main__":

@@ -21,52 +21,11 @@ author:
   - ZOLM Ardevo developers
 requirements:
   - ardevo-cli (the ardevo package) on the managed host
+extends_documentation_fragment:
+  - zolm.ardevo.balances
 options:
   balances:
     description: The balances to read.
-    type: list
-    elements: dict
-    required: true
-    suboptions:
-      port:
-        description: The COM name of the balance's port, C(COM1) to C(COM100).
-        type: str
-        required: true
-      model:
-        description: The balance's model as ardevo's catalogue names it.
-        type: str
-        required: true
-      name:
-        description: A name for the report.
-        type: str
-        default: ""
-      lines:
-        description: Ignored here, so that the list given to M(zolm.ardevo.headers) serves this module too.
-        type: list
-        elements: str
-        default: []
-      baud:
-        description: The line speed, when it is not the model's default.
-        type: int
-      databits:
-        description: The data bits, when not the model's default.
-        type: int
-        choices: [5, 6, 7, 8]
-      parity:
-        description: The parity, when not the model's default.
-        type: str
-        choices: [none, odd, even, mark, space]
-      stopbits:
-        description: The stop bits, when not the model's default.
-        type: str
-        choices: ["1", "1.5", "2"]
-      handshake:
-        description: The handshake, when not the model's default.
-        type: str
-        choices: ["off", hardware, software]
-  cli:
-    description: The path of C(ardevo-cli) on the managed host; by default it is found on the PATH.
-    type: path
 attributes:
   check_mode:
     support: full
@@ -132,22 +91,16 @@ balances:
 from ansible.module_utils.basic import AnsibleModule
 
 from ansible_collections.zolm.ardevo.plugins.module_utils.ardevo_cli import (
-    BALANCE_OPTIONS,
-    failed_ports,
+    balances_option,
+    finish,
     run_batch,
 )
-
-
-def balance_options():
-    entry = dict(BALANCE_OPTIONS)
-    entry["lines"] = dict(type="list", elements="str", default=[])
-    return entry
 
 
 def main():
     module = AnsibleModule(
         argument_spec=dict(
-            balances=dict(type="list", elements="dict", required=True, options=balance_options()),
+            balances=balances_option(),
             cli=dict(type="path"),
         ),
         supports_check_mode=True,
@@ -155,10 +108,7 @@ def main():
     rows = run_batch(module, "get", module.params["balances"], [], with_lines=False)
     keys = ("port", "model", "name", "ok", "lines", "identity", "message")
     out = dict(changed=False, balances=[dict((k, row.get(k)) for k in keys) for row in rows])
-    failed = failed_ports(rows)
-    if failed:
-        module.fail_json(msg="balances not read: %s" % ", ".join(failed), **out)
-    module.exit_json(**out)
+    finish(module, rows, out, "balances not read")
 
 
 if __name__ == "__main__":
