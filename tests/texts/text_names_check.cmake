@@ -67,6 +67,7 @@ execute_process(
     COMMAND ${CMAKE_COMMAND} "-DNAMES=${WORK}/controls.txt" "-DHEADER=${WORK}/controls.h"
             -P "${CONTROL_GENERATOR}"
     RESULT_VARIABLE result ERROR_VARIABLE errors)
+string(REGEX REPLACE "[ \n]+" " " errors "${errors}")  # CMake wraps its messages
 if(result EQUAL 0 OR NOT errors MATCHES "is given twice")
     message(FATAL_ERROR "a control name given twice was not refused: ${errors}")
 endif()
