@@ -65,8 +65,8 @@ ResourceImage::~ResourceImage() {
 
 std::string ResourceImage::Manifest() const {
     HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    const char* bytes =
-        found != nullptr ? static_cast<const char*>(LockResource(LoadResource(m_module, found)))
-                         : nullptr;
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(m_module, found)))
+                            : nullptr;
     return bytes != nullptr ? std::string(bytes, SizeofResource(m_module, found)) : std::string();
 }
