@@ -40,23 +40,29 @@ class Run:
         self.code, self.out, self.err = code, out, err
 
 
+def wait_for(child, start, timeout):
+    """Waits for `child`, killed after `timeout` seconds; returns its wall time since `start`
+    and its own rusage (wait4), not the harness's, and sets its returncode."""
+    while True:
+        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.perf_counter() - start > timeout:
+            child.kill()
+            pid, status, usage = os.wait4(child.pid, 0)
+            break
+        time.sleep(0.0005)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage
+
+
 def run(argv, env, timeout=120):
     """Runs one child and takes its wall time and its own rusage (wait4), not the harness's."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         start = time.perf_counter()
         child = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        deadline = start + timeout
-        while True:
-            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-            if pid:
-                break
-            if time.perf_counter() > deadline:
-                child.kill()
-                pid, status, usage = os.wait4(child.pid, 0)
-                break
-            time.sleep(0.0005)
-        wall = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
+        wall, usage = wait_for(child, start, timeout)
         out.seek(0)
         err.seek(0)
         return Run(wall, usage.ru_maxrss, usage.ru_utime + usage.ru_stime, child.returncode,

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-# The delivery harness (find, ms, verdict), under a name of its own.
+# The delivery harness (find, ms, verdict, wait_for), under a name of its own.
 _spec = importlib.util.spec_from_file_location(
     "delivery_harness",
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "delivery", "run.py"))
@@ -44,17 +44,7 @@ def run_quiet(argv, env, timeout=600):
     start = time.perf_counter()
     child = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-    while True:
-        pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-        if pid:
-            break
-        if time.perf_counter() - start > timeout:
-            child.kill()
-            pid, status, usage = os.wait4(child.pid, 0)
-            break
-        time.sleep(0.0005)
-    wall = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
+    wall, usage = harness.wait_for(child, start, timeout)
     return Quiet(wall, usage.ru_maxrss, child.returncode)
 
 

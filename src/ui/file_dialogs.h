@@ -3,6 +3,7 @@
 // their own, tests answer and record.
 
 #include <string>
+#include <utility>
 
 namespace ardevo::ui {
 
@@ -14,6 +15,18 @@ struct FileRequest {
     std::string filter;    // "Header sets (*.txt)": a description and its pattern in brackets
     std::string suffix;    // added to a typed name without one, for saving ("txt")
 };
+
+// A question where to save: `fileName` suggested, `suffix` added to a typed name without one.
+inline FileRequest SaveRequest(std::string title, std::string fileName, std::string filter,
+                               std::string suffix) {
+    FileRequest request;
+    request.save = true;
+    request.title = std::move(title);
+    request.fileName = std::move(fileName);
+    request.filter = std::move(filter);
+    request.suffix = std::move(suffix);
+    return request;
+}
 
 class FileDialogs {
 public:

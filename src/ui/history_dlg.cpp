@@ -334,13 +334,8 @@ void CHistoryDlg::OnExport() {
     if (m_services.files == nullptr || m_pages.Source() == nullptr) {
         return;
     }
-    FileRequest request;
-    request.save = true;
-    request.title = UiText(kTextExportHistoryTitle);
-    request.fileName = "header-history.csv";
-    request.filter = UiText(kTextCsvFilter);
-    request.suffix = "csv";
-    const std::string path = m_services.files->Ask(request);
+    const std::string path = m_services.files->Ask(SaveRequest(
+        UiText(kTextExportHistoryTitle), "header-history.csv", UiText(kTextCsvFilter), "csv"));
     if (path.empty()) {
         return;
     }

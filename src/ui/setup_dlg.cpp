@@ -304,13 +304,8 @@ void CSetupDlg::OnLogTraffic() {
     if (m_services.files == nullptr) {
         return;
     }
-    FileRequest request;
-    request.save = true;
-    request.title = UiText(kTextLogTrafficTitle);
-    request.fileName = "ardevo-traffic.txt";
-    request.filter = UiText(kTextTrafficLogFilter);
-    request.suffix = "txt";
-    const std::string path = m_services.files->Ask(request);
+    const std::string path = m_services.files->Ask(SaveRequest(
+        UiText(kTextLogTrafficTitle), "ardevo-traffic.txt", UiText(kTextTrafficLogFilter), "txt"));
     if (path.empty()) {
         return;  // the traffic goes on where it went
     }

@@ -58,13 +58,9 @@ void CSetupDlg::OnSaveHeaderSet() {
     if (m_services.files == nullptr) {
         return;
     }
-    FileRequest request;
-    request.save = true;
-    request.title = UiText(kTextSaveHeaderSetTitle);
+    FileRequest request = SaveRequest(UiText(kTextSaveHeaderSetTitle), kSuggestedName,
+                                      UiText(kTextHeaderSetFilter), "txt");
     request.folder = HeaderSetFolder();
-    request.fileName = kSuggestedName;
-    request.filter = UiText(kTextHeaderSetFilter);
-    request.suffix = "txt";
     const std::string path = m_services.files->Ask(request);
     if (path.empty()) {
         return;

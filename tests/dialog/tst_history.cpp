@@ -88,6 +88,23 @@ void RunExport(FakeView& view, ui::DialogHandler& handler) {
     QCOMPARE(view.GetWindowText(ui::kHistoryExportId), std::string("Export CSV..."));
 }
 
+// Opens the history on the started window, exports all of it to `path` and reads that back.
+csv::Table ExportAll(DialogRig& rig, const std::string& path) {
+    rig.files.answers = {path};
+    rig.whileDialogOpen = [](FakeView& view, ui::DialogHandler& handler) {
+        view.Click(ui::kHistoryExportId);
+        RunExport(view, handler);
+    };
+    rig.dlg->OnSysCommand(ui::kHistoryCommandId);
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail("the export left no file", __FILE__, __LINE__);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    return csv::Parse(std::string_view(bytes.constData(), bytes.size()));
+}
+
 Strings Column(const FakeView& view, std::size_t column) {
     Strings cells;
     for (const auto& row : view.At(kHistoryListId).rows) {
@@ -245,16 +262,7 @@ private slots:
         QVERIFY(!rig.trail.Append(done));
         QVERIFY(!rig.trail.Append(audit::BegunEntry(write)));  // never ended
         rig.Start();
-        rig.files.answers = {path};
-        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
-            view.Click(ui::kHistoryExportId);
-            RunExport(view, handler);
-        };
-        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
-        QFile file(QString::fromStdString(path));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const csv::Table table = csv::Parse(std::string_view(bytes.constData(), bytes.size()));
+        const csv::Table table = ExportAll(rig, path);
         QVERIFY(!table.error);
         QCOMPARE(table.records.size(), std::size_t(4));
         const Strings heading = table.records[0].fields;
@@ -313,16 +321,7 @@ private slots:
         e.identity = "0815";
         QVERIFY(!rig.trail.Append(e));
         rig.Start();
-        rig.files.answers = {path};
-        rig.whileDialogOpen = [&](FakeView& view, ui::DialogHandler& handler) {
-            view.Click(ui::kHistoryExportId);
-            RunExport(view, handler);
-        };
-        rig.dlg->OnSysCommand(ui::kHistoryCommandId);
-        QFile file(QString::fromStdString(path));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const csv::Table table = csv::Parse(std::string_view(bytes.constData(), bytes.size()));
+        const csv::Table table = ExportAll(rig, path);
         QVERIFY(!table.error);
         QCOMPARE(table.records.size(), std::size_t(2));
         const Strings row = table.records[1].fields;

@@ -186,21 +186,15 @@ CHECK_CASE("resources: ardevo-cli.exe has the version resource of the project's 
 
 CHECK_CASE("resources: ardevo-cli.exe has the icon and its manifest") {
     const std::wstring exe = ardevo::win32::WideFromUtf8(check::Option("cli"));
-    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    EXPECT(module != nullptr);
+    const ResourceImage image(exe);
+    HMODULE module = image.Module();
     if (module == nullptr) {
         return;
     }
     ROW("icon 128");
     EXPECT(FindResourceW(module, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14)) != nullptr);
     ROW("manifest");
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    const char* bytes = found != nullptr
-                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
-                            : nullptr;
-    const std::string manifest =
-        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    const std::string manifest = image.Manifest();
     EXPECT(manifest.find("<longPathAware") != std::string::npos);
     EXPECT(manifest.find(">UTF-8</activeCodePage>") != std::string::npos);
     std::size_t systems = 0;
@@ -209,5 +203,4 @@ CHECK_CASE("resources: ardevo-cli.exe has the icon and its manifest") {
         ++systems;
     }
     EXPECT_EQ(systems, std::size_t{4});
-    FreeLibrary(module);
 }

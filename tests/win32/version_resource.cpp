@@ -50,3 +50,23 @@ void ExpectVersionResource(const std::wstring& exe) {
     EXPECT(StringValue(version, L"ProductVersion") == std::wstring(product.begin(), product.end()));
     EXPECT(StringValue(version, L"CompanyName") == L"ZOLM");
 }
+
+ResourceImage::ResourceImage(const std::wstring& exe)
+    : m_module(LoadLibraryExW(exe.c_str(), nullptr,
+                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+    EXPECT(m_module != nullptr);
+}
+
+ResourceImage::~ResourceImage() {
+    if (m_module != nullptr) {
+        FreeLibrary(m_module);
+    }
+}
+
+std::string ResourceImage::Manifest() const {
+    HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    const char* bytes = found != nullptr
+                            ? static_cast<const char*>(LockResource(LoadResource(m_module, found)))
+                            : nullptr;
+    return bytes != nullptr ? std::string(bytes, SizeofResource(m_module, found)) : std::string();
+}

@@ -364,19 +364,13 @@ CHECK_CASE("layout: the window is cut above the label-printer group, centred, wi
 
 CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
     const std::wstring exe = Exe();
-    HMODULE module = LoadLibraryExW(exe.c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    EXPECT(module != nullptr);
+    const ResourceImage image(exe);
+    HMODULE module = image.Module();
     if (module == nullptr) {
         return;
     }
     ROW("manifest");
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    const char* bytes = found != nullptr
-                            ? static_cast<const char*>(LockResource(LoadResource(module, found)))
-                            : nullptr;
-    const std::string manifest =
-        bytes != nullptr ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    const std::string manifest = image.Manifest();
     EXPECT(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") !=
            std::string::npos);
     EXPECT(manifest.find("<dpiAwareness") != std::string::npos &&
@@ -399,7 +393,6 @@ CHECK_CASE("resources: the manifest, icon 128 and the bitmaps") {
     for (int bitmap : {130, 131, 132}) {
         EXPECT(FindResourceW(module, MAKEINTRESOURCEW(bitmap), MAKEINTRESOURCEW(2)) != nullptr);
     }
-    FreeLibrary(module);
 }
 
 CHECK_CASE("resources: file and product version MAJOR.MINOR.PATCH.0 of the project's") {
