@@ -78,6 +78,10 @@ int main(int argc, char* argv[]) {
          ardevo::FormatText(ardevo::GetTextUtf8(ardevo::ui::kTextStatusRead), {"10:41"})}));
     dialog.show();
     QApplication::processEvents();
+    // The first frame's paint queues the port probe; the shot shows the window after it, as a
+    // person sees it, and opens the list only on what the probe left.
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
     QPixmap shot = dialog.grab();
     if (ports) {
         // The open list is a window of its own; laid over the window where it opens.
