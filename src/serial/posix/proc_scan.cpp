@@ -29,7 +29,7 @@ constexpr std::size_t kProcessesPerThread = 32;
 
 // A child forked from a process with threads may call only what is safe in a signal handler
 // until it runs another program; starting threads there is not, so such a child looks alone.
-// What is known is the process's own fate, not state of a run: it lives as long as the process.
+// The flag belongs to the process, not to a run: it is set once, in the child, and stays.
 std::atomic<bool> g_forkedChild{false};
 const bool kForkWatched = pthread_atfork(nullptr, nullptr, [] { g_forkedChild.store(true); }) == 0;
 
