@@ -248,6 +248,7 @@ def bench_cli_get(b, runs, config_home):
                       ("minimal C", [minimal, balance.device]),
                       ("pyserial", ["/usr/bin/python3", os.path.join(HERE, "pyserial_get.py"),
                                     balance.device]))
+        report_start(cli, env, runs)
         for others in (0, 20000):
             holder = FileHolder(others) if others else None
             if holder and not holder.ready:
@@ -261,6 +262,18 @@ def bench_cli_get(b, runs, config_home):
             if holder:
                 holder.__exit__()
             report_get(results, others)
+
+
+def report_start(cli, env, runs):
+    """What starting the program costs before it does any work, beside a program that does none."""
+    starts = {"ardevo-cli --version": [cli, "--version"], "/bin/true": ["/bin/true"]}
+    results = {name: [] for name in starts}
+    for _ in range(runs):
+        for name, argv in starts.items():
+            results[name].append(run(argv, env))
+    wall = {name: statistics.median(r.wall for r in rs) for name, rs in results.items()}
+    print("  the start alone: ardevo-cli --version %s, /bin/true %s" % (
+        ms(wall["ardevo-cli --version"]), ms(wall["/bin/true"])))
 
 
 def report_get(results, others):
