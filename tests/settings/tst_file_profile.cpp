@@ -11,10 +11,10 @@
 #include <chrono>
 
 #include "settings/ini/leftovers.h"
-#include "settings/ini/qt_profile.h"
+#include "settings/ini/file_profile.h"
 #include "settings/settings.h"
 
-class QtProfileTest : public QObject {
+class FileProfileTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
 
@@ -52,12 +52,12 @@ private slots:
     }
 
     void perUserFileIsNamedAfterTheApplication() {
-        ardevo::QtProfile profile("Tool2");
+        ardevo::FileProfile profile("Tool2");
         QVERIFY(profile.WriteProfileInt("Locale", "LanguageID", 1031));
         const QString expected = m_home.filePath("ZOLM/Tool2.conf");
         QCOMPARE(QString::fromStdString(profile.FilePath()), expected);
         QVERIFY(QFile::exists(expected));
-        ardevo::QtProfile other("Ardevo");
+        ardevo::FileProfile other("Ardevo");
         QCOMPARE(other.GetProfileInt("Locale", "LanguageID", 0), 0);
     }
 
@@ -86,7 +86,7 @@ private slots:
         // A file per row: QSettings caches a file by path, size and modification time.
         const QString path = Path(QString("ints-%1.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[COMSettings]\nBaudrate=" + stored + "\n");
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         QTEST(profile->GetProfileInt("COMSettings", "Baudrate", 77), "expected");
     }
 
@@ -102,8 +102,8 @@ private slots:
     void integersRoundTrip() {
         QFETCH(int, value);
         const std::string path = Path("round.conf").toStdString();
-        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
-        QCOMPARE(ardevo::QtProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345),
+        QVERIFY(ardevo::FileProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
+        QCOMPARE(ardevo::FileProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345),
                  value);
     }
 
@@ -123,15 +123,15 @@ private slots:
     void textsRoundTrip() {
         QFETCH(QString, value);
         const std::string path = Path("texts.conf").toStdString();
-        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
+        QVERIFY(ardevo::FileProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
                                                                     value.toStdString()));
-        QCOMPARE(QString::fromStdString(ardevo::QtProfile::AtPath(path)->GetProfileString(
+        QCOMPARE(QString::fromStdString(ardevo::FileProfile::AtPath(path)->GetProfileString(
                      "Balance", "BalanceModel", "dflt")),
                  value);
     }
 
     void missingEntriesGiveDefaults() {
-        auto profile = ardevo::QtProfile::AtPath(Path("missing.conf").toStdString());
+        auto profile = ardevo::FileProfile::AtPath(Path("missing.conf").toStdString());
         QCOMPARE(profile->GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
         QCOMPARE(profile->GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
     }
@@ -139,11 +139,11 @@ private slots:
     // A write is on disk when the call returns: another reader sees it at once.
     void writesArePersistentOnReturn() {
         const std::string path = Path("through.conf").toStdString();
-        auto writer = ardevo::QtProfile::AtPath(path);
+        auto writer = ardevo::FileProfile::AtPath(path);
         CSettings settings(*writer);
         settings.Load();
         settings.StoreModel("MYD", true);
-        auto reader = ardevo::QtProfile::AtPath(path);
+        auto reader = ardevo::FileProfile::AtPath(path);
         QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
         QCOMPARE(reader->GetProfileInt("COMSettings", "Baudrate", 0), 2400);
         QCOMPARE(reader->GetProfileInt("COMSettings", "Handshake", 0), 2);
@@ -153,7 +153,7 @@ private slots:
     void aFailedWriteIsReported() {
         const QString blocker = Path("not-a-folder");
         WriteFile(blocker, "x");
-        auto profile = ardevo::QtProfile::AtPath((blocker + "/ardevo.conf").toStdString());
+        auto profile = ardevo::FileProfile::AtPath((blocker + "/ardevo.conf").toStdString());
         QVERIFY(!profile->WriteProfileInt("Locale", "LanguageID", 1033));
         QVERIFY(!profile->WriteProfileString("Balance", "BalanceModel", "RA"));
     }
@@ -179,13 +179,13 @@ private slots:
         for (const QString& n : neighbours) {
             WriteFile(path + "." + n, "[Balance]\nBalanceModel=kept");
         }
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         QVERIFY(!QFileInfo::exists(path + ".lock"));
         for (const QString& n : neighbours) {
             QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
         }
         QVERIFY(profile->WriteProfileString("Balance", "BalanceModel", "OLYN"));
-        QCOMPARE(ardevo::QtProfile::AtPath(path.toStdString())
+        QCOMPARE(ardevo::FileProfile::AtPath(path.toStdString())
                      ->GetProfileString("Balance", "BalanceModel", ""),
                  std::string("OLYN"));
         for (const QString& n : neighbours) {
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(child >= 0);
         if (child == 0) {
             alarm(10);  // a blocking open ends the child, and the check below fails
-            auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+            auto profile = ardevo::FileProfile::AtPath(path.toStdString());
             const bool wrote = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
             const bool read = profile->GetProfileString("Balance", "BalanceModel", "") == "MYD";
             profile.reset();
@@ -268,7 +268,7 @@ private slots:
         close(ready[0]);
         close(ready[1]);
         QCOMPARE(ok, '1');
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         const bool lockKept = QFileInfo::exists(path + ".lock");
         const bool temporaryKept = QFileInfo::exists(path + ".QwErTy");
         kill(owner, SIGKILL);
@@ -281,12 +281,12 @@ private slots:
         const std::string path = Path("killed.conf").toStdString();
         const std::string pad(4096, 'x');
         QVERIFY(
-            ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
+            ardevo::FileProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
         for (int round = 0; round < 12; ++round) {
             const pid_t child = fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                auto profile = ardevo::QtProfile::AtPath(path);
+                auto profile = ardevo::FileProfile::AtPath(path);
                 for (int i = 1;; ++i) {
                     profile->WriteProfileString("Balance", "Blob",
                                                 "v" + std::to_string(i) + "-" + pad);
@@ -296,7 +296,7 @@ private slots:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
             const std::string blob =
-                ardevo::QtProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
+                ardevo::FileProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
             QVERIFY2(blob.size() > pad.size() && blob[0] == 'v' &&
                          blob.compare(blob.size() - pad.size(), pad.size(), pad) == 0,
                      "the settings file was left incomplete");
@@ -304,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(QtProfileTest)
-#include "tst_qt_profile.moc"
+QTEST_APPLESS_MAIN(FileProfileTest)
+#include "tst_file_profile.moc"

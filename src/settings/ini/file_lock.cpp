@@ -1,0 +1,100 @@
+#include "settings/ini/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "settings/ini/leftovers.h"
+
+namespace ardevo::settings {
+namespace {
+
+std::string FirstLine(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string Content() {
+    char host[HOST_NAME_MAX + 1] = {};
+    gethostname(host, sizeof host - 1);
+    std::string machine = FirstLine("/etc/machine-id");
+    if (machine.empty()) {
+        machine = FirstLine("/var/lib/dbus/machine-id");
+    }
+    return std::to_string(getpid()) + "\n" + program_invocation_short_name + "\n" + host + "\n" +
+           machine + "\n" + FirstLine("/proc/sys/kernel/random/boot_id") + "\n";
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// An older writer holds the lock for the few milliseconds of one save, so a lock held for the
+// whole wait belongs to a writer that hangs; the write fails rather than stall the program.
+FileLock::FileLock(const std::string& filePath, std::chrono::milliseconds wait)
+    : m_path(filePath + ".lock") {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(5);
+    while (!TryOnce()) {
+        if (errno != EEXIST || !LockPathIsUsable(filePath)) {
+            return;
+        }
+        if (ClearStaleLeftovers(filePath, std::chrono::system_clock::now())) {
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(100));
+    }
+}
+
+// O_EXCL never follows a link planted at the path: it fails as for any file there.
+bool FileLock::TryOnce() {
+    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    // Between the creation and the content, a reader sees an empty lock; the flock tells it the
+    // owner is alive.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Content())) {
+        unlink(m_path.c_str());
+        close(fd);
+        errno = EIO;
+        return false;
+    }
+    fdatasync(fd);
+    m_fd = fd;
+    return true;
+}
+
+FileLock::~FileLock() {
+    if (m_fd >= 0) {
+        unlink(m_path.c_str());
+        close(m_fd);
+    }
+}
+
+}  // namespace ardevo::settings
