@@ -91,8 +91,19 @@ std::unique_ptr<FileProfile> FileProfile::AtPath(const std::string& filePath,
         new FileProfile({settings::AbsoluteCleanPath(filePath)}, lockWait));
 }
 
+FileProfile::Stamp FileProfile::StampOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        return Stamp{};
+    }
+    return Stamp{st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 const ini::Entries& FileProfile::Loaded(std::size_t file) {
     if (!m_loaded[file]) {
+        if (file == 0) {
+            m_stamp = StampOf(m_files[file]);
+        }
         m_loaded[file] = ini::Parse(ReadFile(m_files[file]).value_or(std::string()));
     }
     return *m_loaded[file];
@@ -146,16 +157,23 @@ bool FileProfile::Store(const std::u16string& key, const std::string& text) {
         return false;
     }
     // Under the lock the file is what other writers left: this write is applied to that.
-    const std::optional<std::string> onDisk = ReadFile(path);
-    if (!onDisk) {
-        return false;
+    ini::Entries entries;
+    const Stamp before = StampOf(path);
+    if (m_loaded.front() && before == m_stamp) {
+        entries = *m_loaded.front();
+    } else {
+        const std::optional<std::string> onDisk = ReadFile(path);
+        if (!onDisk) {
+            return false;
+        }
+        entries = ini::Parse(*onDisk);
     }
-    ini::Entries entries = ini::Parse(*onDisk);
     entries[key] = ini::Value{ini::Value::Kind::Text, wanted, {}};
     if (!settings::ReplaceFileContent(path, ini::Serialise(entries))) {
         return false;
     }
     m_loaded.front() = std::move(entries);
+    m_stamp = StampOf(path);
     return true;
 }
 

@@ -45,6 +45,14 @@ private:
 
     std::vector<std::string> m_files;
     std::vector<std::optional<settings::ini::Entries>> m_loaded;
+    // The user's file as last read or written: while it is unchanged, what is held is its
+    // content, as QSettings holds it (a key it wrote and would read back as another stays itself).
+    struct Stamp {
+        long long size = -1, seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp StampOf(const std::string& path);
+    Stamp m_stamp;
     std::chrono::milliseconds m_lockWait;
     std::mutex m_mutex;
 };
