@@ -27,6 +27,17 @@ if(UNIX AND NOT APPLE)
     # The libraries come from dpkg-shlibdeps; what is loaded at run time is named by hand.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+    # Libraries opened when first needed (the hash, the journal) are no link dependencies.
+    get_property(opened GLOBAL PROPERTY ARDEVO_OPENED_LIBRARIES)
+    set(opened_packages)
+    foreach(library IN LISTS opened)
+        execute_process(COMMAND dpkg-query -S "${library}" OUTPUT_VARIABLE owner
+                        RESULT_VARIABLE failed ERROR_QUIET)
+        if(NOT failed AND owner MATCHES "^([^:, ]+)")
+            list(APPEND opened_packages "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(JOIN opened_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
     if(TARGET ardevo)
         # The window loads Qt's own German texts for its standard buttons and dialogs.
         set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)

@@ -8,7 +8,8 @@
   CPU time of a print-key get that waits 20 s for a silent balance
   print-key set against its least possible time, 5 x 1200 ms + 5 ms per record byte
 
-Usage: run.py BUILD_DIR [--runs N] [--skip-wait]
+Usage: run.py BUILD_DIR [--runs N] [--skip-wait] [--only PART,...]
+PARTS: startup, startup-x, get, list-ports, startup-ports, wait, set (all of them by default).
 A part whose programs are not built is skipped with a note. Figures only: the exit status is 0
 unless the harness itself fails.
 """
@@ -247,6 +248,7 @@ def bench_cli_get(b, runs, config_home):
                       ("minimal C", [minimal, balance.device]),
                       ("pyserial", ["/usr/bin/python3", os.path.join(HERE, "pyserial_get.py"),
                                     balance.device]))
+        report_start(cli, env, runs)
         for others in (0, 20000):
             holder = FileHolder(others) if others else None
             if holder and not holder.ready:
@@ -260,6 +262,18 @@ def bench_cli_get(b, runs, config_home):
             if holder:
                 holder.__exit__()
             report_get(results, others)
+
+
+def report_start(cli, env, runs):
+    """What starting the program costs before it does any work, beside a program that does none."""
+    starts = {"ardevo-cli --version": [cli, "--version"], "/bin/true": ["/bin/true"]}
+    results = {name: [] for name in starts}
+    for _ in range(runs):
+        for name, argv in starts.items():
+            results[name].append(run(argv, env))
+    wall = {name: statistics.median(r.wall for r in rs) for name, rs in results.items()}
+    print("  the start alone: ardevo-cli --version %s, /bin/true %s" % (
+        ms(wall["ardevo-cli --version"]), ms(wall["/bin/true"])))
 
 
 def report_get(results, others):
@@ -377,18 +391,27 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--skip-wait", action="store_true", help="leave out the 20 s wait")
+    parser.add_argument("--only", default="", help="these parts alone, comma-separated")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     print("build folder: %s" % build)
-    with tempfile.TemporaryDirectory() as config_home:
-        bench_startup(build, args.runs, config_home)
-        bench_startup(build, args.runs, config_home, "xcb")
-        bench_cli_get(build, args.runs, config_home)
-        bench_list_ports(build, args.runs, config_home)
-        bench_startup_ports(build, args.runs, config_home)
-        if not args.skip_wait:
-            bench_wait(build, config_home)
-        bench_set(build, max(1, min(3, args.runs)), config_home)
+    with tempfile.TemporaryDirectory() as home:
+        parts = (
+            ("startup", lambda: bench_startup(build, args.runs, home)),
+            ("startup-x", lambda: bench_startup(build, args.runs, home, "xcb")),
+            ("get", lambda: bench_cli_get(build, args.runs, home)),
+            ("list-ports", lambda: bench_list_ports(build, args.runs, home)),
+            ("startup-ports", lambda: bench_startup_ports(build, args.runs, home)),
+            ("wait", lambda: None if args.skip_wait else bench_wait(build, home)),
+            ("set", lambda: bench_set(build, max(1, min(3, args.runs)), home)),
+        )
+        wanted = set(filter(None, args.only.split(",")))
+        unknown = wanted - {name for name, _ in parts}
+        if unknown:
+            parser.error("no such part: %s" % ", ".join(sorted(unknown)))
+        for name, part in parts:
+            if not wanted or name in wanted:
+                part()
 
 
 if __name__ == "__main__":

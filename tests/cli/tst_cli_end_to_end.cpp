@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(QDir(m_dir->filePath("ZOLM")).entryList(QDir::Files), QStringList{"ardevo.conf"});
     }
 
+    // The hash library and the journal's are opened only by a run that needs them, so a read
+    // does not pay for loading them; the rows that do need them show the check can see a load.
+    void librariesAreLoadedWhenNeeded_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("crypto");
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("get") << QStringList{"get"} << false << false;
+        QTest::newRow("list ports") << QStringList{"--list-ports"} << false << false;
+        QTest::newRow("set hashes and copies")
+            << QStringList{"set", "--no-backup", "one"} << true << true;
+    }
+    void librariesAreLoadedWhenNeeded() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, crypto);
+        QFETCH(bool, journal);
+        Sim sim({"--model", "MYD"});
+        m_ports = sim.ports;
+        QProcessEnvironment env = Environment();
+        env.insert("LD_DEBUG", "files");
+        const Result r = cli_test::Run(cli_test::kCli,
+                                       QStringList{"--model", "MYD", "--port", "COM1"} + args, env);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.err.contains("file=libc.so"));  // the loader did report
+        QCOMPARE(r.err.contains("file=libcrypto"), crypto);
+        QCOMPARE(r.err.contains("file=libsystemd"), journal);
+    }
+
     void printKeyFamilyRoundTrip() {
         Sim sim({"--model", "ZOQ"});
         m_ports = sim.ports;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,23 +96,34 @@ private slots:
     }
 
     // A process with more descriptors than one thread reads in one go is read in slices by
-    // several: every descriptor is seen, wherever among them the line is.
+    // several, handed out while its folder is still being listed when it takes more than one
+    // read to list: every descriptor is seen, wherever among them the line is.
     void holderWithManyFilesIsFound_data() {
         QTest::addColumn<bool>("lineFirst");
-        QTest::newRow("the line before 900 files") << true;
-        QTest::newRow("the line after 900 files") << false;
+        QTest::addColumn<int>("files");
+        QTest::newRow("the line before 900 files") << true << 900;
+        QTest::newRow("the line after 900 files") << false << 900;
+        QTest::newRow("the line before 3000 files") << true << 3000;
+        QTest::newRow("the line after 3000 files") << false << 3000;
     }
     void holderWithManyFilesIsFound() {
         QFETCH(bool, lineFirst);
-        constexpr int kFiles = 900;
+        QFETCH(int, files);
+        struct rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        if (limit.rlim_max < rlim_t(files) + 64) {
+            QSKIP("the descriptor limit is too low for this many files");
+        }
         ardevo::test::FakeClock clock;
         ProcHolderCensus census(clock, m_locks.path().toStdString());
         ardevo::test::PtyPair pty;
         pty.CloseSlave();
         const std::string line = pty.SlavePath();
         auto busy = ardevo::test::ChildHold([&] {
-            bool held = !lineFirst || open(line.c_str(), O_RDWR | O_NOCTTY) >= 0;
-            for (int i = 0; i < kFiles; ++i) {
+            const struct rlimit room = {rlim_t(files) + 64, limit.rlim_max};
+            bool held = setrlimit(RLIMIT_NOFILE, &room) == 0;
+            held = held && (!lineFirst || open(line.c_str(), O_RDWR | O_NOCTTY) >= 0);
+            for (int i = 0; i < files; ++i) {
                 held = held && open("/dev/null", O_RDONLY) >= 0;
             }
             return held && (lineFirst || open(line.c_str(), O_RDWR | O_NOCTTY) >= 0);
@@ -124,7 +136,7 @@ private slots:
                 nulls.insert(found.fd);
             }
         }
-        QVERIFY2(nulls.size() >= std::size_t{kFiles}, qPrintable(QString::number(nulls.size())));
+        QVERIFY2(nulls.size() >= std::size_t(files), qPrintable(QString::number(nulls.size())));
         QCOMPARE(Others(census, line), std::vector<long>{busy.Pid()});
     }
 

@@ -1,5 +1,6 @@
-// The system log on Linux: the systemd journal, through libsystemd. Where no journal listens
-// on its socket, sd_journal_sendv fails quietly and nothing else is tried.
+// The system log on Linux: the systemd journal, through libsystemd, loaded at the first copy.
+// Where no journal listens on its socket, or the library is not there, the copy fails quietly
+// and nothing else is tried.
 
 #include "audit/system_log.h"
 
@@ -8,9 +9,20 @@
 
 #include <vector>
 
+#include "audit/posix/shared_library.h"
+
 namespace ardevo::audit {
 
 namespace {
+
+using SendFunction = decltype(&sd_journal_sendv);
+
+SendFunction JournalSend() {
+    static const SharedLibrary library(ARDEVO_LIBSYSTEMD_SONAME);
+    static const SendFunction send =
+        library.Function<decltype(sd_journal_sendv)>("sd_journal_sendv");
+    return send;
+}
 
 const char* Word(bool b) {
     return b ? "true" : "false";
@@ -48,7 +60,9 @@ public:
         for (std::string& f : fields) {
             parts.push_back(iovec{f.data(), f.size()});
         }
-        sd_journal_sendv(parts.data(), int(parts.size()));
+        if (const SendFunction send = JournalSend()) {
+            send(parts.data(), int(parts.size()));
+        }
     }
 
 private:
