@@ -13,8 +13,8 @@
 
 #include <chrono>
 
-#include "settings/ini/leftovers.h"
 #include "settings/ini/file_profile.h"
+#include "settings/ini/leftovers.h"
 #include "settings/settings.h"
 
 class FileProfileTest : public QObject {
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QString, value);
         const std::string path = Path("texts.conf").toStdString();
         QVERIFY(ardevo::FileProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
-                                                                    value.toStdString()));
+                                                                      value.toStdString()));
         QCOMPARE(QString::fromStdString(ardevo::FileProfile::AtPath(path)->GetProfileString(
                      "Balance", "BalanceModel", "dflt")),
                  value);
@@ -400,8 +400,8 @@ private slots:
         const QString real = Path("linked/real/ardevo.conf");
         const QString link = Path("linked/ardevo.conf");
         WriteFile(real, "[Balance]\nBalanceModel=MYD\n");
-        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup));
+        QVERIFY(
+            QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         QVERIFY(QFile::link("real/ardevo.conf", link));
         QVERIFY(ardevo::FileProfile::AtPath(link.toStdString())
                     ->WriteProfileString("Balance", "BalanceModel", "OLYN"));

@@ -41,9 +41,9 @@ std::optional<std::string> QtRead(QSettings& s, const QString& key) {
 
 std::optional<std::string> StoreRead(ardevo::Profile& p, const QString& key) {
     const qsizetype slash = key.indexOf('/');
-    const auto value = slash < 0 ? p.ReadValue("", key.toStdString())
-                                 : p.ReadValue(key.left(slash).toStdString(),
-                                               key.mid(slash + 1).toStdString());
+    const auto value =
+        slash < 0 ? p.ReadValue("", key.toStdString())
+                  : p.ReadValue(key.left(slash).toStdString(), key.mid(slash + 1).toStdString());
     return value ? std::optional<std::string>(std::get<std::string>(*value)) : std::nullopt;
 }
 
@@ -110,7 +110,8 @@ class IniDifferentialTest : public QObject {
         }
         const QByteArray expected = ReadAll(qtPath), actual = ReadAll(storePath);
         if (expected != actual) {
-            return "written bytes differ:\nQSettings: " + QString::fromLatin1(expected.toPercentEncoding(" =[]\n")) +
+            return "written bytes differ:\nQSettings: " +
+                   QString::fromLatin1(expected.toPercentEncoding(" =[]\n")) +
                    "\nstore:     " + QString::fromLatin1(actual.toPercentEncoding(" =[]\n"));
         }
         problem = CompareReads(storePath);
@@ -124,14 +125,14 @@ private slots:
         QTest::addColumn<QByteArray>("start");
         QTest::addColumn<Writes>("writes");
         const Writes one = {{"Balance", "BalanceModel", "MYD"}};
-        QTest::newRow("new file") << QByteArray() << Writes{{"COMSettings", "Baudrate", "9600"},
-                                                            {"Balance", "BalanceModel", "MYD"},
-                                                            {"Locale", "LanguageID", "1031"}};
-        QTest::newRow("sections sorted, keys sorted")
-            << QByteArray("[Zed]\nz=1\nb=2\n\n[A]\nq=1\n") << Writes{{"M", "k", "v"}, {"A", "a", "x"}};
+        QTest::newRow("new file") << QByteArray()
+                                  << Writes{{"COMSettings", "Baudrate", "9600"},
+                                            {"Balance", "BalanceModel", "MYD"},
+                                            {"Locale", "LanguageID", "1031"}};
+        QTest::newRow("sections sorted, keys sorted") << QByteArray("[Zed]\nz=1\nb=2\n\n[A]\nq=1\n")
+                                                      << Writes{{"M", "k", "v"}, {"A", "a", "x"}};
         QTest::newRow("comments and stray lines go")
-            << QByteArray("; mine\n# also mine\n[Balance]\nBalanceModel=OLD ; was\nstray\n")
-            << one;
+            << QByteArray("; mine\n# also mine\n[Balance]\nBalanceModel=OLD ; was\nstray\n") << one;
         QTest::newRow("keys before any section and General")
             << QByteArray("top=1\n[General]\ng=2\n[%General]\nh=3\n[general]\ni=4\n") << one;
         QTest::newRow("escaped keys and sections")
@@ -141,8 +142,9 @@ private slots:
             << QByteArray("[S]\nq=\" a \"\ne=a\\tb\\n\\x41\\101\\\\\nc=ab\\\ncd\nn=\"x\ny\"\n")
             << Writes{{"S", "w", "tab\tnl\nnul\0x"}, {"S", "s", " sp "}};
         QTest::newRow("lists, at signs and byte arrays")
-            << QByteArray("[S]\nl=a, b\nm=@x, y\nb=@ByteArray(\xC3\xA9z)\nr=@Rect(1 2 3 4)\n"
-                          "r2=@Rect(1 2)\ni=@Invalid()\na=@@at\ns=@String(x)\n")
+            << QByteArray(
+                   "[S]\nl=a, b\nm=@x, y\nb=@ByteArray(\xC3\xA9z)\nr=@Rect(1 2 3 4)\n"
+                   "r2=@Rect(1 2)\ni=@Invalid()\na=@@at\ns=@String(x)\n")
             << Writes{{"S", "t", "@lead"}, {"S", "u", "a,b;c=d"}};
         QTest::newRow("CRLF, BOM, blanks, duplicates")
             << QByteArray("\xEF\xBB\xBF[S]\r\n k = v \r\nk=w\r\n[T]\r\nx=1\r\n[S]\r\ny=2\r\n")
@@ -163,11 +165,34 @@ private slots:
     // Files and writes drawn from characters each of which means something to the format.
     void randomFilesAndWrites() {
         std::mt19937 random(20261226);
-        const QStringList nameParts = {"a", "B", "%", "%4", "1", "%U", "\\", "/", " ", "é", "g",
-                                       "general", "%General", "=", "\"", ";", "@", "€", "\t", "Z"};
-        const QStringList valueParts = {"a", " ", "\"", ",", ";", "\\", "x", "0", "7", "n", "@",
-                                        "@ByteArray(", "@Invalid()", "@@", ")", "=", "é", "\t",
-                                        "#", "\\\n", "\n", "f", "@Rect(1 2 3 4)", "€", "\r"};
+        const QStringList nameParts = {"a",  "B", "%", "%4", "1",       "%U",       "\\",
+                                       "/",  " ", "é", "g",  "general", "%General", "=",
+                                       "\"", ";", "@", "€",  "\t",      "Z"};
+        const QStringList valueParts = {"a",
+                                        " ",
+                                        "\"",
+                                        ",",
+                                        ";",
+                                        "\\",
+                                        "x",
+                                        "0",
+                                        "7",
+                                        "n",
+                                        "@",
+                                        "@ByteArray(",
+                                        "@Invalid()",
+                                        "@@",
+                                        ")",
+                                        "=",
+                                        "é",
+                                        "\t",
+                                        "#",
+                                        "\\\n",
+                                        "\n",
+                                        "f",
+                                        "@Rect(1 2 3 4)",
+                                        "€",
+                                        "\r"};
         const auto pick = [&](const QStringList& parts, int most) {
             QString s;
             const int n = std::uniform_int_distribution<int>(0, most)(random);
@@ -181,23 +206,30 @@ private slots:
             const int lines = std::uniform_int_distribution<int>(0, 8)(random);
             for (int i = 0; i < lines; ++i) {
                 switch (std::uniform_int_distribution<int>(0, 4)(random)) {
-                case 0: file += "[" + pick(nameParts, 3) + "]\n"; break;
-                case 1: file += "; " + pick(valueParts, 3) + "\n"; break;
-                default: file += pick(nameParts, 3) + "=" + pick(valueParts, 5) + "\n"; break;
+                    case 0:
+                        file += "[" + pick(nameParts, 3) + "]\n";
+                        break;
+                    case 1:
+                        file += "; " + pick(valueParts, 3) + "\n";
+                        break;
+                    default:
+                        file += pick(nameParts, 3) + "=" + pick(valueParts, 5) + "\n";
+                        break;
                 }
             }
             Writes writes;
             const int count = std::uniform_int_distribution<int>(0, 3)(random);
             for (int i = 0; i < count; ++i) {
-                writes.append({pick(nameParts, 2) + "x", "k" + pick(nameParts, 2),
-                               pick(valueParts, 4)});
+                writes.append(
+                    {pick(nameParts, 2) + "x", "k" + pick(nameParts, 2), pick(valueParts, 4)});
             }
             const QString problem = Differ(file.toUtf8(), writes);
-            QVERIFY2(problem.isEmpty(),
-                     qPrintable(QString("round %1, file %2: %3")
-                                    .arg(round)
-                                    .arg(QString::fromLatin1(file.toUtf8().toPercentEncoding(" =[]")),
-                                         problem)));
+            QVERIFY2(
+                problem.isEmpty(),
+                qPrintable(QString("round %1, file %2: %3")
+                               .arg(round)
+                               .arg(QString::fromLatin1(file.toUtf8().toPercentEncoding(" =[]")),
+                                    problem)));
         }
     }
 };

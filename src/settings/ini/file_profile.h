@@ -26,9 +26,8 @@ public:
     // reads them.
     explicit FileProfile(const std::string& applicationName);
     // A profile kept in the given file alone (tests, tools).
-    static std::unique_ptr<FileProfile> AtPath(const std::string& filePath,
-                                               std::chrono::milliseconds lockWait =
-                                                   kDefaultLockWait);
+    static std::unique_ptr<FileProfile> AtPath(
+        const std::string& filePath, std::chrono::milliseconds lockWait = kDefaultLockWait);
 
     std::optional<Value> ReadValue(const std::string& section, const std::string& entry) override;
     bool WriteValue(const std::string& section, const std::string& entry,

@@ -17,13 +17,13 @@ namespace ardevo::settings::ini {
 // One value as QSettings understands it once read.
 struct Value {
     enum class Kind {
-        Text,        // a plain string
-        Bytes,       // @ByteArray(...): `text` holds one byte per code unit
-        Invalid,     // @Invalid()
-        Geometry,    // @Rect, @Size, @Point: `text` is the normalised form
-        Opaque,      // @Variant(...), @DateTime(...): kept as read
-        TextList,    // unquoted commas, every item plain text
-        MixedList,   // unquoted commas, some item is one of the kinds above
+        Text,       // a plain string
+        Bytes,      // @ByteArray(...): `text` holds one byte per code unit
+        Invalid,    // @Invalid()
+        Geometry,   // @Rect, @Size, @Point: `text` is the normalised form
+        Opaque,     // @Variant(...), @DateTime(...): kept as read
+        TextList,   // unquoted commas, every item plain text
+        MixedList,  // unquoted commas, some item is one of the kinds above
     };
     Kind kind = Kind::Text;
     std::u16string text;

@@ -21,18 +21,30 @@ int HexValue(char c) {
 
 char16_t SimpleEscape(char c) {
     switch (c) {
-    case 'a': return u'\a';
-    case 'b': return u'\b';
-    case 'f': return u'\f';
-    case 'n': return u'\n';
-    case 'r': return u'\r';
-    case 't': return u'\t';
-    case 'v': return u'\v';
-    case '"': return u'"';
-    case '?': return u'?';
-    case '\'': return u'\'';
-    case '\\': return u'\\';
-    default: return 0;
+        case 'a':
+            return u'\a';
+        case 'b':
+            return u'\b';
+        case 'f':
+            return u'\f';
+        case 'n':
+            return u'\n';
+        case 'r':
+            return u'\r';
+        case 't':
+            return u'\t';
+        case 'v':
+            return u'\v';
+        case '"':
+            return u'"';
+        case '?':
+            return u'?';
+        case '\'':
+            return u'\'';
+        case '\\':
+            return u'\\';
+        default:
+            return 0;
     }
 }
 
@@ -295,19 +307,19 @@ Value ValueFromText(std::string_view raw) {
 // A list of strings reads as its one item, which a list from the file never is, so as empty.
 std::optional<std::string> AsText(const Value& value) {
     switch (value.kind) {
-    case Value::Kind::Text:
-        return ToUtf8(value.text);
-    case Value::Kind::Bytes: {
-        std::string bytes;
-        for (const char16_t c : value.text) {
-            bytes += static_cast<char>(c);
+        case Value::Kind::Text:
+            return ToUtf8(value.text);
+        case Value::Kind::Bytes: {
+            std::string bytes;
+            for (const char16_t c : value.text) {
+                bytes += static_cast<char>(c);
+            }
+            return ToUtf8(FromUtf8(bytes));
         }
-        return ToUtf8(FromUtf8(bytes));
-    }
-    case Value::Kind::TextList:
-        return std::string();
-    default:
-        return std::nullopt;
+        case Value::Kind::TextList:
+            return std::string();
+        default:
+            return std::nullopt;
     }
 }
 

@@ -48,16 +48,26 @@ std::string EscapedKey(std::u16string_view key) {
 
 const char* ControlEscape(char16_t c) {
     switch (c) {
-    case u'\a': return "\\a";
-    case u'\b': return "\\b";
-    case u'\f': return "\\f";
-    case u'\n': return "\\n";
-    case u'\r': return "\\r";
-    case u'\t': return "\\t";
-    case u'\v': return "\\v";
-    case u'"': return "\\\"";
-    case u'\\': return "\\\\";
-    default: return nullptr;
+        case u'\a':
+            return "\\a";
+        case u'\b':
+            return "\\b";
+        case u'\f':
+            return "\\f";
+        case u'\n':
+            return "\\n";
+        case u'\r':
+            return "\\r";
+        case u'\t':
+            return "\\t";
+        case u'\v':
+            return "\\v";
+        case u'"':
+            return "\\\"";
+        case u'\\':
+            return "\\\\";
+        default:
+            return nullptr;
     }
 }
 
@@ -103,17 +113,17 @@ void AppendEscaped(std::u16string_view s, std::string& out) {
 // How QSettings names a value as a string before escaping it.
 std::u16string AsStored(const Value& v) {
     switch (v.kind) {
-    case Value::Kind::Text:
-        if (v.text.find(u'\0') != std::u16string::npos) {
-            return u"@String(" + v.text + u")";
-        }
-        return StartsWith(v.text, u"@") ? u"@" + v.text : v.text;
-    case Value::Kind::Bytes:
-        return u"@ByteArray(" + v.text + u")";
-    case Value::Kind::Invalid:
-        return u"@Invalid()";
-    default:
-        return v.text;
+        case Value::Kind::Text:
+            if (v.text.find(u'\0') != std::u16string::npos) {
+                return u"@String(" + v.text + u")";
+            }
+            return StartsWith(v.text, u"@") ? u"@" + v.text : v.text;
+        case Value::Kind::Bytes:
+            return u"@ByteArray(" + v.text + u")";
+        case Value::Kind::Invalid:
+            return u"@Invalid()";
+        default:
+            return v.text;
     }
 }
 
