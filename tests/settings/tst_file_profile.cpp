@@ -13,6 +13,7 @@
 
 #include <chrono>
 
+#include "settings/ini/file_lock.h"
 #include "settings/ini/file_profile.h"
 #include "settings/ini/leftovers.h"
 #include "settings/settings.h"
@@ -348,6 +349,29 @@ private slots:
             QCOMPARE(reader->GetProfileInt("Theirs", "k" + std::to_string(i), -1), i);
         }
         QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // The store's lock is one QLockFile respects: not taken for stale while its owner lives, and
+    // filled with the lines QLockFile writes (pid, program, host, machine id, boot id).
+    void lockIsOneQLockFileRespects() {
+        const QString path = Path("ours/ardevo.conf");
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        {
+            const ardevo::settings::FileLock ours(path.toStdString(), std::chrono::seconds(1));
+            QVERIFY(ours.Held());
+            QLockFile theirs(path + ".lock");
+            QVERIFY(!theirs.tryLock(0));
+            QCOMPARE(theirs.error(), QLockFile::LockFailedError);
+            const QList<QByteArray> lines = ReadAllOf(path + ".lock").split('\n');
+            QCOMPARE(lines.size(), 6);
+            QCOMPARE(lines[0].toLongLong(), qint64(getpid()));
+            QCOMPARE(lines[1],
+                     QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().toUtf8());
+            QCOMPARE(lines[2], QSysInfo::machineHostName().toUtf8());
+            QCOMPARE(lines[3], QSysInfo::machineUniqueId());
+            QCOMPARE(lines[4], QSysInfo::bootUniqueId());
+        }
         QVERIFY(!QFileInfo::exists(path + ".lock"));
     }
 

@@ -22,6 +22,18 @@ std::string FirstLine(const char* path) {
     return line;
 }
 
+// QLockFile takes a live owner's lock for stale when the owner's program file has another name
+// than the lock says, so the name is the program file's, as the kernel knows it.
+std::string ProgramName() {
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) {
+        return program_invocation_short_name;
+    }
+    path.resize(static_cast<std::size_t>(n));
+    return path.substr(path.rfind('/') + 1);
+}
+
 std::string Content() {
     char host[HOST_NAME_MAX + 1] = {};
     gethostname(host, sizeof host - 1);
@@ -29,7 +41,7 @@ std::string Content() {
     if (machine.empty()) {
         machine = FirstLine("/var/lib/dbus/machine-id");
     }
-    return std::to_string(getpid()) + "\n" + program_invocation_short_name + "\n" + host + "\n" +
+    return std::to_string(getpid()) + "\n" + ProgramName() + "\n" + host + "\n" +
            machine + "\n" + FirstLine("/proc/sys/kernel/random/boot_id") + "\n";
 }
 
