@@ -139,6 +139,10 @@ private:
 // ~/.local/state/ardevo/) on Linux, %LOCALAPPDATA%\ZOLM\ardevo\header-log.jsonl on Windows.
 std::string DefaultTrailPath();
 
+// The trail's file in `directory`, joined with the platform's own separator unless the name
+// already ends in one: "Z:\lab" gives "Z:\lab\header-log.jsonl", as a Windows user writes it.
+std::string TrailPathIn(const std::string& directory);
+
 // The trail as the profile's "Audit" section wants it: "Enabled" = 0 turns it off, and
 // anything else (or nothing) keeps it on at DefaultTrailPath().
 std::string TrailPathFor(Profile& profile);

@@ -93,8 +93,7 @@ std::string PolicyTrailPath(const Policy& policy) {
     if (policy.directory.empty()) {
         return DefaultTrailPath();
     }
-    const char last = policy.directory.back();
-    return policy.directory + (last == '/' || last == '\\' ? "" : "/") + "header-log.jsonl";
+    return TrailPathIn(policy.directory);
 }
 
 TrailChoice ChooseTrail(const Policy& policy, Profile& profile, const std::string& ownTrail) {

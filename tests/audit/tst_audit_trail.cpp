@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "audit/audit_trail.h"
+#include "audit/policy.h"
 #include "lab_entry.h"
 #include "settings/memory_profile.h"
 
@@ -108,6 +109,26 @@ private slots:
 
     // The read-back's failure comes last, so readers of older entries keep working, and an
     // entry written before the key existed still reads.
+    // A machine's folder for every user's trail, as a policy names it.
+    void policyFolderIsJoinedWithASlash_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << "/srv/lab"
+                               << "/srv/lab/header-log.jsonl";
+        QTest::newRow("ends in a slash") << "/srv/lab/"
+                                         << "/srv/lab/header-log.jsonl";
+        // A backslash is part of a name here, so the file goes below that folder.
+        QTest::newRow("ends in a backslash") << "/srv/lab\\"
+                                             << "/srv/lab\\/header-log.jsonl";
+    }
+    void policyFolderIsJoinedWithASlash() {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        ardevo::audit::Policy policy;
+        policy.directory = folder.toStdString();
+        QCOMPARE(QString::fromStdString(ardevo::audit::PolicyTrailPath(policy)), path);
+    }
+
     void verifyErrorIsLastAndMayBeAbsent_data() {
         QTest::addColumn<QByteArray>("ending");
         QTest::addColumn<bool>("entry");

@@ -8,6 +8,7 @@
 #include "app/win32/utf16.h"
 #include "app/win32/windows_api.h"
 #include "audit/audit_trail.h"
+#include "audit/policy.h"
 #include "check.h"
 
 namespace {
@@ -87,4 +88,21 @@ CHECK_CASE("audit trail: lives below %LOCALAPPDATA%\\ZOLM\\ardevo") {
     EXPECT(n > 0);
     EXPECT_EQ(ardevo::audit::DefaultTrailPath(),
               Utf8FromWide(local, n) + "\\ZOLM\\ardevo\\header-log.jsonl");
+}
+
+CHECK_CASE("audit trail: a policy's folder is joined with a backslash unless it ends in one") {
+    const struct {
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"Z:\\lab", "Z:\\lab\\header-log.jsonl"},
+        {"Z:\\lab\\", "Z:\\lab\\header-log.jsonl"},
+        {"Z:/lab/", "Z:/lab/header-log.jsonl"},
+        {"\\\\server\\share\\lab", "\\\\server\\share\\lab\\header-log.jsonl"},
+    };
+    for (const auto& c : cases) {
+        ardevo::audit::Policy policy;
+        policy.directory = c.folder;
+        EXPECT_EQ(ardevo::audit::PolicyTrailPath(policy), std::string(c.path));
+    }
 }

@@ -206,7 +206,12 @@ std::string DefaultTrailPath() {
         }
         dir = std::string(home) + "/.local/state";
     }
-    return dir + "/ardevo/header-log.jsonl";
+    return TrailPathIn(dir + "/ardevo");
+}
+
+std::string TrailPathIn(const std::string& directory) {
+    const bool joined = !directory.empty() && directory.back() == '/';
+    return directory + (joined ? "" : "/") + "header-log.jsonl";
 }
 
 }  // namespace ardevo::audit

@@ -167,7 +167,13 @@ std::string DefaultTrailPath() {
     if (n == 0 || n >= 32768) {
         return {};
     }
-    return win32::Utf8FromWide(dir, n) + "\\ZOLM\\ardevo\\header-log.jsonl";
+    return TrailPathIn(win32::Utf8FromWide(dir, n) + "\\ZOLM\\ardevo");
+}
+
+// Either separator ends a folder's name on Windows.
+std::string TrailPathIn(const std::string& directory) {
+    const bool joined = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+    return directory + (joined ? "" : "\\") + "header-log.jsonl";
 }
 
 }  // namespace ardevo::audit
