@@ -41,8 +41,8 @@ std::string Content() {
     if (machine.empty()) {
         machine = FirstLine("/var/lib/dbus/machine-id");
     }
-    return std::to_string(getpid()) + "\n" + ProgramName() + "\n" + host + "\n" +
-           machine + "\n" + FirstLine("/proc/sys/kernel/random/boot_id") + "\n";
+    return std::to_string(getpid()) + "\n" + ProgramName() + "\n" + host + "\n" + machine + "\n" +
+           FirstLine("/proc/sys/kernel/random/boot_id") + "\n";
 }
 
 bool WriteAll(int fd, const std::string& data) {
@@ -89,9 +89,13 @@ bool FileLock::TryOnce() {
     if (fd < 0) {
         return false;
     }
-    // Between the creation and the content, a reader sees an empty lock; the flock tells it the
-    // owner is alive.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Content())) {
+    // The flock tells a reader that finds the lock still empty that its owner lives. Whoever
+    // judges a lock holds its flock for that instant, so it is asked again a few times; the file
+    // is ours either way (QLockFile too goes on without it).
+    for (int attempt = 0; attempt < 20 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!WriteAll(fd, Content())) {
         unlink(m_path.c_str());
         close(fd);
         errno = EIO;
