@@ -1,6 +1,6 @@
 #pragma once
 // The per-user profile of an application from the platform's backend: the registry key
-// HKEY_CURRENT_USER\Software\ZOLM\<name> on Windows, the INI file of QtProfile on Linux.
+// HKEY_CURRENT_USER\Software\ZOLM\<name> on Windows, the INI file of FileProfile on Linux.
 // Each `ardevo_profile` library defines it, so the window and the tools need not name one.
 
 #include <memory>

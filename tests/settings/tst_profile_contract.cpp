@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "profile_contract.h"
-#include "settings/ini/qt_profile.h"
+#include "settings/ini/file_profile.h"
 #include "settings/memory_profile.h"
 
 using ardevo::test::ProfileContractRows;
@@ -43,8 +43,8 @@ private slots:
         }
         // A file per row: QSettings caches a file by path, size and modification time.
         const std::string path = m_dir.filePath(QString("row-%1.conf").arg(row)).toStdString();
-        c.write(*ardevo::QtProfile::AtPath(path));
-        read = c.read(*ardevo::QtProfile::AtPath(path));
+        c.write(*ardevo::FileProfile::AtPath(path));
+        read = c.read(*ardevo::FileProfile::AtPath(path));
         QCOMPARE(read, c.Expected(StoreKind::Text));
     }
 };

@@ -1,11 +1,11 @@
 #include "settings/user_profile.h"
 
-#include "settings/ini/qt_profile.h"
+#include "settings/ini/file_profile.h"
 
 namespace ardevo {
 
 std::unique_ptr<Profile> OpenUserProfile(const std::string& applicationName) {
-    return std::make_unique<QtProfile>(applicationName);
+    return std::make_unique<FileProfile>(applicationName);
 }
 
 }  // namespace ardevo

@@ -1,8 +1,11 @@
 #include <QLockFile>
+#include <QSettings>
 #include <QSysInfo>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,11 +13,12 @@
 
 #include <chrono>
 
+#include "settings/ini/file_lock.h"
+#include "settings/ini/file_profile.h"
 #include "settings/ini/leftovers.h"
-#include "settings/ini/qt_profile.h"
 #include "settings/settings.h"
 
-class QtProfileTest : public QObject {
+class FileProfileTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
 
@@ -37,6 +41,11 @@ class QtProfileTest : public QObject {
         QCOMPARE(utimensat(AT_FDCWD, path.toUtf8().constData(), times, 0), 0);
     }
 
+    static QByteArray ReadAllOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     static void WriteFile(const QString& path, const QByteArray& content) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
@@ -52,12 +61,12 @@ private slots:
     }
 
     void perUserFileIsNamedAfterTheApplication() {
-        ardevo::QtProfile profile("Tool2");
+        ardevo::FileProfile profile("Tool2");
         QVERIFY(profile.WriteProfileInt("Locale", "LanguageID", 1031));
         const QString expected = m_home.filePath("ZOLM/Tool2.conf");
         QCOMPARE(QString::fromStdString(profile.FilePath()), expected);
         QVERIFY(QFile::exists(expected));
-        ardevo::QtProfile other("Ardevo");
+        ardevo::FileProfile other("Ardevo");
         QCOMPARE(other.GetProfileInt("Locale", "LanguageID", 0), 0);
     }
 
@@ -86,7 +95,7 @@ private slots:
         // A file per row: QSettings caches a file by path, size and modification time.
         const QString path = Path(QString("ints-%1.conf").arg(QTest::currentDataTag()));
         WriteFile(path, "[COMSettings]\nBaudrate=" + stored + "\n");
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         QTEST(profile->GetProfileInt("COMSettings", "Baudrate", 77), "expected");
     }
 
@@ -102,8 +111,8 @@ private slots:
     void integersRoundTrip() {
         QFETCH(int, value);
         const std::string path = Path("round.conf").toStdString();
-        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
-        QCOMPARE(ardevo::QtProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345),
+        QVERIFY(ardevo::FileProfile::AtPath(path)->WriteProfileInt("COMSettings", "Parity", value));
+        QCOMPARE(ardevo::FileProfile::AtPath(path)->GetProfileInt("COMSettings", "Parity", 12345),
                  value);
     }
 
@@ -123,15 +132,15 @@ private slots:
     void textsRoundTrip() {
         QFETCH(QString, value);
         const std::string path = Path("texts.conf").toStdString();
-        QVERIFY(ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
-                                                                    value.toStdString()));
-        QCOMPARE(QString::fromStdString(ardevo::QtProfile::AtPath(path)->GetProfileString(
+        QVERIFY(ardevo::FileProfile::AtPath(path)->WriteProfileString("Balance", "BalanceModel",
+                                                                      value.toStdString()));
+        QCOMPARE(QString::fromStdString(ardevo::FileProfile::AtPath(path)->GetProfileString(
                      "Balance", "BalanceModel", "dflt")),
                  value);
     }
 
     void missingEntriesGiveDefaults() {
-        auto profile = ardevo::QtProfile::AtPath(Path("missing.conf").toStdString());
+        auto profile = ardevo::FileProfile::AtPath(Path("missing.conf").toStdString());
         QCOMPARE(profile->GetProfileString("Balance", "BalanceModel", "none"), std::string("none"));
         QCOMPARE(profile->GetProfileInt("Balance", "MaxHeaderLength", 24), 24);
     }
@@ -139,11 +148,11 @@ private slots:
     // A write is on disk when the call returns: another reader sees it at once.
     void writesArePersistentOnReturn() {
         const std::string path = Path("through.conf").toStdString();
-        auto writer = ardevo::QtProfile::AtPath(path);
+        auto writer = ardevo::FileProfile::AtPath(path);
         CSettings settings(*writer);
         settings.Load();
         settings.StoreModel("MYD", true);
-        auto reader = ardevo::QtProfile::AtPath(path);
+        auto reader = ardevo::FileProfile::AtPath(path);
         QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
         QCOMPARE(reader->GetProfileInt("COMSettings", "Baudrate", 0), 2400);
         QCOMPARE(reader->GetProfileInt("COMSettings", "Handshake", 0), 2);
@@ -153,7 +162,7 @@ private slots:
     void aFailedWriteIsReported() {
         const QString blocker = Path("not-a-folder");
         WriteFile(blocker, "x");
-        auto profile = ardevo::QtProfile::AtPath((blocker + "/ardevo.conf").toStdString());
+        auto profile = ardevo::FileProfile::AtPath((blocker + "/ardevo.conf").toStdString());
         QVERIFY(!profile->WriteProfileInt("Locale", "LanguageID", 1033));
         QVERIFY(!profile->WriteProfileString("Balance", "BalanceModel", "RA"));
     }
@@ -179,13 +188,13 @@ private slots:
         for (const QString& n : neighbours) {
             WriteFile(path + "." + n, "[Balance]\nBalanceModel=kept");
         }
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         QVERIFY(!QFileInfo::exists(path + ".lock"));
         for (const QString& n : neighbours) {
             QVERIFY2(QFileInfo::exists(path + "." + n), qPrintable(n));
         }
         QVERIFY(profile->WriteProfileString("Balance", "BalanceModel", "OLYN"));
-        QCOMPARE(ardevo::QtProfile::AtPath(path.toStdString())
+        QCOMPARE(ardevo::FileProfile::AtPath(path.toStdString())
                      ->GetProfileString("Balance", "BalanceModel", ""),
                  std::string("OLYN"));
         for (const QString& n : neighbours) {
@@ -232,7 +241,7 @@ private slots:
         QVERIFY(child >= 0);
         if (child == 0) {
             alarm(10);  // a blocking open ends the child, and the check below fails
-            auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+            auto profile = ardevo::FileProfile::AtPath(path.toStdString());
             const bool wrote = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
             const bool read = profile->GetProfileString("Balance", "BalanceModel", "") == "MYD";
             profile.reset();
@@ -268,7 +277,7 @@ private slots:
         close(ready[0]);
         close(ready[1]);
         QCOMPARE(ok, '1');
-        auto profile = ardevo::QtProfile::AtPath(path.toStdString());
+        auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         const bool lockKept = QFileInfo::exists(path + ".lock");
         const bool temporaryKept = QFileInfo::exists(path + ".QwErTy");
         kill(owner, SIGKILL);
@@ -277,16 +286,228 @@ private slots:
         QVERIFY(temporaryKept);
     }
 
+    // Two writers of different keys at once, each re-reading under the lock: nothing is lost,
+    // whether the other is this store or QSettings (an older version running beside this one).
+    void concurrentWritersLoseNothing_data() {
+        QTest::addColumn<bool>("otherIsQSettings");
+        QTest::newRow("store and store") << false;
+        QTest::newRow("store and QSettings") << true;
+    }
+    void concurrentWritersLoseNothing() {
+        QFETCH(bool, otherIsQSettings);
+        const QString path = Path(QString("both-%1/ardevo.conf").arg(otherIsQSettings));
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        constexpr int kEach = 40;
+        int start[2];
+        QCOMPARE(pipe(start), 0);
+        const auto writer = [&](const char* section, bool qsettings) {
+            const pid_t child = fork();
+            if (child != 0) {
+                return child;
+            }
+            alarm(60);
+            close(start[1]);
+            char go = 0;
+            (void)!read(start[0], &go, 1);  // both begin at once, when the parent lets go
+            // The first writer starts once the second has written, so their saves overlap.
+            for (int wait = 0; !qsettings && std::string(section) == "Mine" && wait < 5000 &&
+                               !ReadAllOf(path).contains("Theirs");
+                 ++wait) {
+                usleep(1000);
+            }
+            bool ok = true;
+            if (qsettings) {
+                QSettings s(path, QSettings::NativeFormat);
+                for (int i = 0; i < kEach; ++i) {
+                    s.setValue(QString("%1/k%2").arg(section).arg(i), QString::number(i));
+                    s.sync();
+                    ok = ok && s.status() == QSettings::NoError;
+                    usleep(500);  // so the two writers' saves interleave
+                }
+            } else {
+                auto profile = ardevo::FileProfile::AtPath(path.toStdString());
+                for (int i = 0; i < kEach; ++i) {
+                    ok = profile->WriteProfileInt(section, "k" + std::to_string(i), i) && ok;
+                    usleep(500);
+                }
+            }
+            _exit(ok ? 0 : 1);
+        };
+        const pid_t a = writer("Mine", false);
+        const pid_t b = writer("Theirs", otherIsQSettings);
+        close(start[0]);
+        close(start[1]);
+        for (const pid_t child : {a, b}) {
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        auto reader = ardevo::FileProfile::AtPath(path.toStdString());
+        for (int i = 0; i < kEach; ++i) {
+            QCOMPARE(reader->GetProfileInt("Mine", "k" + std::to_string(i), -1), i);
+            QCOMPARE(reader->GetProfileInt("Theirs", "k" + std::to_string(i), -1), i);
+        }
+        QCOMPARE(reader->GetProfileString("Balance", "BalanceModel", ""), std::string("MYD"));
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // The store's lock is one QLockFile respects: not taken for stale while its owner lives, and
+    // filled with the lines QLockFile writes (pid, program, host, machine id, boot id).
+    void lockIsOneQLockFileRespects() {
+        const QString path = Path("ours/ardevo.conf");
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        {
+            const ardevo::settings::FileLock ours(path.toStdString(), std::chrono::seconds(1));
+            QVERIFY(ours.Held());
+            QLockFile theirs(path + ".lock");
+            QVERIFY(!theirs.tryLock(0));
+            QCOMPARE(theirs.error(), QLockFile::LockFailedError);
+            const QList<QByteArray> lines = ReadAllOf(path + ".lock").split('\n');
+            QCOMPARE(lines.size(), 6);
+            QCOMPARE(lines[0].toLongLong(), qint64(getpid()));
+            QCOMPARE(lines[1],
+                     QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName().toUtf8());
+            QCOMPARE(lines[2], QSysInfo::machineHostName().toUtf8());
+            QCOMPARE(lines[3], QSysInfo::machineUniqueId());
+            QCOMPARE(lines[4], QSysInfo::bootUniqueId());
+        }
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // A live writer that keeps the lock makes the write fail after the bounded wait instead of
+    // stalling; once the lock is given back, the write goes through.
+    void heldLockFailsTheWriteThenFrees() {
+        const QString path = Path("held/ardevo.conf");
+        WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
+        int ready[2], release[2];
+        QCOMPARE(pipe(ready), 0);
+        QCOMPARE(pipe(release), 0);
+        const pid_t owner = fork();
+        QVERIFY(owner >= 0);
+        if (owner == 0) {
+            QLockFile held(path + ".lock");
+            const char ok = held.tryLock(0) ? '1' : '0';
+            (void)!write(ready[1], &ok, 1);
+            char go = 0;
+            (void)!read(release[0], &go, 1);
+            held.unlock();
+            (void)!write(ready[1], &ok, 1);
+            pause();
+            _exit(0);
+        }
+        char ok = 0;
+        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        QCOMPARE(ok, '1');
+        auto profile =
+            ardevo::FileProfile::AtPath(path.toStdString(), std::chrono::milliseconds(150));
+        const bool wroteWhileHeld = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
+        (void)!write(release[1], &ok, 1);
+        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        const bool wroteAfter = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
+        kill(owner, SIGKILL);
+        waitpid(owner, nullptr, 0);
+        for (const int fd : {ready[0], ready[1], release[0], release[1]}) {
+            close(fd);
+        }
+        QVERIFY(!wroteWhileHeld);
+        QVERIFY(wroteAfter);
+        QCOMPARE(ardevo::FileProfile::AtPath(path.toStdString())
+                     ->GetProfileString("Balance", "BalanceModel", ""),
+                 std::string("OLYN"));
+    }
+
+    // As QSaveFile does: a settings file that is a link is written where it points, the link and
+    // the file's permission bits kept. A link planted at the lock's path refuses the write and
+    // leaves what it points at alone.
+    void linksAtTheFileAndTheLock() {
+        const QString real = Path("linked/real/ardevo.conf");
+        const QString link = Path("linked/ardevo.conf");
+        WriteFile(real, "[Balance]\nBalanceModel=MYD\n");
+        QVERIFY(
+            QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(QFile::link("real/ardevo.conf", link));
+        QVERIFY(ardevo::FileProfile::AtPath(link.toStdString())
+                    ->WriteProfileString("Balance", "BalanceModel", "OLYN"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ardevo::FileProfile::AtPath(real.toStdString())
+                     ->GetProfileString("Balance", "BalanceModel", ""),
+                 std::string("OLYN"));
+        struct stat st {};
+        QCOMPARE(stat(real.toUtf8().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+
+        const QString victim = Path("linked/victim");
+        WriteFile(victim, "untouched");
+        QVERIFY(QFile::link(victim, real + ".lock"));
+        QVERIFY(!ardevo::FileProfile::AtPath(real.toStdString())
+                     ->WriteProfileString("Balance", "BalanceModel", "RA"));
+        QCOMPARE(QFileInfo(victim).size(), qint64(9));
+        QVERIFY(QFileInfo(real + ".lock").isSymLink());
+    }
+
+    // Reads fall back as QSettings' do: the user's file, the user's file of all the maker's
+    // programs, then the system folders; the user's value wins, and a value only the system
+    // holds is not copied into the user's file by writing it back.
+    void fallbackOrder() {
+        const QString system = Path("xdg-dirs/one"), second = Path("xdg-dirs/two");
+        WriteFile(Path("ZOLM/Fb.conf"), "[S]\nboth=user\n");
+        WriteFile(Path("ZOLM.conf"), "[S]\nboth=maker\nmaker=user-maker\n");
+        WriteFile(system + "/ZOLM/Fb.conf", "[S]\nboth=system\nonly=system\nsys=one\n");
+        WriteFile(second + "/ZOLM/Fb.conf", "[S]\nsys=two\nmaker=two\n");
+        WriteFile(system + "/ZOLM.conf", "[S]\nsysmaker=one\n");
+        qputenv("XDG_CONFIG_DIRS", (system + ":" + second).toUtf8());
+        ardevo::FileProfile profile("Fb");
+        QSettings qt(QSettings::NativeFormat, QSettings::UserScope, "ZOLM", "Fb");
+        for (const char* key : {"both", "maker", "only", "sys", "sysmaker", "none"}) {
+            QCOMPARE(QString::fromStdString(profile.GetProfileString("S", key, "-")),
+                     qt.value(QString("S/") + key, "-").toString());
+        }
+        QCOMPARE(profile.GetProfileString("S", "both", ""), std::string("user"));
+        QCOMPARE(profile.GetProfileString("S", "sys", ""), std::string("one"));
+        QVERIFY(profile.WriteProfileString("S", "only", "system"));
+        QVERIFY(!ReadAllOf(Path("ZOLM/Fb.conf")).contains("only"));
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    // Without XDG_CONFIG_DIRS the system folder is /etc/xdg; the test puts its own there in a
+    // mount namespace of its own.
+    void systemFolderByDefault() {
+        const QString mine = Path("etc-xdg");
+        WriteFile(mine + "/ZOLM/Fb2.conf", "[Audit]\nSystemLog=0\n");
+        if (!QFileInfo(QStringLiteral("/etc/xdg")).isDir()) {
+            QSKIP("no /etc/xdg to mount over");
+        }
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const bool mounted =
+                unshare(CLONE_NEWNS) == 0 &&
+                mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                mount(mine.toUtf8().constData(), "/etc/xdg", nullptr, MS_BIND, nullptr) == 0;
+            if (!mounted) {
+                _exit(2);
+            }
+            unsetenv("XDG_CONFIG_DIRS");
+            ardevo::FileProfile profile("Fb2");
+            _exit(profile.GetProfileInt("Audit", "SystemLog", 1) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
     void aKilledWriterNeverLeavesAHalfFile() {
         const std::string path = Path("killed.conf").toStdString();
         const std::string pad(4096, 'x');
         QVERIFY(
-            ardevo::QtProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
+            ardevo::FileProfile::AtPath(path)->WriteProfileString("Balance", "Blob", "v0-" + pad));
         for (int round = 0; round < 12; ++round) {
             const pid_t child = fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                auto profile = ardevo::QtProfile::AtPath(path);
+                auto profile = ardevo::FileProfile::AtPath(path);
                 for (int i = 1;; ++i) {
                     profile->WriteProfileString("Balance", "Blob",
                                                 "v" + std::to_string(i) + "-" + pad);
@@ -296,7 +517,7 @@ private slots:
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
             const std::string blob =
-                ardevo::QtProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
+                ardevo::FileProfile::AtPath(path)->GetProfileString("Balance", "Blob", "");
             QVERIFY2(blob.size() > pad.size() && blob[0] == 'v' &&
                          blob.compare(blob.size() - pad.size(), pad.size(), pad) == 0,
                      "the settings file was left incomplete");
@@ -304,5 +525,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(QtProfileTest)
-#include "tst_qt_profile.moc"
+QTEST_APPLESS_MAIN(FileProfileTest)
+#include "tst_file_profile.moc"
