@@ -1,4 +1,5 @@
 #include "app/text_file.h"
+#include "app/posix/write_all.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,20 +13,6 @@
 namespace ardevo {
 
 namespace {
-
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -117,7 +104,7 @@ public:
     PosixTextFile& operator=(const PosixTextFile&) = delete;
 
     bool Append(std::string_view content) override {
-        m_ok = m_ok && m_fd >= 0 && WriteAll(m_fd, content);
+        m_ok = m_ok && m_fd >= 0 && posix::WriteAll(m_fd, content);
         return m_ok;
     }
     FileWrite Finish() override {

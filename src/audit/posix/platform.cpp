@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/posix/write_all.h"
 #include "audit/audit_trail.h"
 
 namespace ardevo::audit {
@@ -43,20 +44,6 @@ bool EndsWithLineFeed(int fd) {
     }
     char last = '\n';
     return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
 }
 
 class PosixTail : public platform::FileTail {
@@ -149,7 +136,7 @@ bool AppendLocked(const std::string& path, bool shared,
     // writes in one step.
     std::string bytes = EndsWithLineFeed(fd) ? std::string() : std::string("\n");
     bytes.append(makeLine(tail));
-    bool done = WriteAll(fd, bytes);
+    bool done = posix::WriteAll(fd, bytes);
     if (!done) {
         why = Reason("cannot write", path);
     } else if (::fsync(fd) != 0) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/posix/write_all.h"
 #include "settings/ini/leftovers.h"
 
 namespace ardevo::settings {
@@ -43,21 +44,6 @@ std::string Content() {
     }
     return std::to_string(getpid()) + "\n" + ProgramName() + "\n" + host + "\n" + machine + "\n" +
            FirstLine("/proc/sys/kernel/random/boot_id") + "\n";
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -95,7 +81,7 @@ bool FileLock::TryOnce() {
     for (int attempt = 0; attempt < 20 && flock(fd, LOCK_EX | LOCK_NB) != 0; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!WriteAll(fd, Content())) {
+    if (!posix::WriteAll(fd, Content())) {
         unlink(m_path.c_str());
         close(fd);
         errno = EIO;

@@ -1,4 +1,5 @@
 #include "settings/ini/save_file.h"
+#include "app/posix/write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,21 +45,6 @@ std::string TemporaryName(const std::string& path) {
     return name;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The old file's bits; a new file gets what the umask leaves of 0666, and always the owner's
 // read and write.
 bool SetMode(int fd, const std::string& path) {
@@ -71,7 +57,7 @@ bool SetMode(int fd, const std::string& path) {
 }
 
 bool Fill(int fd, const std::string& path, const std::string& content) {
-    return SetMode(fd, path) && WriteAll(fd, content) && fdatasync(fd) == 0;
+    return SetMode(fd, path) && posix::WriteAll(fd, content) && fdatasync(fd) == 0;
 }
 
 // Where the file system has no unnamed files: a named temporary, created exclusively so a link

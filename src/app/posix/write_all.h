@@ -1,0 +1,25 @@
+#pragma once
+// The whole of `bytes` to a descriptor, through short writes and interrupted calls.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace ardevo::posix {
+
+inline bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace ardevo::posix
