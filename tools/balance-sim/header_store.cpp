@@ -3,24 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/ascii.h"
+
 namespace ardevo::sim {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::string EscapeBytes(const std::string& bytes, bool named) {
     std::string out;
@@ -52,8 +37,8 @@ std::string UnescapeLine(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            const int hi = HexValue(text[i + 2]);
-            const int lo = HexValue(text[i + 3]);
+            const int hi = ascii::HexDigit(text[i + 2]);
+            const int lo = ascii::HexDigit(text[i + 3]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 3;

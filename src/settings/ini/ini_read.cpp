@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "app/ascii.h"
 #include "settings/ini/ini_file.h"
 #include "settings/ini/ini_scan.h"
 
@@ -18,19 +19,6 @@ std::string_view Trimmed(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
-}
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
 }
 
 // The digits of a `%XX` or `%UXXXX` escape, read as Qt reads a hexadecimal number: blanks around
@@ -54,7 +42,7 @@ bool ParseEscapeDigits(std::u16string_view digits, char16_t& value) {
     }
     std::uint32_t v = 0;
     for (const char16_t c : digits) {
-        const int d = HexDigit(c);
+        const int d = ascii::HexDigit(c);
         if (d < 0) {
             return false;
         }

@@ -1,23 +1,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/ascii.h"
 #include "settings/ini/ini_scan.h"
 
 namespace ardevo::settings::ini {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 char16_t SimpleEscape(char c) {
     switch (c) {
@@ -92,9 +80,9 @@ private:
     }
     // A run of digits after `\x` or `\0`..`\7`; the value wraps at 16 bits as Qt's does.
     void Number(int base) {
-        std::uint32_t v = static_cast<std::uint32_t>(HexValue(m_s[m_i++]));
+        std::uint32_t v = static_cast<std::uint32_t>(ascii::HexDigit(m_s[m_i++]));
         while (m_i < m_s.size()) {
-            const int d = HexValue(m_s[m_i]);
+            const int d = ascii::HexDigit(m_s[m_i]);
             if (d < 0 || d >= base) {
                 break;
             }
@@ -120,7 +108,7 @@ private:
             if (m_i >= m_s.size()) {
                 return false;
             }
-            if (HexValue(m_s[m_i]) >= 0) {
+            if (ascii::HexDigit(m_s[m_i]) >= 0) {
                 Number(16);
                 return true;
             }
