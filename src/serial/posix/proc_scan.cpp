@@ -85,7 +85,8 @@ bool NextNumbers(int dirFd, std::vector<long>& numbers) {
 // The work of one look: processes to open, and slices of large processes to read. Threads
 // take work until none is left and nobody is still at work that could add slices. A process
 // with thousands of descriptors (a browser, an editor) is found only once its folder is read,
-// so the threads for its slices start then: a look over ordinary processes starts none.
+// so the threads for its slices start then; a look over ordinary processes starts only the
+// few that their number asks for.
 class Scan {
 public:
     Scan(std::vector<long> pids, std::size_t mostThreads)
