@@ -12,11 +12,67 @@
 #include <csignal>
 
 #include <chrono>
+#include <functional>
 
 #include "settings/ini/file_lock.h"
 #include "settings/ini/file_profile.h"
 #include "settings/ini/leftovers.h"
 #include "settings/settings.h"
+
+// Another process that takes the settings file's QLockFile as an older writer of the file
+// would, and keeps it until Release(); the process ends with the fixture. `alsoInChild` runs
+// in it once the lock is held, before the test goes on.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& settingsPath,
+                        const std::function<void()>& alsoInChild = {}) {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            QLockFile held(settingsPath + ".lock");
+            char ok = held.tryLock(0) ? '1' : '0';
+            if (alsoInChild) {
+                alsoInChild();
+            }
+            (void)!write(m_ready[1], &ok, 1);
+            (void)!read(m_release[0], &ok, 1);
+            held.unlock();
+            (void)!write(m_ready[1], &ok, 1);
+            pause();
+            _exit(0);
+        }
+        char ok = 0;
+        m_holding = m_pid > 0 && read(m_ready[0], &ok, 1) == 1 && ok == '1';
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        for (const int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    bool Holding() const { return m_holding; }
+    // Gives the lock back and waits until it is given.
+    bool Release() {
+        char go = '1';
+        return write(m_release[1], &go, 1) == 1 && read(m_ready[0], &go, 1) == 1;
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
 
 class FileProfileTest : public QObject {
     Q_OBJECT
@@ -260,28 +316,11 @@ private slots:
     void liveLockIsKept() {
         const QString path = Path("live/ardevo.conf");
         WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
-        int ready[2];
-        QCOMPARE(pipe(ready), 0);
-        const pid_t owner = fork();
-        QVERIFY(owner >= 0);
-        if (owner == 0) {
-            QLockFile held(path + ".lock");
-            const char ok = held.tryLock(0) ? '1' : '0';
-            WriteFile(path + ".QwErTy", "being saved");
-            (void)!write(ready[1], &ok, 1);
-            pause();
-            _exit(0);
-        }
-        char ok = 0;
-        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
-        close(ready[0]);
-        close(ready[1]);
-        QCOMPARE(ok, '1');
+        const LockHolder owner(path, [&] { WriteFile(path + ".QwErTy", "being saved"); });
+        QVERIFY(owner.Holding());
         auto profile = ardevo::FileProfile::AtPath(path.toStdString());
         const bool lockKept = QFileInfo::exists(path + ".lock");
         const bool temporaryKept = QFileInfo::exists(path + ".QwErTy");
-        kill(owner, SIGKILL);
-        waitpid(owner, nullptr, 0);
         QVERIFY(lockKept);
         QVERIFY(temporaryKept);
     }
@@ -380,36 +419,13 @@ private slots:
     void heldLockFailsTheWriteThenFrees() {
         const QString path = Path("held/ardevo.conf");
         WriteFile(path, "[Balance]\nBalanceModel=MYD\n");
-        int ready[2], release[2];
-        QCOMPARE(pipe(ready), 0);
-        QCOMPARE(pipe(release), 0);
-        const pid_t owner = fork();
-        QVERIFY(owner >= 0);
-        if (owner == 0) {
-            QLockFile held(path + ".lock");
-            const char ok = held.tryLock(0) ? '1' : '0';
-            (void)!write(ready[1], &ok, 1);
-            char go = 0;
-            (void)!read(release[0], &go, 1);
-            held.unlock();
-            (void)!write(ready[1], &ok, 1);
-            pause();
-            _exit(0);
-        }
-        char ok = 0;
-        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
-        QCOMPARE(ok, '1');
+        LockHolder owner(path);
+        QVERIFY(owner.Holding());
         auto profile =
             ardevo::FileProfile::AtPath(path.toStdString(), std::chrono::milliseconds(150));
         const bool wroteWhileHeld = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
-        (void)!write(release[1], &ok, 1);
-        QCOMPARE(read(ready[0], &ok, 1), ssize_t(1));
+        QVERIFY(owner.Release());
         const bool wroteAfter = profile->WriteProfileString("Balance", "BalanceModel", "OLYN");
-        kill(owner, SIGKILL);
-        waitpid(owner, nullptr, 0);
-        for (const int fd : {ready[0], ready[1], release[0], release[1]}) {
-            close(fd);
-        }
         QVERIFY(!wroteWhileHeld);
         QVERIFY(wroteAfter);
         QCOMPARE(ardevo::FileProfile::AtPath(path.toStdString())
